@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QRgb>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Type ids of the file formats a picture can be decoded from and encoded to.
+enum PictureFileType : int {
+    kPictureTypeUnknown = 0,
+    kPictureTypeBmp = 1,
+    kPictureTypeJpg = 3,
+    kPictureTypePng = 4,
+    kPictureTypeTif = 6,
+};
+
+// The picture buffer every part of the program passes around: rows stored bottom-up with a
+// 4-byte aligned row width, 1, 4, 8 or 24 bits per pixel (24 is B, G, R in memory), a palette
+// for up to 8 bits, an optional 8-bit alpha plane and selection mask (same row order, one byte
+// per pixel, no padding), a background colour, a resolution and the last-error text.
+// Copies are deep and independent.
+class CPictureBuffer {
+public:
+    CPictureBuffer() = default;
+
+    // Allocates w x h at bpp (1, 4, 8, 24), pixels zeroed; 1/4/8 get a grey ramp palette.
+    // False (and an invalid picture with a last-error text) for bad sizes or failed allocation.
+    bool Create(int width, int height, int bpp);
+    void Destroy();
+    bool IsValid() const { return width > 0 && height > 0 && !pixels.empty(); }
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    int Bpp() const { return bpp; }
+    int EffWidth() const { return effWidth; } // bytes per stored row, multiple of 4
+    // Row y counted from the bottom (y = 0 is the last row of the picture as seen).
+    std::uint8_t* Row(int yFromBottom) { return pixels.data() + std::size_t(yFromBottom) * std::size_t(effWidth); }
+    const std::uint8_t* Row(int yFromBottom) const { return pixels.data() + std::size_t(yFromBottom) * std::size_t(effWidth); }
+    std::uint8_t* Bits() { return pixels.data(); }
+    const std::uint8_t* Bits() const { return pixels.data(); }
+    // header (40) + palette (4 bytes per entry) + pixel bytes
+    std::size_t MemorySize() const;
+
+    int PaletteSize() const { return static_cast<int>(palette.size()); }
+    QRgb PaletteColor(int index) const;
+    void SetPalette(const std::vector<QRgb>& colors); // at most 1 << bpp entries are kept
+    const std::vector<QRgb>& Palette() const { return palette; }
+
+    bool HasAlpha() const { return !alpha.empty(); }
+    void AlphaCreate(std::uint8_t fill = 255);
+    void AlphaDelete() { alpha.clear(); alpha.shrink_to_fit(); }
+    std::uint8_t* AlphaRow(int yFromBottom) { return alpha.data() + std::size_t(yFromBottom) * std::size_t(width); }
+    const std::uint8_t* AlphaRow(int yFromBottom) const { return alpha.data() + std::size_t(yFromBottom) * std::size_t(width); }
+
+    bool HasSelection() const { return !selection.empty(); }
+    std::uint8_t* SelectionRow(int yFromBottom) { return selection.data() + std::size_t(yFromBottom) * std::size_t(width); }
+    const std::uint8_t* SelectionRow(int yFromBottom) const { return selection.data() + std::size_t(yFromBottom) * std::size_t(width); }
+
+    QRgb BackgroundColor() const { return background; }
+    void SetBackgroundColor(QRgb color) { background = color; }
+
+    int XDpi() const { return xDpi; }
+    int YDpi() const { return yDpi; }
+    void SetResolution(int x, int y) { xDpi = x; yDpi = y; }
+
+    int Type() const { return type; }
+    void SetType(int t) { type = t; }
+    const QString& LastError() const { return lastError; }
+    void SetLastError(const QString& text) { lastError = text; }
+
+    bool IsInside(int x, int yFromBottom) const { return x >= 0 && yFromBottom >= 0 && x < width && yFromBottom < height; }
+    QRgb PixelColor(int x, int yFromBottom) const;                 // palette resolved
+    void SetPixelColor(int x, int yFromBottom, QRgb color);        // nearest palette entry below 24 bits
+    std::uint8_t PixelIndex(int x, int yFromBottom) const;         // 1/4/8 bits only
+    void SetPixelIndex(int x, int yFromBottom, std::uint8_t index); // 1/4/8 bits only
+
+    // Everything below is implemented in its own source file next to this one.
+
+    // Decoding and encoding by type id (1 BMP, 3 JPG, 4 PNG, 6 TIF); JPEG written at quality 90.
+    bool Load(const QString& path, int fileType);
+    bool Decode(const std::uint8_t* data, std::size_t size, int fileType);
+    bool Save(const QString& path, int fileType);
+    bool Encode(std::vector<std::uint8_t>& out, int fileType);
+
+    // Geometry in place; alpha and selection follow.
+    bool Mirror();
+    bool Flip();
+    bool RotateLeft();
+    bool RotateRight();
+    // Top-left origin rectangle, sides clamped and put in order; empty result fails unchanged.
+    bool Crop(int left, int top, int right, int bottom);
+
+    // Selection mask with rows counted from the bottom.
+    void SelectionClear();
+    bool SelectionAddPolygon(const std::vector<std::pair<int, int>>& points); // level 255
+    bool SelectionBoundingBox(int& left, int& top, int& right, int& bottom) const;
+    bool SelectionContains(int x, int yFromBottom) const;
+    void SelectionDelete();
+
+    // Alpha and transparency flattened onto white (before printing).
+    void FlattenOntoWhite();
+
+private:
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+    int effWidth = 0;
+    std::vector<std::uint8_t> pixels;
+    std::vector<QRgb> palette;
+    std::vector<std::uint8_t> alpha;
+    std::vector<std::uint8_t> selection;
+    QRgb background = qRgb(0, 0, 0);
+    int xDpi = 96;
+    int yDpi = 96;
+    int type = kPictureTypeUnknown;
+    QString lastError;
+};
