@@ -13,6 +13,7 @@
 struct MenuItemTemplate {
     int id = 0;
     QString text;
+    QString shortcut; // portable key sequence text ("Ctrl+O"), empty for none
     bool separator = false;
     std::vector<MenuItemTemplate> children;
     bool IsPopup() const { return !separator && id == 0; }
@@ -61,6 +62,12 @@ public:
     // Every resource name the module holds ("string/61804", "menu/128", "dialog/133", ...),
     // so a check can compare modules against the English one.
     QStringList ResourceNames() const;
+
+    // The language code the module was built for ("en", "ch", ...), from its index.
+    QString LanguageCode() const;
+    // Lines of the module's text files that could not be read (malformed, duplicate
+    // numbers); the module still loads, the build's checks keep this list empty.
+    QStringList LoadWarnings() const;
 
 private:
     struct Data;
