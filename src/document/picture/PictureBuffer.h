@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Type ids of the file formats a picture can be decoded from and encoded to.
@@ -23,6 +24,10 @@ enum PictureFileType : int {
 // Copies are deep and independent.
 class CPictureBuffer {
 public:
+    // No picture may hold 2^28 pixels or more: the same bound the resize refuses, and it keeps
+    // every size computation of a decoder far from overflow.
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+
     CPictureBuffer() = default;
 
     // Allocates w x h at bpp (1, 4, 8, 24), pixels zeroed; 1/4/8 get a grey ramp palette.
@@ -93,14 +98,27 @@ public:
     bool Crop(int left, int top, int right, int bottom);
 
     // Selection mask with rows counted from the bottom.
-    void SelectionClear();
-    bool SelectionAddPolygon(const std::vector<std::pair<int, int>>& points); // level 255
+    void SelectionCreate(); // an empty (all unselected) mask when there is none
+    void SelectionClear(); // mask kept, every pixel unselected
+    // Points are (x, yFromBottom); the outline and the inside are set to 255. Creates the
+    // mask when there is none. False for fewer than three points or no picture.
+    bool SelectionAddPolygon(const std::vector<std::pair<int, int>>& points);
+    // Box of the selected pixels with rows counted from the bottom: left and bottom are the
+    // first selected column and row, right and top one past the last (so top > bottom).
+    // False when there is no mask or nothing is selected.
     bool SelectionBoundingBox(int& left, int& top, int& right, int& bottom) const;
-    bool SelectionContains(int x, int yFromBottom) const;
+    bool SelectionContains(int x, int yFromBottom) const; // false without a mask
     void SelectionDelete();
 
     // Alpha and transparency flattened onto white (before printing).
     void FlattenOntoWhite();
+
+    // Palette pictures become 24 bits, alpha and selection kept. False only when not valid
+    // or out of memory.
+    bool ConvertTo24Bits();
+    // True for an 8-bit picture whose palette is the 256-level grey ramp.
+    bool IsGrey8() const;
+    void Swap(CPictureBuffer& other) noexcept;
 
 private:
     int width = 0;
