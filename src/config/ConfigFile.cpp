@@ -98,8 +98,9 @@ bool CConfigFile::Load(const QString& path) {
     const auto* raw = reinterpret_cast<const unsigned char*>(bytes.constData());
     for (qsizetype i = 0; i < units; ++i)
         text[i] = QChar(static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8)));
-    // A NUL unit ends the text where it stands.
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    // A NUL unit ends the text where it stands; the first unit is the mark and is never
+    // looked at, so a NUL there ends nothing.
+    const qsizetype nul = text.indexOf(QChar(u'\0'), 1);
     if (nul >= 0)
         text.truncate(nul);
 
@@ -177,8 +178,13 @@ bool CConfigFile::Save(const QString& path) const {
 }
 
 QString CConfigFile::GetString(const QString& section, const QString& key) const {
-    ConfigEntry entry;
-    return GetEntry(section, key, entry) ? entry.value : QString();
+    // Looked up in place: the capture path reads several keys per frame and needs no copy
+    // of the item list.
+    const auto s = sections.find(section);
+    if (s == sections.end())
+        return {};
+    const auto k = s->second.find(key);
+    return k == s->second.end() ? QString() : k->second.value;
 }
 
 int CConfigFile::GetInt(const QString& section, const QString& key) const {
