@@ -1,0 +1,299 @@
+// JPEG through libjpeg-turbo. Decoding writes straight into the picture's bottom-up BGR rows
+// (grey into 8-bit rows), so there is no copy of the pixels; CMYK and YCCK are turned into RGB.
+//
+// libjpeg reports errors by calling error_exit, which must not return: it longjmps back to the
+// setjmp in the Run* functions below. Those functions keep every C++ object they touch in a job
+// record owned by their caller, so the jump skips no destructor and leaves no register-cached
+// value behind.
+#include "document/picture/PictureCodecs.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace picture_codecs {
+namespace {
+
+// Pixel bytes per file byte a hostile header is allowed to promise; real pictures, even plain
+// white pages, stay well under a tenth of this.
+constexpr std::uint64_t kJpegMaxRatio = 4096;
+// Progressive files may hold any number of scans, each of which walks the whole picture.
+// Real encoders write about a dozen.
+constexpr int kMaxScans = 200;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level < 0) {
+        // Warnings stay quiet, except that running out of data means a truncated file.
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+            err->truncated = true;
+        cinfo->err->num_warnings++;
+    }
+}
+
+void InitErrors(ErrorManager& err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    err.message[0] = '\0';
+    err.truncated = false;
+}
+
+struct ScanLimit {
+    jpeg_progress_mgr pub;
+    ErrorManager* err;
+};
+
+void OnProgress(j_common_ptr cinfo)
+{
+    auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        std::snprintf(limit->err->message, sizeof limit->err->message, "The JPEG file has too many scans");
+        std::longjmp(limit->err->jump, 1);
+    }
+}
+
+struct DecodeJob {
+    const std::uint8_t* data;
+    std::size_t size;
+    CPictureBuffer* out;
+    std::vector<JSAMPROW> rows;
+    std::vector<std::uint8_t> cmyk;
+    ErrorManager err;
+    ScanLimit progress;
+    jpeg_decompress_struct cinfo;
+    QString sizeError;
+    bool sizeRejected = false;
+};
+
+void CmykToBgr(const std::uint8_t* src, std::uint8_t* dst, int width, bool inverted)
+{
+    // Adobe writes CMYK inverted (255 = no ink); others store ink amounts directly.
+    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        dst[0] = std::uint8_t((y * k + 127) / 255);
+        dst[1] = std::uint8_t((m * k + 127) / 255);
+        dst[2] = std::uint8_t((c * k + 127) / 255);
+    }
+}
+
+// Returns true when the picture decoded; on false err.message (or sizeError) says why.
+bool RunDecode(DecodeJob& job)
+{
+    jpeg_decompress_struct& cinfo = job.cinfo;
+    cinfo.err = &job.err.pub;
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    job.progress.pub.progress_monitor = OnProgress;
+    job.progress.err = &job.err;
+    cinfo.progress = &job.progress.pub;
+    jpeg_mem_src(&cinfo, job.data, static_cast<unsigned long>(job.size));
+    jpeg_read_header(&cinfo, TRUE);
+
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
+    if (!CheckDeclaredSize(cinfo.image_width, cinfo.image_height, grey ? 8 : 24, job.size, kJpegMaxRatio,
+                           job.sizeError)) {
+        job.sizeRejected = true;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    CPictureBuffer& out = *job.out;
+    const int width = int(cinfo.output_width);
+    const int height = int(cinfo.output_height);
+    if (!out.Create(width, height, grey ? 8 : 24)) {
+        job.sizeError = out.LastError();
+        job.sizeRejected = true;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+        if (cinfo.density_unit == 1)
+            out.SetResolution(cinfo.X_density, cinfo.Y_density);
+        else if (cinfo.density_unit == 2)
+            out.SetResolution(int(cinfo.X_density * 2.54 + 0.5), int(cinfo.Y_density * 2.54 + 0.5));
+    }
+
+    if (!cmyk) {
+        // Row pointers in display order: the first scanline is the picture's top row.
+        job.rows.resize(std::size_t(height));
+        for (int i = 0; i < height; ++i)
+            job.rows[std::size_t(i)] = out.Row(height - 1 - i);
+        while (cinfo.output_scanline < cinfo.output_height && !job.err.truncated) {
+            jpeg_read_scanlines(&cinfo, job.rows.data() + cinfo.output_scanline,
+                                cinfo.output_height - cinfo.output_scanline);
+        }
+    } else {
+        job.cmyk.resize(std::size_t(width) * 4);
+        JSAMPROW row = job.cmyk.data();
+        while (cinfo.output_scanline < cinfo.output_height && !job.err.truncated) {
+            const int y = height - 1 - int(cinfo.output_scanline);
+            if (jpeg_read_scanlines(&cinfo, &row, 1) == 1)
+                CmykToBgr(row, out.Row(y), width, cinfo.saw_Adobe_marker);
+        }
+    }
+    if (job.err.truncated) {
+        std::snprintf(job.err.message, sizeof job.err.message, "The JPEG file is truncated");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return !job.err.truncated;
+}
+
+struct EncodeJob {
+    const CPictureBuffer* picture;
+    std::vector<std::uint8_t>* out;
+    std::vector<JSAMPROW> rows;
+    std::vector<std::uint8_t> converted;
+    ErrorManager err;
+    jpeg_compress_struct cinfo;
+    jpeg_destination_mgr dest;
+};
+
+constexpr std::size_t kOutputChunk = 1 << 16;
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+    job->out->resize(kOutputChunk);
+    job->dest.next_output_byte = job->out->data();
+    job->dest.free_in_buffer = job->out->size();
+}
+
+boolean EmptyOutput(j_compress_ptr cinfo)
+{
+    // Called when the whole buffer is full: grow it and continue past the old end.
+    auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+    const std::size_t used = job->out->size();
+    job->out->resize(used * 2);
+    job->dest.next_output_byte = job->out->data() + used;
+    job->dest.free_in_buffer = job->out->size() - used;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+    job->out->resize(job->out->size() - job->dest.free_in_buffer);
+}
+
+bool RunEncode(EncodeJob& job)
+{
+    jpeg_compress_struct& cinfo = job.cinfo;
+    const CPictureBuffer& picture = *job.picture;
+    cinfo.err = &job.err.pub;
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    cinfo.client_data = &job;
+    job.dest.init_destination = InitDestination;
+    job.dest.empty_output_buffer = EmptyOutput;
+    job.dest.term_destination = TermDestination;
+    cinfo.dest = &job.dest;
+
+    const int width = picture.Width();
+    const int height = picture.Height();
+    const bool grey = picture.IsGrey8();
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(std::clamp(picture.XDpi(), 1, 65535));
+    cinfo.Y_density = UINT16(std::clamp(picture.YDpi(), 1, 65535));
+    jpeg_start_compress(&cinfo, TRUE);
+
+    if (grey || picture.Bpp() == 24) {
+        job.rows.resize(std::size_t(height));
+        for (int i = 0; i < height; ++i)
+            job.rows[std::size_t(i)] = const_cast<JSAMPROW>(picture.Row(height - 1 - i));
+        while (cinfo.next_scanline < cinfo.image_height)
+            jpeg_write_scanlines(&cinfo, job.rows.data() + cinfo.next_scanline, cinfo.image_height - cinfo.next_scanline);
+    } else {
+        // Palette pictures other than grey go through one converted row at a time.
+        job.converted.resize(std::size_t(width) * 3);
+        JSAMPROW row = job.converted.data();
+        while (cinfo.next_scanline < cinfo.image_height) {
+            const int y = height - 1 - int(cinfo.next_scanline);
+            std::uint8_t* d = row;
+            for (int x = 0; x < width; ++x, d += 3) {
+                const QRgb c = picture.PaletteColor(picture.PixelIndex(x, y));
+                d[0] = std::uint8_t(qBlue(c));
+                d[1] = std::uint8_t(qGreen(c));
+                d[2] = std::uint8_t(qRed(c));
+            }
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error)
+{
+    auto job = std::make_unique<DecodeJob>();
+    job->data = data;
+    job->size = size;
+    job->out = &out;
+    InitErrors(job->err);
+    if (RunDecode(*job))
+        return true;
+    error = job->sizeRejected ? job->sizeError : QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(job->err.message));
+    return false;
+}
+
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error)
+{
+    auto job = std::make_unique<EncodeJob>();
+    job->picture = &picture;
+    job->out = &out;
+    InitErrors(job->err);
+    if (RunEncode(*job))
+        return true;
+    error = QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(job->err.message));
+    return false;
+}
+
+} // namespace picture_codecs

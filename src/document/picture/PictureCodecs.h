@@ -1,0 +1,40 @@
+#pragma once
+
+// Decoders and encoders behind CPictureBuffer::Decode and Encode; one source file per format.
+// A decoder fills a fresh picture and returns true, or returns false with an error text; the
+// caller then throws the half-built picture away.
+
+#include "document/picture/PictureBuffer.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace picture_codecs {
+
+bool DecodeBmp(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
+bool EncodeBmp(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
+bool DecodePng(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
+bool EncodePng(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
+bool DecodeTiff(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
+bool EncodeTiff(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
+
+// The type a file's first bytes announce, kPictureTypeUnknown when none fits.
+int SniffType(const std::uint8_t* data, std::size_t size);
+
+// Guards a declared picture size before anything is allocated: the pixel cap, and what the
+// file can hold. A compressed format expands by at most maxRatio bytes of pixels per byte of
+// file; small pictures (below a few megabytes) are always allowed so that tiny legitimate files
+// of plain colour still open.
+bool CheckDeclaredSize(std::uint64_t width, std::uint64_t height, int bitsPerPixel, std::size_t fileSize,
+                       std::uint64_t maxRatio, QString& error);
+
+// Resolution conversions shared by the formats that store pixels per metre.
+int DpiFromPixelsPerMetre(std::uint64_t perMetre);
+std::uint32_t PixelsPerMetreFromDpi(int dpi);
+
+} // namespace picture_codecs
