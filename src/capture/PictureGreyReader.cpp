@@ -1,0 +1,55 @@
+#include "capture/PictureGreyReader.h"
+
+#include "document/picture/PictureBuffer.h"
+
+CPictureGreyReader::CPictureGreyReader(const CPictureBuffer& source)
+    : picture(source)
+{
+    // Indices beyond the palette read as black, like an unset palette entry.
+    const auto& colors = picture.Palette();
+    const std::size_t count = colors.size() < paletteGrey.size() ? colors.size() : paletteGrey.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const QRgb c = colors[i];
+        paletteGrey[i] = Luma(static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                              static_cast<std::uint8_t>(qBlue(c)));
+    }
+}
+
+std::uint8_t CPictureGreyReader::At(int x, int y) const
+{
+    const std::uint8_t* row = picture.Row(y);
+    switch (picture.Bpp()) {
+    case 24: {
+        const std::uint8_t* p = row + 3 * x;
+        return Luma(p[2], p[1], p[0]);
+    }
+    case 8:
+        return paletteGrey[row[x]];
+    case 4:
+        return paletteGrey[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+    case 1:
+        return paletteGrey[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    default:
+        return 0;
+    }
+}
+
+void CPictureGreyReader::ReadRow(int y, std::uint8_t* out) const
+{
+    const int width = picture.Width();
+    const std::uint8_t* row = picture.Row(y);
+    switch (picture.Bpp()) {
+    case 24:
+        for (int x = 0; x < width; ++x, row += 3)
+            out[x] = Luma(row[2], row[1], row[0]);
+        break;
+    case 8:
+        for (int x = 0; x < width; ++x)
+            out[x] = paletteGrey[row[x]];
+        break;
+    default:
+        for (int x = 0; x < width; ++x)
+            out[x] = At(x, y);
+        break;
+    }
+}
