@@ -72,8 +72,15 @@ void PseudoTerminal::FillUntilBlocked()
     termios raw = Settings();
     cfmakeraw(&raw);
     SetSettings(raw);
+    // The kernel moves written bytes on to the master side in the background, which frees
+    // room again; the line counts as full once it stays unwritable for a while.
     const QByteArray chunk(4096, '\x55');
-    while (::write(slave, chunk.constData(), static_cast<size_t>(chunk.size())) > 0) {
+    for (;;) {
+        while (::write(slave, chunk.constData(), static_cast<size_t>(chunk.size())) > 0) {
+        }
+        pollfd p { slave, POLLOUT, 0 };
+        if (::poll(&p, 1, 200) == 0)
+            return;
     }
 }
 
