@@ -1,0 +1,212 @@
+#include "document/picture/ops/TextStamp.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace PictureOps {
+
+namespace {
+
+// 96 dots per inch in the unit QImage keeps.
+constexpr int kDotsPerMeter96 = 3780;
+
+QStringList LinesOf(const TextStampSettings& settings)
+{
+    QString text = settings.Text();
+    text.remove(QLatin1Char('\r'));
+    return text.split(QLatin1Char('\n'));
+}
+
+QFont StampFont(const TextStampSettings& settings)
+{
+    QFont font = settings.font;
+    font.setStyleStrategy(settings.smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    return font;
+}
+
+// A one-pixel image carrying the resolution text is measured at.
+QImage MeasuringSurface()
+{
+    QImage surface(1, 1, QImage::Format_RGB32);
+    surface.setDotsPerMeterX(kDotsPerMeter96);
+    surface.setDotsPerMeterY(kDotsPerMeter96);
+    return surface;
+}
+
+struct Layout {
+    QStringList lines;
+    std::vector<int> widths;
+    int lineHeight = 0;
+    int ascent = 0;
+    QSize block;
+};
+
+Layout LayOut(const TextStampSettings& settings)
+{
+    Layout layout;
+    const QImage surface = MeasuringSurface();
+    const QFontMetrics metrics(StampFont(settings), &surface);
+    layout.lines = LinesOf(settings);
+    layout.lineHeight = metrics.height();
+    layout.ascent = metrics.ascent();
+    int widest = 0;
+    for (const QString& line : layout.lines) {
+        layout.widths.push_back(metrics.horizontalAdvance(line));
+        widest = std::max(widest, layout.widths.back());
+    }
+    const bool empty = layout.lines.size() == 1 && layout.lines.front().isEmpty();
+    layout.block = empty ? QSize(0, 0) : QSize(widest, layout.lineHeight * int(layout.lines.size()));
+    return layout;
+}
+
+// Nearest palette entry of a colour, remembered per colour: drawn text has few colours.
+class NearestEntry {
+public:
+    explicit NearestEntry(const std::vector<QRgb>& palette) : palette(palette) {}
+    std::uint8_t operator()(QRgb color)
+    {
+        const QRgb key = color & 0xFFFFFFu;
+        const auto found = cache.find(key);
+        if (found != cache.end())
+            return found->second;
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const int dr = qRed(palette[i]) - qRed(color);
+            const int dg = qGreen(palette[i]) - qGreen(color);
+            const int db = qBlue(palette[i]) - qBlue(color);
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = int(i);
+            }
+        }
+        cache.emplace(key, std::uint8_t(best));
+        return std::uint8_t(best);
+    }
+
+private:
+    const std::vector<QRgb>& palette;
+    std::unordered_map<QRgb, std::uint8_t> cache;
+};
+
+} // namespace
+
+int TextStampLineHeight(const TextStampSettings& settings)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return 0;
+    const QImage surface = MeasuringSurface();
+    return QFontMetrics(StampFont(settings), &surface).height();
+}
+
+QSize TextStampExtent(const TextStampSettings& settings)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return {};
+    return LayOut(settings).block;
+}
+
+bool DrawTextStamp(CPictureBuffer& picture, int x, int y, const TextStampSettings& settings)
+{
+    if (!picture.IsValid()) {
+        picture.SetLastError(QStringLiteral("No picture"));
+        return false;
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        picture.SetLastError(QStringLiteral("Text drawing needs a running GUI application"));
+        return false;
+    }
+    const Layout layout = LayOut(settings);
+    if (layout.block.isEmpty())
+        return true;
+    const QRect box(x, y - layout.lineHeight, layout.block.width(), layout.block.height());
+    const int margin = settings.backOutline;
+    const QRect area = box.adjusted(-margin, -margin, margin, margin)
+                           .intersected(QRect(0, 0, picture.Width(), picture.Height()));
+    if (area.isEmpty())
+        return true;
+
+    // The affected area, top-down, as a QImage to paint on; `before` tells what changed.
+    QImage canvas(area.size(), QImage::Format_RGB32);
+    canvas.setDotsPerMeterX(kDotsPerMeter96);
+    canvas.setDotsPerMeterY(kDotsPerMeter96);
+    const int height = picture.Height();
+    for (int row = 0; row < area.height(); ++row) {
+        QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(row));
+        const int stored = height - 1 - (area.top() + row);
+        if (picture.Bpp() == 24) {
+            const std::uint8_t* p = picture.Row(stored) + std::size_t(area.left()) * 3;
+            for (int col = 0; col < area.width(); ++col, p += 3)
+                line[col] = qRgb(p[2], p[1], p[0]);
+        } else {
+            for (int col = 0; col < area.width(); ++col)
+                line[col] = picture.PaletteColor(picture.PixelIndex(area.left() + col, stored)) | 0xFF000000u;
+        }
+    }
+    const QImage before = canvas.copy();
+
+    {
+        QPainter painter(&canvas);
+        painter.translate(-area.left(), -area.top());
+        painter.setRenderHint(QPainter::Antialiasing, settings.smooth);
+        painter.setRenderHint(QPainter::TextAntialiasing, settings.smooth);
+        if (settings.opaque) {
+            const double radius = std::min({box.height() * std::clamp<int>(settings.backRound, 0, 50) / 100.0,
+                                            box.width() / 2.0, box.height() / 2.0});
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(box), radius, radius);
+            QColor fill = ColorFromRef(settings.backColor);
+            const float weight = settings.backOpacity;
+            if (weight > 0.0f && weight < 1.0f)
+                fill.setAlpha(int(std::lround((1.0f - weight) * 255.0f)));
+            painter.fillPath(shape, fill);
+            if (settings.backOutline > 0) {
+                QPen outline(ColorFromRef(settings.textColor), settings.backOutline);
+                outline.setJoinStyle(Qt::MiterJoin);
+                painter.strokePath(shape, outline);
+            }
+        }
+        painter.setFont(StampFont(settings));
+        painter.setPen(ColorFromRef(settings.textColor));
+        for (int i = 0; i < int(layout.lines.size()); ++i) {
+            const int spare = layout.block.width() - layout.widths[std::size_t(i)];
+            const int shift = settings.align == 1 ? spare / 2 : settings.align == 2 ? spare : 0;
+            painter.drawText(QPoint(box.left() + shift, box.top() + i * layout.lineHeight + layout.ascent),
+                             layout.lines[i]);
+        }
+    }
+
+    NearestEntry nearest(picture.Palette());
+    for (int row = 0; row < area.height(); ++row) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(row));
+        const QRgb* old = reinterpret_cast<const QRgb*>(before.constScanLine(row));
+        const int stored = height - 1 - (area.top() + row);
+        for (int col = 0; col < area.width(); ++col) {
+            if (line[col] == old[col])
+                continue;
+            const int px = area.left() + col;
+            if (picture.Bpp() == 24) {
+                std::uint8_t* p = picture.Row(stored) + std::size_t(px) * 3;
+                p[0] = std::uint8_t(qBlue(line[col]));
+                p[1] = std::uint8_t(qGreen(line[col]));
+                p[2] = std::uint8_t(qRed(line[col]));
+            } else {
+                picture.SetPixelIndex(px, stored, nearest(line[col]));
+            }
+            if (picture.HasAlpha())
+                picture.AlphaRow(stored)[px] = 255;
+        }
+    }
+    return true;
+}
+
+} // namespace PictureOps
