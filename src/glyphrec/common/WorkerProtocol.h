@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glyphrec {
+
+// Messages between the engine library and its helper process. Both sides are built from the
+// same source, so the encoding only needs to be unambiguous and bounds-checked.
+enum MessageType : uint32_t {
+    kRecognizeRequest = 1,
+    kRecognizeReply = 2,
+    kErrorReply = 3
+};
+
+// Bits of RecognizeRequest::flags.
+enum RequestFlag : uint32_t {
+    kFlagDetectOrientation = 1,
+    kFlagRemoveUnderlines = 2
+};
+
+struct RecognizeRequest {
+    std::string dataPath;
+    std::string languages; // Tesseract language names joined by '+'
+    std::vector<std::pair<std::string, std::string>> variables;
+    uint32_t pageSegMode = 3;
+    uint32_t flags = 0;
+    uint32_t resolution = 300;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels; // width * height bytes, rows from the top
+};
+
+struct RecognizedLine {
+    uint32_t kind = 0; // 0 text line, 1 paragraph break
+    std::string text;  // UTF-8
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    float confidence = 0;
+    uint32_t wordCount = 0;
+};
+
+struct ErrorReply {
+    uint32_t code = 0;
+    std::string message;
+};
+
+std::vector<uint8_t> Encode(const RecognizeRequest& request);
+std::vector<uint8_t> Encode(const std::vector<RecognizedLine>& lines);
+std::vector<uint8_t> Encode(const ErrorReply& error);
+
+bool Decode(const std::vector<uint8_t>& payload, RecognizeRequest& request);
+bool Decode(const std::vector<uint8_t>& payload, std::vector<RecognizedLine>& lines);
+bool Decode(const std::vector<uint8_t>& payload, ErrorReply& error);
+
+} // namespace glyphrec

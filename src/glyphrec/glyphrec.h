@@ -1,0 +1,126 @@
+/* glyphrec: the text-recognition engine of Tessel.
+ *
+ * A plain C interface so that the program links it by import without taking in the
+ * recognition library behind it. Recognition itself runs in a helper process
+ * (glyphrec-worker, installed beside this library) so that a fault there fails one call
+ * instead of ending the caller.
+ *
+ * Strings are narrow. Paths and error texts are UTF-8. Recognised texts in result nodes are
+ * GB18030, which holds every Unicode character; GR_CodeConvert turns them into the code page
+ * the caller asks for (mode 1 GB18030, mode 2 BIG5-HKSCS) in place, never growing them.
+ */
+#ifndef GLYPHREC_H
+#define GLYPHREC_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(GLYPHREC_BUILDING)
+#define GR_API __attribute__((visibility("default")))
+#else
+#define GR_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* An engine started by GR_StartOCR. Opaque. */
+typedef struct GR_Engine* GR_HANDLE;
+
+/* Picture handed to the engine: one byte per pixel (0 black .. maxValue white), rows from the
+ * top of the picture down. Allocated and released by the engine. */
+typedef struct GR_Image {
+    int16_t width;
+    int16_t height;
+    int32_t maxValue;       /* white level given at allocation */
+    unsigned char** rows;   /* height row pointers into pixels */
+    unsigned char* pixels;  /* the block holding all rows, width bytes each */
+    int16_t left;           /* inclusive region of the picture to read */
+    int16_t right;
+    int16_t top;
+    int16_t bottom;
+} GR_Image;
+
+/* One node of a recognition result: a text line, or a blank line (empty text) between
+ * paragraphs. Allocated by the engine, released with GR_freeBField. */
+typedef struct GR_ResultNode {
+    int32_t kind;           /* GR_NODE_LINE or GR_NODE_PARAGRAPH_BREAK */
+    char* text;             /* GB18030, NUL-terminated; may be null */
+    int32_t left;           /* bounding box of the line in image pixels, inclusive */
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    int32_t lineIndex;      /* 0-based position among the line nodes */
+    int32_t wordCount;
+    int32_t reserved0;
+    float confidence;       /* mean confidence of the line, 0..100 */
+    int32_t reserved[13];
+    struct GR_ResultNode* next;
+} GR_ResultNode;
+
+enum {
+    GR_NODE_LINE = 0,
+    GR_NODE_PARAGRAPH_BREAK = 1
+};
+
+/* Error codes of GR_GetLastErr. */
+enum {
+    GR_OK = 0,
+    GR_ERR_ARGUMENT = 1,        /* null pointer, bad mode or size */
+    GR_ERR_CONFIG = 2,          /* configuration file missing, unreadable or invalid */
+    GR_ERR_DATA = 3,            /* data folder unreadable, language file missing or corrupt */
+    GR_ERR_WORKER_START = 4,    /* the helper process could not be started */
+    GR_ERR_WORKER_DIED = 5,     /* the helper process crashed or was killed */
+    GR_ERR_TIMEOUT = 6,         /* the helper process did not answer in time */
+    GR_ERR_PROTOCOL = 7,        /* the helper process answered nonsense */
+    GR_ERR_IMAGE = 8,           /* empty, too small, too large or inconsistent image */
+    GR_ERR_RECOGNITION = 9,     /* the recognition itself failed */
+    GR_ERR_NOT_STARTED = 10,    /* the engine did not start; the start's error follows */
+    GR_ERR_MEMORY = 11,
+    GR_ERR_CODEPAGE = 12        /* text conversion failed */
+};
+
+GR_API int GR_StartOCR(GR_HANDLE* handle, const char* dataPath, const char* configPath, int mode,
+                       int reserved);
+GR_API int GR_allocImage(GR_HANDLE handle, GR_Image** image, int width, int height, int maxValue);
+GR_API int GR_EnableMultiLine(GR_HANDLE handle, int enable);
+GR_API int GR_EnableRotate(GR_HANDLE handle, int enable);
+GR_API int GR_SetImgType(GR_HANDLE handle, int type);
+GR_API int GR_RemoveUnderLine(GR_HANDLE handle, int enable);
+GR_API int GR_DoLineOCR(GR_HANDLE handle, GR_Image* image, GR_ResultNode** list, char* buffer,
+                        int bufferSize);
+GR_API int GR_DoImageOCR(GR_HANDLE handle, GR_Image* image, GR_ResultNode** list);
+GR_API int GR_CodeConvert(GR_HANDLE handle, char* text, int codeMode);
+GR_API int GR_GetLastErr(GR_HANDLE handle, char* buffer, int bufferSize);
+GR_API int GR_freeBField(GR_HANDLE handle, GR_ResultNode* list, int reserved);
+GR_API int GR_freeImage(GR_HANDLE handle, GR_Image** image);
+GR_API int GR_CloseOCR(GR_HANDLE* handle);
+GR_API int GR_GetVersionString(char* buffer, int bufferSize);
+
+/* Additions beyond the calls above. */
+
+/* Chooses the documents' languages by the program's user-interface language code ("en",
+ * "ch", "cht", "ger", ...), looked up in the configuration file. Without this call the
+ * engine goes by the LANGUAGE/LC_ALL/LC_MESSAGES/LANG environment. Call after GR_StartOCR. */
+GR_API int GR_extSetUILanguage(GR_HANDLE handle, const char* languageCode);
+
+/* Recognises several whole images, two at a time where the machine has the cores for it.
+ * lists[i] receives image i's result (null on failure), ok[i] non-zero on success, and
+ * errors (may be null) receives each failure's text, 512 bytes per image. Returns the number
+ * of images recognised. Results are independent of the order in which images finish. */
+GR_API int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int count,
+                                 GR_ResultNode** lists, int* ok, char* errors);
+
+#ifdef __cplusplus
+}
+#endif
+
+#if defined(__cplusplus) && UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(offsetof(GR_Image, rows) == 8 && offsetof(GR_Image, left) == 16 &&
+              offsetof(GR_Image, bottom) == 22);
+static_assert(offsetof(GR_ResultNode, text) == 4 && offsetof(GR_ResultNode, confidence) == 36 &&
+              offsetof(GR_ResultNode, next) == 92);
+#endif
+
+#endif

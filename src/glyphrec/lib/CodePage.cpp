@@ -1,0 +1,123 @@
+#include "CodePage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace glyphrec {
+
+namespace {
+
+class CIconv {
+public:
+    CIconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~CIconv()
+    {
+        if (Valid())
+            iconv_close(cd);
+    }
+    CIconv(const CIconv&) = delete;
+    CIconv& operator=(const CIconv&) = delete;
+    bool Valid() const { return cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return cd; }
+
+private:
+    iconv_t cd;
+};
+
+// Length of the GB18030 character starting at p (at most the bytes left).
+size_t Gb18030CharLength(const unsigned char* p, size_t left)
+{
+    if (p[0] < 0x80 || left < 2)
+        return 1;
+    if (p[1] >= 0x30 && p[1] <= 0x39)
+        return left >= 4 ? 4 : left;
+    return 2;
+}
+
+} // namespace
+
+bool Utf8ToGb18030(const std::string& utf8, std::string& out)
+{
+    out.clear();
+    if (utf8.empty())
+        return true;
+    CIconv conv("GB18030", "UTF-8");
+    if (!conv.Valid())
+        return false;
+    std::string result(utf8.size() * 2 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* outPtr = result.data();
+    size_t outLeft = result.size();
+    while (inLeft > 0) {
+        if (iconv(conv.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno == EILSEQ || errno == EINVAL) {
+            // A malformed byte from the recogniser: keep the rest, mark the spot.
+            ++in;
+            --inLeft;
+            if (outLeft == 0)
+                return false;
+            *outPtr++ = '?';
+            --outLeft;
+            continue;
+        }
+        return false;
+    }
+    result.resize(result.size() - outLeft);
+    out = std::move(result);
+    return true;
+}
+
+bool ConvertInPlace(char* text, int codeMode)
+{
+    if (!text || (codeMode != 1 && codeMode != 2))
+        return false;
+    if (codeMode == 1)
+        return true;
+    CIconv conv("BIG5-HKSCS", "GB18030");
+    if (!conv.Valid())
+        return false;
+    const size_t length = std::strlen(text);
+    std::string result;
+    result.reserve(length);
+    size_t pos = 0;
+    while (pos < length) {
+        auto* start = reinterpret_cast<unsigned char*>(text + pos);
+        const size_t charLength = Gb18030CharLength(start, length - pos);
+        char buffer[8];
+        char* in = text + pos;
+        size_t inLeft = charLength;
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        iconv(conv.Get(), nullptr, nullptr, nullptr, nullptr);
+        const bool converted =
+            iconv(conv.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+            inLeft == 0;
+        const size_t produced = sizeof buffer - outLeft;
+        if (converted && produced > 0 && produced <= charLength)
+            result.append(buffer, produced);
+        else
+            result.push_back('?');
+        pos += charLength;
+    }
+    std::memcpy(text, result.data(), result.size());
+    text[result.size()] = '\0';
+    return true;
+}
+
+std::string TruncateGb18030(const std::string& text, size_t maxBytes)
+{
+    size_t pos = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    while (pos < text.size()) {
+        const size_t next = pos + Gb18030CharLength(data + pos, text.size() - pos);
+        if (next > maxBytes)
+            break;
+        pos = next;
+    }
+    return text.substr(0, pos);
+}
+
+} // namespace glyphrec

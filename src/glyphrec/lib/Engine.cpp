@@ -1,0 +1,397 @@
+#include "Engine.h"
+
+#include "CodePage.h"
+#include "LanguageData.h"
+#include "ResultList.h"
+#include "WorkerPool.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/stat.h>
+
+namespace glyphrec {
+
+namespace {
+
+constexpr int kMinSide = 3; // the recogniser cannot scale anything smaller
+constexpr int kBatchErrorSize = 512;
+constexpr const char* kConfigName = "Tracer_pc.cfg";
+
+std::string UiLanguageFromEnvironment()
+{
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            const std::string first = std::string(value).substr(0, std::string(value).find(':'));
+            if (!first.empty())
+                return UiLanguageFromLocale(first);
+        }
+    }
+    return "en";
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A configuration folder given without its closing '/' runs into the file name
+// ("…/ocrTracer_pc.cfg"); the file beside it is what was meant.
+std::string ResolveConfigPath(const std::string& path)
+{
+    if (IsFile(path))
+        return path;
+    const size_t nameLength = std::strlen(kConfigName);
+    if (path.size() > nameLength && path.compare(path.size() - nameLength, nameLength, kConfigName) == 0 &&
+        path[path.size() - nameLength - 1] != '/') {
+        const std::string fixed = path.substr(0, path.size() - nameLength) + "/" + kConfigName;
+        if (IsFile(fixed))
+            return fixed;
+    }
+    return path;
+}
+
+void CopyText(const std::string& text, char* buffer, int bufferSize)
+{
+    if (!buffer || bufferSize <= 0)
+        return;
+    const size_t n = std::min(text.size(), static_cast<size_t>(bufferSize - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
+struct CEngine::PreparedImage {
+    RecognizeRequest request;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+CEngine::~CEngine()
+{
+    CWorkerPool::Instance().Release(std::move(worker));
+}
+
+bool CEngine::Fail(int code, std::string message)
+{
+    lastCode = code;
+    lastMessage = std::move(message);
+    return false;
+}
+
+CFrameChannel::Clock::time_point CEngine::Deadline() const
+{
+    return CFrameChannel::Clock::now() + std::chrono::seconds(config.timeoutSeconds);
+}
+
+bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int modeArg)
+{
+    started = false;
+    if (!dataPathArg || !configPathArg)
+        return Fail(GR_ERR_ARGUMENT, "No data folder or configuration file was given.");
+    if (modeArg != 1 && modeArg != 2)
+        return Fail(GR_ERR_ARGUMENT,
+                    "Unknown recognition mode " + std::to_string(modeArg) + " (1 or 2 expected).");
+    mode = modeArg;
+    std::string error;
+    config = EngineConfig{};
+    if (!LoadEngineConfig(ResolveConfigPath(configPathArg), config, error))
+        return Fail(GR_ERR_CONFIG, error);
+    dataPath = dataPathArg;
+    while (dataPath.size() > 1 && dataPath.back() == '/')
+        dataPath.pop_back();
+    if (!CheckDataFolder(dataPath, error))
+        return Fail(GR_ERR_DATA, error);
+    uiLanguage = config.uiLanguage.empty() ? UiLanguageFromEnvironment() : config.uiLanguage;
+    int code = GR_OK;
+    if (!EnsureWorker(worker, code, error))
+        return Fail(code, error);
+    started = true;
+    lastCode = GR_OK;
+    lastMessage.clear();
+    return true;
+}
+
+bool CEngine::SetUILanguage(const char* code)
+{
+    if (!code || !*code || std::strlen(code) > 16 ||
+        !std::all_of(code, code + std::strlen(code),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return Fail(GR_ERR_ARGUMENT, "Invalid user-interface language code.");
+    uiLanguage = code;
+    return true;
+}
+
+bool CEngine::EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std::string& message)
+{
+    if (slot && slot->Usable())
+        return true;
+    slot.reset();
+    slot = CWorkerPool::Instance().Acquire(message);
+    if (!slot) {
+        code = GR_ERR_WORKER_START;
+        return false;
+    }
+    return true;
+}
+
+bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
+                      PreparedImage& prepared, int& code, std::string& message) const
+{
+    code = GR_ERR_IMAGE;
+    if (!image) {
+        code = GR_ERR_ARGUMENT;
+        message = "No picture was given.";
+        return false;
+    }
+    const int width = image->width, height = image->height;
+    if (width <= 0 || height <= 0 || !image->rows) {
+        message = "The picture is empty.";
+        return false;
+    }
+    const int left = image->left, right = image->right, top = image->top, bottom = image->bottom;
+    if (left < 0 || top < 0 || left > right || top > bottom || right >= width || bottom >= height) {
+        message = "The region to read (" + std::to_string(left) + "," + std::to_string(top) +
+                  ")-(" + std::to_string(right) + "," + std::to_string(bottom) +
+                  ") does not lie inside the " + std::to_string(width) + " x " +
+                  std::to_string(height) + " picture.";
+        return false;
+    }
+    const int regionWidth = right - left + 1, regionHeight = bottom - top + 1;
+    if (regionWidth < kMinSide || regionHeight < kMinSide) {
+        message = "The picture is too small to hold text (" + std::to_string(regionWidth) +
+                  " x " + std::to_string(regionHeight) + " pixels).";
+        return false;
+    }
+    const std::string languages = config.LanguagesFor(mode, uiLanguage);
+    if (!CheckLanguageFiles(dataPath, languages, message)) {
+        code = GR_ERR_DATA;
+        return false;
+    }
+
+    RecognizeRequest& request = prepared.request;
+    request.dataPath = dataPath;
+    request.languages = languages;
+    request.variables = config.variables;
+    request.variables.emplace_back("debug_file", "/dev/null");
+    request.pageSegMode = static_cast<uint32_t>(pageSegMode);
+    request.flags = flags;
+    request.resolution = static_cast<uint32_t>(config.resolution);
+    request.width = static_cast<uint32_t>(regionWidth);
+    request.height = static_cast<uint32_t>(regionHeight);
+    try {
+        request.pixels.resize(size_t(regionWidth) * size_t(regionHeight));
+    } catch (const std::bad_alloc&) {
+        code = GR_ERR_MEMORY;
+        message = "Not enough memory to hand the picture to the recogniser.";
+        return false;
+    }
+    const int maxValue = image->maxValue;
+    const bool rescale = maxValue > 0 && maxValue != 255;
+    for (int y = 0; y < regionHeight; ++y) {
+        const unsigned char* row = image->rows[top + y];
+        if (!row) {
+            message = "Row " + std::to_string(top + y) + " of the picture is missing.";
+            return false;
+        }
+        uint8_t* out = request.pixels.data() + size_t(y) * size_t(regionWidth);
+        if (!rescale) {
+            std::memcpy(out, row + left, size_t(regionWidth));
+            continue;
+        }
+        for (int x = 0; x < regionWidth; ++x)
+            out[x] = static_cast<uint8_t>(std::min(255, row[left + x] * 255 / maxValue));
+    }
+    prepared.offsetX = left;
+    prepared.offsetY = top;
+    return true;
+}
+
+bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
+                        GR_ResultNode** list)
+{
+    if (!list)
+        return Fail(GR_ERR_ARGUMENT, "No place for the result was given.");
+    *list = nullptr;
+    if (!started)
+        return false; // the failed start's error stays the one to report
+    PreparedImage prepared;
+    int code = GR_OK;
+    std::string message;
+    if (!Prepare(image, pageSegMode, flags, prepared, code, message) ||
+        !EnsureWorker(worker, code, message))
+        return Fail(code, message);
+    std::vector<RecognizedLine> lines;
+    if (!worker->Recognize(prepared.request, Deadline(), lines, code, message)) {
+        if (worker->Broken())
+            worker.reset();
+        return Fail(code, message);
+    }
+    bool ok = false;
+    *list = BuildResultList(lines, prepared.offsetX, prepared.offsetY, ok);
+    if (!ok)
+        return Fail(GR_ERR_CODEPAGE, "The recognised text could not be converted.");
+    lastCode = GR_OK;
+    lastMessage.clear();
+    return true;
+}
+
+bool CEngine::RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* buffer,
+                             int bufferSize)
+{
+    if (buffer && bufferSize > 0)
+        buffer[0] = '\0';
+    uint32_t flags = removeUnderline ? uint32_t{kFlagRemoveUnderlines} : 0u;
+    if (rotate)
+        flags |= kFlagDetectOrientation;
+    const int pageSegMode = multiLine ? 6 : 7; // a block of lines, or a single line
+    if (!Recognize(image, pageSegMode, flags, list))
+        return false;
+    if (buffer && bufferSize > 0) {
+        const std::string text = TruncateGb18030(JoinedText(*list), size_t(bufferSize - 1));
+        CopyText(text, buffer, bufferSize);
+    }
+    return true;
+}
+
+bool CEngine::RecognizeImage(const GR_Image* image, GR_ResultNode** list)
+{
+    const uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
+    return Recognize(image, config.modePageSegMode[mode - 1], flags, list);
+}
+
+int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
+                            char* errors)
+{
+    if (!images || !lists || !ok || count < 0) {
+        Fail(GR_ERR_ARGUMENT, "Invalid batch.");
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        lists[i] = nullptr;
+        ok[i] = 0;
+        if (errors)
+            errors[size_t(i) * kBatchErrorSize] = '\0';
+    }
+    int recognised = 0;
+    auto fail = [&](int index, int code, const std::string& message) {
+        Fail(code, message);
+        if (errors)
+            CopyText(message, errors + size_t(index) * kBatchErrorSize, kBatchErrorSize);
+    };
+    if (!started) {
+        for (int i = 0; i < count; ++i)
+            fail(i, lastCode, lastMessage);
+        return 0;
+    }
+
+    // Each slot is one helper process with at most one picture in flight.
+    struct Slot {
+        std::unique_ptr<CWorkerProcess>* worker;
+        int index = -1;
+        int offsetX = 0, offsetY = 0;
+        CFrameChannel::Clock::time_point deadline{};
+    };
+    std::unique_ptr<CWorkerProcess> second;
+    std::vector<Slot> slots{Slot{&worker, -1, 0, 0, {}}};
+    if (config.parallel > 1 && count > 1)
+        slots.push_back(Slot{&second, -1, 0, 0, {}});
+
+    const uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
+    int next = 0, done = 0;
+    while (done < count) {
+        for (Slot& slot : slots) {
+            while (slot.index < 0 && next < count) {
+                const int index = next++;
+                PreparedImage prepared;
+                int code = GR_OK;
+                std::string message;
+                if (!Prepare(images[index], config.modePageSegMode[mode - 1], flags, prepared,
+                             code, message) ||
+                    !EnsureWorker(*slot.worker, code, message)) {
+                    fail(index, code, message);
+                    ++done;
+                    continue;
+                }
+                slot.deadline = Deadline();
+                if (!(*slot.worker)->SendRequest(Encode(prepared.request), slot.deadline, code,
+                                                 message)) {
+                    slot.worker->reset();
+                    fail(index, code, message);
+                    ++done;
+                    continue;
+                }
+                slot.index = index;
+                slot.offsetX = prepared.offsetX;
+                slot.offsetY = prepared.offsetY;
+            }
+        }
+        std::vector<pollfd> fds;
+        std::vector<Slot*> waiting;
+        auto earliest = CFrameChannel::Clock::time_point::max();
+        for (Slot& slot : slots)
+            if (slot.index >= 0) {
+                fds.push_back(pollfd{(*slot.worker)->SocketFd(), POLLIN, 0});
+                waiting.push_back(&slot);
+                earliest = std::min(earliest, slot.deadline);
+            }
+        if (waiting.empty())
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            earliest - CFrameChannel::Clock::now()).count();
+        const int rc = poll(fds.data(), fds.size(), int(std::clamp<long long>(left, 0, 60000)));
+        if (rc < 0 && errno != EINTR)
+            for (pollfd& p : fds)
+                p.revents = POLLERR; // let the reads below report what is wrong
+        for (size_t k = 0; k < waiting.size(); ++k) {
+            Slot& slot = *waiting[k];
+            const bool due = CFrameChannel::Clock::now() >= slot.deadline;
+            if (!fds[k].revents && !due)
+                continue;
+            std::vector<RecognizedLine> lines;
+            int code = GR_OK;
+            std::string message;
+            const int index = slot.index;
+            slot.index = -1;
+            ++done;
+            if (!(*slot.worker)->ReceiveReply(slot.deadline, lines, code, message)) {
+                if ((*slot.worker)->Broken())
+                    slot.worker->reset();
+                fail(index, code, message);
+                continue;
+            }
+            bool built = false;
+            lists[index] = BuildResultList(lines, slot.offsetX, slot.offsetY, built);
+            if (!built) {
+                fail(index, GR_ERR_CODEPAGE, "The recognised text could not be converted.");
+                continue;
+            }
+            ok[index] = 1;
+            ++recognised;
+        }
+    }
+    CWorkerPool::Instance().Release(std::move(second));
+    if (recognised == count) {
+        lastCode = GR_OK;
+        lastMessage.clear();
+    }
+    return recognised;
+}
+
+int CEngine::LastError(char* buffer, int bufferSize) const
+{
+    if (lastCode != GR_OK) {
+        std::string text = lastMessage;
+        if (!started && text.rfind("The engine", 0) != 0)
+            text = "The engine did not start: " + text;
+        CopyText(text, buffer, bufferSize);
+    }
+    return lastCode;
+}
+
+} // namespace glyphrec

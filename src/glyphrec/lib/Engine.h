@@ -1,0 +1,65 @@
+#pragma once
+
+#include "../glyphrec.h"
+#include "EngineConfig.h"
+#include "WorkerProcess.h"
+
+#include <memory>
+#include <string>
+
+namespace glyphrec {
+
+// One started engine: its configuration, the settings of the next line recognition, the last
+// error, and the helper process it has borrowed from the pool.
+class CEngine {
+public:
+    CEngine() = default;
+    ~CEngine();
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
+
+    // Always leaves the engine in a state whose last error explains a failure.
+    bool Start(const char* dataPath, const char* configPath, int mode);
+    bool SetUILanguage(const char* code);
+
+    void SetMultiLine(bool enable) { multiLine = enable; }
+    void SetRotate(bool enable) { rotate = enable; }
+    void SetImageType(int type) { imageType = type; }
+    void SetRemoveUnderline(bool enable) { removeUnderline = enable; }
+
+    bool RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* buffer, int bufferSize);
+    bool RecognizeImage(const GR_Image* image, GR_ResultNode** list);
+    int RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
+                       char* errors);
+
+    int LastError(char* buffer, int bufferSize) const;
+
+private:
+    struct PreparedImage;
+    bool Prepare(const GR_Image* image, int pageSegMode, uint32_t flags, PreparedImage& prepared,
+                 int& code, std::string& message) const;
+    bool EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std::string& message);
+    bool Recognize(const GR_Image* image, int pageSegMode, uint32_t flags, GR_ResultNode** list);
+    bool Fail(int code, std::string message);
+    CFrameChannel::Clock::time_point Deadline() const;
+
+    bool started = false;
+    EngineConfig config;
+    std::string dataPath;
+    int mode = 1;
+    std::string uiLanguage;
+    bool multiLine = true;
+    bool rotate = false;
+    bool removeUnderline = false;
+    int imageType = 0;
+    std::unique_ptr<CWorkerProcess> worker;
+    int lastCode = GR_OK;
+    std::string lastMessage;
+};
+
+} // namespace glyphrec
+
+// The handle the callers hold.
+struct GR_Engine {
+    glyphrec::CEngine engine;
+};

@@ -1,0 +1,172 @@
+#include "EngineConfig.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace glyphrec {
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    size_t begin = 0, end = s.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(s[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(s[end - 1])))
+        --end;
+    return s.substr(begin, end - begin);
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    value = std::stoi(text);
+    return value >= low && value <= high;
+}
+
+// Tesseract language names: letters, digits, '_' and '-', joined by '+'. Anything else could
+// reach outside the data folder.
+bool ValidLanguageList(const std::string& list)
+{
+    if (list.empty() || list.front() == '+' || list.back() == '+')
+        return false;
+    char previous = 0;
+    for (char c : list) {
+        if (c == '+' && previous == '+')
+            return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '+'))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+bool ParseLayout(const std::string& value, int& mode)
+{
+    if (value == "auto")
+        mode = 3;
+    else if (value == "block")
+        mode = 6;
+    else if (value == "sparse")
+        mode = 11;
+    else if (value == "column")
+        mode = 4;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
+{
+    const std::string& chosen = modeLanguages[mode == 2 ? 1 : 0];
+    if (chosen != "ui")
+        return chosen;
+    std::string lower;
+    for (char c : uiCode)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const auto it = languagesByUi.find(lower);
+    if (it != languagesByUi.end())
+        return it->second;
+    const auto fallback = languagesByUi.find("en");
+    return fallback != languagesByUi.end() ? fallback->second : "eng";
+}
+
+bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::string& error)
+{
+    std::istringstream in(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(in, raw)) {
+        ++lineNumber;
+        if (lineNumber == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
+            raw.erase(0, 3);
+        const std::string line = Trim(raw.substr(0, raw.find('#')));
+        if (line.empty())
+            continue;
+        const size_t eq = line.find('=');
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNumber) + ": " + why;
+            return false;
+        };
+        if (eq == std::string::npos)
+            return fail("expected \"key = value\"");
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = Trim(line.substr(eq + 1));
+        if (key.rfind("languages.", 0) == 0 && key.size() > 10) {
+            if (!ValidLanguageList(value))
+                return fail("\"" + value + "\" is not a list of language names joined by '+'");
+            config.languagesByUi[key.substr(10)] = value;
+        } else if (key == "mode1.languages" || key == "mode2.languages") {
+            if (value != "ui" && !ValidLanguageList(value))
+                return fail("\"" + value + "\" is neither \"ui\" nor a list of language names");
+            config.modeLanguages[key[4] - '1'] = value;
+        } else if (key == "mode1.layout" || key == "mode2.layout") {
+            if (!ParseLayout(value, config.modePageSegMode[key[4] - '1']))
+                return fail("layout must be auto, block, column or sparse");
+        } else if (key == "ui") {
+            config.uiLanguage = value;
+        } else if (key == "resolution") {
+            if (!ParseInt(value, 50, 2400, config.resolution))
+                return fail("resolution must be 50 to 2400");
+        } else if (key == "timeout") {
+            if (!ParseInt(value, 1, 86400, config.timeoutSeconds))
+                return fail("timeout must be 1 to 86400 seconds");
+        } else if (key == "parallel") {
+            if (!ParseInt(value, 1, 2, config.parallel))
+                return fail("parallel must be 1 or 2");
+        } else if (key.rfind("tesseract.", 0) == 0 && key.size() > 10) {
+            config.variables.emplace_back(key.substr(10), value);
+        } else {
+            return fail("unknown key \"" + key + "\"");
+        }
+    }
+    return true;
+}
+
+bool LoadEngineConfig(const std::string& path, EngineConfig& config, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "Cannot read the engine configuration file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = "Cannot read the engine configuration file " + path;
+        return false;
+    }
+    std::string why;
+    if (!ParseEngineConfig(text.str(), config, why)) {
+        error = "The engine configuration file " + path + " is invalid: " + why;
+        return false;
+    }
+    return true;
+}
+
+std::string UiLanguageFromLocale(const std::string& locale)
+{
+    static const struct {
+        const char* prefix;
+        const char* code;
+    } table[] = {
+        {"zh_TW", "cht"}, {"zh_HK", "cht"}, {"zh_MO", "cht"}, {"zh", "ch"}, {"pt", "pg"},
+        {"ja", "jp"},     {"fr", "fre"},    {"de", "ger"},    {"ko", "ko"}, {"es", "sp"},
+        {"eu", "bas"},    {"ca", "cata"},   {"pl", "poli"},   {"en", "en"},
+    };
+    for (const auto& row : table)
+        if (locale.rfind(row.prefix, 0) == 0)
+            return row.code;
+    return "en";
+}
+
+} // namespace glyphrec

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glyphrec {
+
+// The engine's configuration file (Tracer_pc.cfg): "key = value" lines, '#' comments.
+struct EngineConfig {
+    std::map<std::string, std::string> languagesByUi; // UI language code -> "deu+eng"
+    std::string modeLanguages[2] = {"ui", "ui"};
+    int modePageSegMode[2] = {3, 6};
+    std::string uiLanguage;                             // assumed UI language; empty: locale
+    int resolution = 300;
+    int timeoutSeconds = 300;
+    int parallel = 2;
+    std::vector<std::pair<std::string, std::string>> variables;
+
+    // Languages to read in mode 1 or 2 for a user-interface language code.
+    std::string LanguagesFor(int mode, const std::string& uiCode) const;
+};
+
+// Parses the file's text; on failure returns false with a message naming the line.
+bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::string& error);
+
+// Reads and parses the file at path.
+bool LoadEngineConfig(const std::string& path, EngineConfig& config, std::string& error);
+
+// The UI language code matching a locale name such as "de_DE.UTF-8" or "zh_TW"; "en" if none.
+std::string UiLanguageFromLocale(const std::string& locale);
+
+} // namespace glyphrec

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "WorkerProcess.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace glyphrec {
+
+// Keeps helper processes alive between engine starts, so the language models they have
+// loaded survive the restart before every recognition. Shared by all engines of the process.
+class CWorkerPool {
+public:
+    static CWorkerPool& Instance();
+
+    // An idle, healthy worker, or a freshly started one; null with error on failure.
+    std::unique_ptr<CWorkerProcess> Acquire(std::string& error);
+    // Takes a worker back; broken ones and those beyond the idle limit are stopped.
+    void Release(std::unique_ptr<CWorkerProcess> worker);
+
+    // Where the helper program lies: beside this library.
+    static std::string WorkerPath();
+
+private:
+    CWorkerPool() = default;
+
+    static constexpr size_t kMaxIdle = 2;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<CWorkerProcess>> idle;
+};
+
+} // namespace glyphrec

@@ -1,0 +1,233 @@
+#include "WorkerProcess.h"
+
+#include "../glyphrec.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace glyphrec {
+
+namespace {
+
+constexpr int kWorkerSocketFd = 3;
+
+// The caller's environment with the recogniser's threads limited to one: several OpenMP
+// threads per recognition only fight over the cores of a small machine.
+std::vector<std::string> WorkerEnvironment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "OMP_THREAD_LIMIT=", 17) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("OMP_THREAD_LIMIT=1");
+    return env;
+}
+
+} // namespace
+
+std::unique_ptr<CWorkerProcess> CWorkerProcess::Spawn(const std::string& path, std::string& error)
+{
+    if (access(path.c_str(), X_OK) != 0) {
+        error = "The recognition helper program " + path + " cannot be run: " + std::strerror(errno);
+        return nullptr;
+    }
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        error = std::string("Cannot create a socket for the recognition helper: ") +
+                std::strerror(errno);
+        return nullptr;
+    }
+    // dup2 onto the same number would keep close-on-exec set.
+    if (fds[1] == kWorkerSocketFd) {
+        const int moved = fcntl(fds[1], F_DUPFD_CLOEXEC, kWorkerSocketFd + 1);
+        close(fds[1]);
+        fds[1] = moved;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kWorkerSocketFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerSocketFd + 1);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> env = WorkerEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = "glyphrec-worker", arg1 = "--serve";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        error = "Cannot start the recognition helper program " + path + ": " + std::strerror(rc);
+        return nullptr;
+    }
+    return std::unique_ptr<CWorkerProcess>(new CWorkerProcess(pid, fds[0]));
+}
+
+CWorkerProcess::~CWorkerProcess()
+{
+    Stop();
+}
+
+void CWorkerProcess::Stop()
+{
+    if (socketFd >= 0) {
+        close(socketFd);
+        socketFd = -1;
+    }
+    if (!reaped) {
+        // An idle worker would end on the closed socket by itself; a busy or hung one would not.
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        reaped = true;
+    }
+}
+
+std::string CWorkerProcess::DescribeEnd()
+{
+    // The socket closes a moment before the process is gone; give it a little time.
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 200 && done == 0; ++i) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        else if (done < 0 && errno == EINTR)
+            done = 0;
+    }
+    if (done == pid) {
+        reaped = true;
+        if (WIFSIGNALED(status)) {
+            const int sig = WTERMSIG(status);
+            return "The recognition helper process crashed (signal " + std::to_string(sig) + ", " +
+                   strsignal(sig) + ").";
+        }
+        if (WIFEXITED(status))
+            return "The recognition helper process ended unexpectedly (exit code " +
+                   std::to_string(WEXITSTATUS(status)) + ").";
+    }
+    return "The recognition helper process stopped answering.";
+}
+
+bool CWorkerProcess::Fail(CFrameChannel::Status status, int& code, std::string& message)
+{
+    broken = true;
+    switch (status) {
+    case CFrameChannel::Status::Closed:
+        code = GR_ERR_WORKER_DIED;
+        message = DescribeEnd();
+        break;
+    case CFrameChannel::Status::Timeout:
+        code = GR_ERR_TIMEOUT;
+        message = "The recognition took too long; the recognition helper process was stopped.";
+        break;
+    case CFrameChannel::Status::TooLarge:
+        code = GR_ERR_PROTOCOL;
+        message = "A message to or from the recognition helper process was too large.";
+        break;
+    default:
+        code = GR_ERR_PROTOCOL;
+        message = std::string("The connection to the recognition helper process failed: ") +
+                  std::strerror(errno);
+        break;
+    }
+    Stop();
+    return false;
+}
+
+bool CWorkerProcess::SendRequest(const std::vector<uint8_t>& encoded,
+                                 CFrameChannel::Clock::time_point deadline, int& code,
+                                 std::string& message)
+{
+    if (broken || socketFd < 0) {
+        code = GR_ERR_WORKER_DIED;
+        message = "The recognition helper process is gone.";
+        return false;
+    }
+    const auto status = channel.Send(kRecognizeRequest, encoded, deadline);
+    return status == CFrameChannel::Status::Ok || Fail(status, code, message);
+}
+
+bool CWorkerProcess::ReceiveReply(CFrameChannel::Clock::time_point deadline,
+                                  std::vector<RecognizedLine>& lines, int& code,
+                                  std::string& message)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> payload;
+    const auto status = channel.Receive(type, payload, deadline);
+    if (status != CFrameChannel::Status::Ok)
+        return Fail(status, code, message);
+    if (type == kRecognizeReply && Decode(payload, lines))
+        return true;
+    ErrorReply error;
+    if (type == kErrorReply && Decode(payload, error)) {
+        code = static_cast<int>(error.code);
+        message = error.message;
+        return false;
+    }
+    broken = true;
+    code = GR_ERR_PROTOCOL;
+    message = "The recognition helper process sent an answer that could not be read.";
+    Stop();
+    return false;
+}
+
+bool CWorkerProcess::Recognize(const RecognizeRequest& request,
+                               CFrameChannel::Clock::time_point deadline,
+                               std::vector<RecognizedLine>& lines, int& code, std::string& message)
+{
+    return SendRequest(Encode(request), deadline, code, message) &&
+           ReceiveReply(deadline, lines, code, message);
+}
+
+bool CWorkerProcess::Usable()
+{
+    if (broken || socketFd < 0)
+        return false;
+    pollfd pfd{socketFd, POLLIN, 0};
+    int rc;
+    while ((rc = poll(&pfd, 1, 0)) < 0 && errno == EINTR) {
+    }
+    // An idle worker has nothing to say; readable means it closed or misbehaves.
+    if (rc != 0) {
+        broken = true;
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        reaped = true;
+        broken = true;
+        return false;
+    }
+    return true;
+}
+
+} // namespace glyphrec

@@ -1,0 +1,154 @@
+#include "TessRecognizer.h"
+
+#include "../glyphrec.h"
+#include "TextCleanup.h"
+#include "UnderlineRemoval.h"
+
+#include <cstring>
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+namespace glyphrec {
+
+namespace {
+
+std::string LoadKey(const RecognizeRequest& request)
+{
+    std::string key = request.dataPath + '\n' + request.languages;
+    for (const auto& [name, value] : request.variables)
+        key += '\n' + name + '=' + value;
+    return key;
+}
+
+Pix* MakeGreyPix(const RecognizeRequest& request)
+{
+    Pix* pix = pixCreate(static_cast<l_int32>(request.width), static_cast<l_int32>(request.height), 8);
+    if (!pix)
+        return nullptr;
+    const int wpl = pixGetWpl(pix);
+    l_uint32* data = pixGetData(pix);
+    for (uint32_t y = 0; y < request.height; ++y) {
+        l_uint32* line = data + y * wpl;
+        const uint8_t* src = request.pixels.data() + size_t{y} * request.width;
+        for (uint32_t x = 0; x < request.width; ++x)
+            SET_DATA_BYTE(line, x, src[x]);
+    }
+    pixSetResolution(pix, static_cast<l_int32>(request.resolution),
+                     static_cast<l_int32>(request.resolution));
+    return pix;
+}
+
+uint32_t CountWords(const std::string& text)
+{
+    uint32_t words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t';
+        if (!space && !inWord)
+            ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+} // namespace
+
+CTessRecognizer::CTessRecognizer() = default;
+
+CTessRecognizer::~CTessRecognizer()
+{
+    if (api)
+        api->End();
+}
+
+bool CTessRecognizer::EnsureLoaded(const RecognizeRequest& request, ErrorReply& error)
+{
+    const std::string key = LoadKey(request);
+    if (api && key == loadedKey)
+        return true;
+    if (api)
+        api->End();
+    api = std::make_unique<tesseract::TessBaseAPI>();
+    loadedKey.clear();
+
+    std::vector<std::string> names, values;
+    for (const auto& [name, value] : request.variables) {
+        names.push_back(name);
+        values.push_back(value);
+    }
+    if (api->Init(request.dataPath.c_str(), request.languages.c_str(), tesseract::OEM_DEFAULT,
+                  nullptr, 0, &names, &values, false) != 0) {
+        api.reset();
+        error = {GR_ERR_DATA, "Cannot load the language data \"" + request.languages +
+                                  "\" from the folder " + request.dataPath +
+                                  ": a language file is missing, unreadable or damaged."};
+        return false;
+    }
+    loadedKey = key;
+    return true;
+}
+
+bool CTessRecognizer::Recognize(const RecognizeRequest& request,
+                                std::vector<RecognizedLine>& lines, ErrorReply& error)
+{
+    lines.clear();
+    if (!EnsureLoaded(request, error))
+        return false;
+
+    Pix* pix = MakeGreyPix(request);
+    if (!pix) {
+        error = {GR_ERR_MEMORY, "Not enough memory for a picture of " +
+                                    std::to_string(request.width) + " x " +
+                                    std::to_string(request.height) + " pixels."};
+        return false;
+    }
+    if (request.flags & kFlagRemoveUnderlines)
+        RemoveUnderlines(pix);
+
+    tesseract::PageSegMode mode = static_cast<tesseract::PageSegMode>(request.pageSegMode);
+    if (request.flags & kFlagDetectOrientation)
+        mode = tesseract::PSM_AUTO_OSD;
+    api->SetPageSegMode(mode);
+    api->SetImage(pix);
+    api->SetSourceResolution(static_cast<int>(request.resolution));
+    const int rc = api->Recognize(nullptr);
+    pixDestroy(&pix);
+    if (rc != 0) {
+        api->Clear();
+        error = {GR_ERR_RECOGNITION, "The recognition of the picture failed."};
+        return false;
+    }
+
+    std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
+    const auto level = tesseract::RIL_TEXTLINE;
+    if (it && !it->Empty(level)) {
+        do {
+            if (it->Empty(level))
+                continue;
+            std::unique_ptr<char[]> raw(it->GetUTF8Text(level));
+            if (!raw)
+                continue;
+            RecognizedLine line;
+            line.text = RemoveSpacesBetweenIdeographs(TrimLineEnd(raw.get()));
+            if (line.text.find_first_not_of(" \t") == std::string::npos)
+                continue;
+            if (it->IsAtBeginningOf(tesseract::RIL_PARA) && !lines.empty())
+                lines.push_back(RecognizedLine{1, {}, 0, 0, 0, 0, 0, 0});
+            int left = 0, top = 0, right = 0, bottom = 0;
+            it->BoundingBox(level, &left, &top, &right, &bottom);
+            line.left = left;
+            line.top = top;
+            line.right = right - 1;
+            line.bottom = bottom - 1;
+            line.confidence = it->Confidence(level);
+            line.wordCount = CountWords(line.text);
+            lines.push_back(std::move(line));
+        } while (it->Next(level));
+    }
+    it.reset();
+    api->Clear();
+    return true;
+}
+
+} // namespace glyphrec

@@ -1,0 +1,492 @@
+// Drives the engine through its exported calls the way the program does: start (again)
+// before every recognition, one image record, the result list, code conversion, last error.
+#include "TextPageRenderer.h"
+#include "glyphrec.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fstream>
+#include <iconv.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string ProgramDir()
+{
+    const char* dir = std::getenv("TESSEL_PROGRAM_DIR");
+    return dir ? dir : "";
+}
+
+std::string DataPath() { return ProgramDir() + "/ocr/tessdata"; }
+std::string ConfigPath() { return ProgramDir() + "/ocr/Tracer_pc.cfg"; }
+
+QString FromGb18030(const char* text)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    std::string out(std::strlen(text) * 4 + 4, '\0');
+    char* in = const_cast<char*>(text);
+    size_t inLeft = std::strlen(text), outLeft = out.size();
+    char* o = out.data();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return QString::fromStdString(out);
+}
+
+// The text of a result list as the program assembles it: one line end after every node.
+QString Assemble(GR_HANDLE handle, const GR_ResultNode* list)
+{
+    QString text;
+    for (; list; list = list->next) {
+        if (!list->text)
+            continue;
+        std::string copy(list->text);
+        std::vector<char> buffer(copy.begin(), copy.end());
+        buffer.push_back('\0');
+        EXPECT_TRUE(GR_CodeConvert(handle, buffer.data(), 1));
+        text += FromGb18030(buffer.data()) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+std::string LastError(GR_HANDLE handle, int& code)
+{
+    char buffer[512] = "unknown error.";
+    code = GR_GetLastErr(handle, buffer, sizeof buffer);
+    return buffer;
+}
+
+struct Engine {
+    GR_HANDLE handle = nullptr;
+    ~Engine() { Close(); }
+    bool Start(const char* ui = "en", int mode = 1, std::string data = DataPath(),
+               std::string config = ConfigPath())
+    {
+        Close();
+        const bool ok = GR_StartOCR(&handle, data.c_str(), config.c_str(), mode, 3) != 0;
+        if (ok && ui) {
+            EXPECT_TRUE(GR_extSetUILanguage(handle, ui));
+        }
+        return ok;
+    }
+    void Close()
+    {
+        if (handle)
+            GR_CloseOCR(&handle);
+    }
+    // Whole-picture recognition; text empty and code set on failure.
+    bool Recognize(const QImage& picture, QString& text, int& code, std::string& message)
+    {
+        GR_Image* image = CTextPageRenderer::ToEngineImage(picture);
+        EXPECT_NE(image, nullptr);
+        GR_ResultNode* list = nullptr;
+        const bool ok = GR_DoImageOCR(handle, image, &list) != 0;
+        text = Assemble(handle, list);
+        code = GR_OK;
+        if (!ok)
+            message = LastError(handle, code);
+        GR_freeBField(handle, list, 0);
+        GR_freeImage(nullptr, &image);
+        return ok;
+    }
+};
+
+// Child processes of this test that run the helper program.
+std::vector<pid_t> WorkerPids()
+{
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const size_t close = line.rfind(')');
+        const size_t open = line.find('(');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        int parent = 0;
+        rest >> state >> parent;
+        if (name == "glyphrec-worker" && parent == getpid())
+            pids.push_back(std::atoi(entry->d_name));
+    }
+    closedir(proc);
+    return pids;
+}
+
+const QString kEnglish = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog. A document camera looks down on the page "
+    "lying on the desk and takes a photograph of it. Every picture can be recognised, and its "
+    "text is kept with the picture so that it can be searched and saved later.");
+
+QImage EnglishPage(int pixelSize = 32, int width = 1400)
+{
+    return CTextPageRenderer::Render(kEnglish, QStringLiteral("DejaVu Serif"), pixelSize, width);
+}
+
+QImage LargeTextPage()
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += kEnglish + QLatin1Char(' ');
+    return CTextPageRenderer::Render(text, QStringLiteral("DejaVu Sans"), 22, 2400);
+}
+
+} // namespace
+
+struct LanguageCase {
+    const char* ui;
+    const char* family;
+    bool perCharacter;
+    QString text;
+};
+
+TEST(GlyphrecRecognition, CleanRendersInFourLanguages)
+{
+    const LanguageCase cases[] = {
+        {"en", "DejaVu Serif", false, kEnglish},
+        {"ger", "DejaVu Sans", false,
+         QStringLiteral("Über den Wolken muss die Freiheit wohl grenzenlos sein. Größere Straßen "
+                        "führen durch München und Köln. Die Prüfung der Qualität ergab, dass "
+                        "die Bücher äußerst gut erhalten sind.")},
+        {"ch", "Noto Sans CJK SC", true,
+         QStringLiteral("文字识别技术可以把纸上的内容转换成电子文本。我们使用文档摄像头拍摄书页，"
+                        "然后进行识别并保存结果。这个程序支持十二种语言。")},
+        {"jp", "Noto Sans CJK JP", true,
+         QStringLiteral("今日は天気が良いので、公園へ散歩に行きました。文字認識の精度はとても"
+                        "高いです。書類をカメラで撮影して、文章を保存します。")},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.ui);
+        Engine engine;
+        ASSERT_TRUE(engine.Start(c.ui));
+        QString text;
+        int code = 0;
+        std::string message;
+        ASSERT_TRUE(engine.Recognize(CTextPageRenderer::Render(c.text, QString::fromLatin1(c.family), 36, 1400),
+                                     text, code, message))
+            << message;
+        const double accuracy = WordAccuracy(c.text, text, c.perCharacter);
+        EXPECT_GE(accuracy, 0.95) << text.toStdString();
+    }
+}
+
+TEST(GlyphrecRecognition, LineRecognitionOfAnAreaWithUnderlinedText)
+{
+    QImage page = EnglishPage(32, 1200);
+    {
+        QPainter p(&page);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawLine(60, 105, 1100, 105); // a rule under the first line of text
+    }
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 2));
+    GR_Image* image = CTextPageRenderer::ToEngineImage(page);
+    ASSERT_NE(image, nullptr);
+    GR_EnableMultiLine(engine.handle, 1);
+    GR_EnableRotate(engine.handle, 0);
+    GR_SetImgType(engine.handle, 0);
+    GR_RemoveUnderLine(engine.handle, 1);
+    GR_ResultNode* list = reinterpret_cast<GR_ResultNode*>(0x1); // must be replaced
+    char scratch[4096];
+    ASSERT_TRUE(GR_DoLineOCR(engine.handle, image, &list, scratch, sizeof scratch));
+    const QString text = Assemble(engine.handle, list);
+    EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95) << text.toStdString();
+    EXPECT_EQ(FromGb18030(scratch).simplified(), text.simplified());
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->confidence, 50.f);
+    EXPECT_LT(list->left, list->right);
+    GR_freeBField(engine.handle, list, 0);
+    GR_freeImage(nullptr, &image);
+    EXPECT_EQ(image, nullptr);
+}
+
+TEST(GlyphrecRecognition, RegionLimitsWhatIsRead)
+{
+    const QImage page = EnglishPage();
+    GR_Image* image = CTextPageRenderer::ToEngineImage(page);
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    image->bottom = static_cast<int16_t>(page.height() / 3); // about the first line only
+    GR_ResultNode* list = nullptr;
+    ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+    const QString text = Assemble(engine.handle, list);
+    EXPECT_TRUE(text.contains(QStringLiteral("quick brown fox"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("searched"))) << text.toStdString();
+    GR_freeBField(engine.handle, list, 0);
+    GR_freeImage(nullptr, &image);
+}
+
+TEST(GlyphrecRecognition, BlankPictureGivesEmptyList)
+{
+    QImage blank(400, 300, QImage::Format_Grayscale8);
+    blank.fill(Qt::white);
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    QString text;
+    int code = 0;
+    std::string message;
+    EXPECT_TRUE(engine.Recognize(blank, text, code, message)) << message;
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST(GlyphrecHelperProcess, RestartKeepsTheHelperAndItsModels)
+{
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    QString text;
+    int code = 0;
+    std::string message;
+    ASSERT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+    const std::vector<pid_t> before = WorkerPids();
+    ASSERT_FALSE(before.empty());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(engine.Start("en"));
+        ASSERT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+    }
+    EXPECT_EQ(WorkerPids(), before);
+}
+
+TEST(GlyphrecHelperProcess, DeathMidRecognitionFailsTheCallAndTheNextStartWorks)
+{
+    for (int sig : {SIGKILL, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(sig);
+        Engine engine;
+        ASSERT_TRUE(engine.Start("en"));
+        GR_Image* image = CTextPageRenderer::ToEngineImage(LargeTextPage());
+        ASSERT_NE(image, nullptr);
+        GR_ResultNode* list = nullptr;
+        int result = -1;
+        std::thread recognition([&] { result = GR_DoImageOCR(engine.handle, image, &list); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        for (pid_t pid : WorkerPids())
+            kill(pid, sig);
+        recognition.join();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(list, nullptr);
+        int code = 0;
+        const std::string message = LastError(engine.handle, code);
+        EXPECT_EQ(code, GR_ERR_WORKER_DIED) << message;
+        EXPECT_NE(message.find("helper process"), std::string::npos) << message;
+        GR_freeImage(nullptr, &image);
+
+        ASSERT_TRUE(engine.Start("en"));
+        QString text;
+        std::string again;
+        ASSERT_TRUE(engine.Recognize(EnglishPage(), text, code, again)) << again;
+        EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95);
+    }
+}
+
+TEST(GlyphrecHelperProcess, IdleHelperKilledBetweenRecognitionsIsReplaced)
+{
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    engine.Close();
+    for (pid_t pid : WorkerPids())
+        kill(pid, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(engine.Start("en"));
+    QString text;
+    int code = 0;
+    std::string message;
+    EXPECT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+}
+
+TEST(GlyphrecHelperProcess, HungRecognitionTimesOut)
+{
+    QTemporaryDir dir;
+    QFile::copy(QString::fromStdString(ConfigPath()), dir.filePath(QStringLiteral("Tracer_pc.cfg")));
+    QFile config(dir.filePath(QStringLiteral("Tracer_pc.cfg")));
+    ASSERT_TRUE(config.open(QIODevice::Append));
+    config.write("timeout = 1\n");
+    config.close();
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 1, DataPath(), config.fileName().toStdString()));
+    QString text;
+    int code = 0;
+    std::string message;
+    EXPECT_FALSE(engine.Recognize(LargeTextPage(), text, code, message));
+    EXPECT_EQ(code, GR_ERR_TIMEOUT) << message;
+    ASSERT_TRUE(engine.Start("en"));
+    EXPECT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+}
+
+TEST(GlyphrecBadInput, ImagesThatCannotBeRecognised)
+{
+    GR_Image* image = nullptr;
+    EXPECT_EQ(GR_allocImage(nullptr, &image, 0, 0, 255), 0);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(GR_allocImage(nullptr, &image, 40000, 10, 255), 0);
+    EXPECT_EQ(GR_allocImage(nullptr, nullptr, 10, 10, 255), 0);
+
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    struct Case {
+        int width, height, left, top, right, bottom;
+    } cases[] = {
+        {1, 1, 0, 0, 0, 0},          // a single pixel
+        {100, 100, 0, 0, 100, 99},   // region past the right edge
+        {100, 100, 50, 0, 40, 99},   // region inside out
+        {100, 100, -1, 0, 99, 99},   // negative left
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GR_allocImage(nullptr, &image, c.width, c.height, 255));
+        image->left = int16_t(c.left);
+        image->top = int16_t(c.top);
+        image->right = int16_t(c.right);
+        image->bottom = int16_t(c.bottom);
+        GR_ResultNode* list = nullptr;
+        EXPECT_EQ(GR_DoImageOCR(engine.handle, image, &list), 0);
+        int code = 0;
+        const std::string message = LastError(engine.handle, code);
+        EXPECT_EQ(code, GR_ERR_IMAGE) << message;
+        EXPECT_FALSE(message.empty());
+        GR_freeImage(nullptr, &image);
+    }
+    GR_ResultNode* list = nullptr;
+    EXPECT_EQ(GR_DoImageOCR(engine.handle, nullptr, &list), 0);
+    EXPECT_EQ(GR_DoImageOCR(nullptr, nullptr, &list), 0);
+    EXPECT_EQ(GR_DoLineOCR(nullptr, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(GR_CloseOCR(nullptr), 0);
+    int code = 0;
+    LastError(nullptr, code);
+    EXPECT_EQ(code, GR_ERR_NOT_STARTED);
+}
+
+TEST(GlyphrecBadInput, StartFailuresExplainThemselves)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    auto write = [&](const std::string& name, const std::string& content) {
+        std::ofstream(base + "/" + name, std::ios::binary) << content;
+        return base + "/" + name;
+    };
+    const std::string badConfig = write("bad.cfg", "languages.en = eng\nnonsense line\n");
+    const std::string escaping = write("escape.cfg", "mode1.languages = ../../etc/passwd\n");
+    struct Case {
+        std::string data, config;
+        int mode, code;
+        const char* mentions;
+    } cases[] = {
+        {DataPath(), base + "/missing.cfg", 1, GR_ERR_CONFIG, "missing.cfg"},
+        {DataPath(), badConfig, 1, GR_ERR_CONFIG, "line 2"},
+        {DataPath(), escaping, 1, GR_ERR_CONFIG, "line 1"},
+        {base + "/no-such-folder", ConfigPath(), 1, GR_ERR_DATA, "no-such-folder"},
+        {DataPath(), ConfigPath(), 3, GR_ERR_ARGUMENT, "mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        GR_HANDLE handle = nullptr;
+        EXPECT_EQ(GR_StartOCR(&handle, c.data.c_str(), c.config.c_str(), c.mode, 3), 0);
+        ASSERT_NE(handle, nullptr);
+        int code = 0;
+        const std::string message = LastError(handle, code);
+        EXPECT_EQ(code, c.code) << message;
+        EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+        // A recognition on the failed engine fails and keeps the start's explanation.
+        GR_Image* image = CTextPageRenderer::ToEngineImage(EnglishPage());
+        GR_ResultNode* list = nullptr;
+        EXPECT_EQ(GR_DoImageOCR(handle, image, &list), 0);
+        int after = 0;
+        LastError(handle, after);
+        EXPECT_EQ(after, c.code);
+        GR_freeImage(nullptr, &image);
+        EXPECT_EQ(GR_CloseOCR(&handle), 1);
+        EXPECT_EQ(handle, nullptr);
+    }
+}
+
+TEST(GlyphrecBadInput, MissingOrDamagedLanguageFiles)
+{
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    std::ifstream real(std::string(GLYPHREC_TESSDATA_DIR) + "/eng.traineddata", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100000u);
+    struct Case {
+        const char* what;
+        std::string content; // of eng.traineddata; empty: no file
+        const char* mentions;
+    } cases[] = {
+        {"missing", "", "missing"},
+        {"random bytes", std::string(50000, '\x5a'), "damaged"},
+        {"truncated", bytes.substr(0, 65536), "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(data + "/eng.traineddata"));
+        if (!c.content.empty())
+            std::ofstream(data + "/eng.traineddata", std::ios::binary) << c.content;
+        Engine engine;
+        ASSERT_TRUE(engine.Start("en", 1, data));
+        QString text;
+        int code = 0;
+        std::string message;
+        EXPECT_FALSE(engine.Recognize(EnglishPage(), text, code, message));
+        EXPECT_EQ(code, GR_ERR_DATA) << message;
+        EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+        EXPECT_NE(message.find("eng.traineddata"), std::string::npos) << message;
+    }
+}
+
+TEST(GlyphrecInterface, VersionNamesEngineAndTesseract)
+{
+    char version[256];
+    ASSERT_TRUE(GR_GetVersionString(version, sizeof version));
+    EXPECT_NE(std::string(version).find("glyphrec"), std::string::npos);
+    EXPECT_NE(std::string(version).find("Tesseract 5."), std::string::npos) << version;
+    char tiny[5];
+    ASSERT_TRUE(GR_GetVersionString(tiny, sizeof tiny));
+    EXPECT_EQ(std::string(tiny), "glyp");
+}
+
+TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
+{
+    Dl_info info{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&GR_StartOCR), &info));
+    const std::string command =
+        std::string("nm -D --defined-only '") + info.dli_fname + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512];
+    std::vector<std::string> exported;
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream in(line);
+        std::string address, type, name;
+        if (in >> address >> type >> name && (type == "T" || type == "D" || type == "B"))
+            exported.push_back(name);
+    }
+    pclose(pipe);
+    if (exported.empty())
+        GTEST_SKIP() << "nm not available";
+    for (const std::string& name : exported)
+        EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
+    EXPECT_EQ(exported.size(), 16u);
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

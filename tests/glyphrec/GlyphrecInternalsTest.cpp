@@ -1,0 +1,209 @@
+#include "common/WorkerProtocol.h"
+#include "lib/CodePage.h"
+#include "lib/EngineConfig.h"
+#include "lib/LanguageData.h"
+#include "lib/ResultList.h"
+#include "worker/TextCleanup.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+using namespace glyphrec;
+
+namespace {
+
+std::string Iconv(const std::string& text, const char* to, const char* from)
+{
+    iconv_t cd = iconv_open(to, from);
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size(), outLeft = out.size();
+    char* o = out.data();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+} // namespace
+
+TEST(GlyphrecCodePage, TextKeepsEveryCharacterAndNeverGrowsInPlace)
+{
+    const std::string samples[] = {
+        "plain ASCII", "Größe, Straße, Köln", "文字识别", "繁體中文測試", "日本語のテキスト",
+        "한국어 문장", "Zażółć gęślą jaźń", "", "emoji \xF0\x9F\x98\x80 end",
+    };
+    for (const std::string& utf8 : samples) {
+        SCOPED_TRACE(utf8);
+        std::string gb;
+        ASSERT_TRUE(Utf8ToGb18030(utf8, gb));
+        EXPECT_EQ(Iconv(gb, "UTF-8", "GB18030"), utf8); // mode 1 loses nothing
+        for (int mode : {1, 2}) {
+            std::vector<char> buffer(gb.begin(), gb.end());
+            buffer.push_back('\0');
+            buffer.push_back('X'); // a guard byte that must stay untouched
+            ASSERT_TRUE(ConvertInPlace(buffer.data(), mode));
+            EXPECT_EQ(buffer.back(), 'X');
+            EXPECT_LE(std::strlen(buffer.data()), gb.size());
+            if (mode == 1) {
+                EXPECT_EQ(std::string(buffer.data()), gb);
+            }
+        }
+    }
+    std::string gb;
+    ASSERT_TRUE(Utf8ToGb18030("繁體中文 text", gb));
+    std::vector<char> buffer(gb.begin(), gb.end());
+    buffer.push_back('\0');
+    ASSERT_TRUE(ConvertInPlace(buffer.data(), 2));
+    EXPECT_EQ(Iconv(buffer.data(), "UTF-8", "BIG5-HKSCS"), "繁體中文 text");
+    // Characters Big5 lacks become '?' rather than garbage.
+    ASSERT_TRUE(Utf8ToGb18030("a\xF0\x9F\x98\x80" "b", gb));
+    buffer.assign(gb.begin(), gb.end());
+    buffer.push_back('\0');
+    ASSERT_TRUE(ConvertInPlace(buffer.data(), 2));
+    EXPECT_STREQ(buffer.data(), "a?b");
+    EXPECT_FALSE(ConvertInPlace(buffer.data(), 3));
+    EXPECT_FALSE(ConvertInPlace(nullptr, 1));
+}
+
+TEST(GlyphrecCodePage, TruncationKeepsWholeCharacters)
+{
+    std::string gb;
+    ASSERT_TRUE(Utf8ToGb18030("ab文字\xF0\x9F\x98\x80", gb)); // 1+1+2+2+4 bytes
+    EXPECT_EQ(TruncateGb18030(gb, 3), "ab");
+    EXPECT_EQ(TruncateGb18030(gb, 6).size(), 6u);
+    EXPECT_EQ(TruncateGb18030(gb, 9).size(), 6u);
+    EXPECT_EQ(TruncateGb18030(gb, 10), gb);
+}
+
+TEST(GlyphrecConfig, LanguagesPerModeAndUiLanguage)
+{
+    EngineConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseEngineConfig("\xEF\xBB\xBF# comment\n"
+                                  "languages.en = eng\n"
+                                  "languages.ger = deu+eng  # trailing comment\n"
+                                  "mode2.languages = eng+fra\n"
+                                  "mode2.layout = sparse\n"
+                                  "timeout = 5\n"
+                                  "tesseract.preserve_interword_spaces = 1\n",
+                                  config, error))
+        << error;
+    EXPECT_EQ(config.LanguagesFor(1, "ger"), "deu+eng");
+    EXPECT_EQ(config.LanguagesFor(1, "GER"), "deu+eng");
+    EXPECT_EQ(config.LanguagesFor(1, "xx"), "eng");
+    EXPECT_EQ(config.LanguagesFor(2, "ger"), "eng+fra");
+    EXPECT_EQ(config.modePageSegMode[1], 11);
+    EXPECT_EQ(config.timeoutSeconds, 5);
+    ASSERT_EQ(config.variables.size(), 1u);
+    EXPECT_EQ(config.variables[0].first, "preserve_interword_spaces");
+}
+
+TEST(GlyphrecConfig, InvalidLinesAreRejectedWithTheirNumber)
+{
+    const char* bad[] = {
+        "novalue\n", "languages.en = ../secret\n", "languages.en = eng++deu\n",
+        "mode1.layout = diagonal\n", "timeout = 0\n", "parallel = 3\n", "colour = blue\n",
+        "mode1.languages = /etc/passwd\n",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EngineConfig config;
+        std::string error;
+        EXPECT_FALSE(ParseEngineConfig(std::string("\n") + text, config, error));
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+TEST(GlyphrecConfig, LocaleNamesMapToUiLanguages)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "ger"}, {"zh_CN.UTF-8", "ch"}, {"zh_TW", "cht"}, {"ja_JP", "jp"},
+        {"pt_BR", "pg"}, {"eu_ES", "bas"}, {"ca_ES", "cata"}, {"pl_PL", "poli"},
+        {"C", "en"}, {"", "en"},
+    };
+    for (const auto& [locale, code] : cases)
+        EXPECT_EQ(UiLanguageFromLocale(locale), code) << locale;
+}
+
+TEST(GlyphrecLanguageData, HeaderCheck)
+{
+    auto header = [](int32_t count, std::vector<int64_t> offsets) {
+        std::string h(4 + offsets.size() * 8, '\0');
+        std::memcpy(h.data(), &count, 4);
+        if (!offsets.empty())
+            std::memcpy(h.data() + 4, offsets.data(), offsets.size() * 8);
+        return h;
+    };
+    EXPECT_TRUE(LooksLikeTrainedData(header(2, {20, -1}), 1000));
+    EXPECT_FALSE(LooksLikeTrainedData(header(2, {20, 5000}), 1000)); // truncated file
+    EXPECT_FALSE(LooksLikeTrainedData(header(2, {-1, -1}), 1000));   // nothing inside
+    EXPECT_FALSE(LooksLikeTrainedData(header(0, {}), 1000));
+    EXPECT_FALSE(LooksLikeTrainedData(header(5000, {20}), 1000));
+    EXPECT_FALSE(LooksLikeTrainedData("ab", 2));
+}
+
+TEST(GlyphrecProtocol, MessagesSurviveTheWireAndTruncationIsCaught)
+{
+    RecognizeRequest request;
+    request.dataPath = "/data";
+    request.languages = "deu+eng";
+    request.variables = {{"a", "1"}, {"b", "two"}};
+    request.pageSegMode = 6;
+    request.flags = kFlagRemoveUnderlines;
+    request.width = 3;
+    request.height = 2;
+    request.pixels = {1, 2, 3, 4, 5, 6};
+    const std::vector<uint8_t> bytes = Encode(request);
+    RecognizeRequest back;
+    ASSERT_TRUE(Decode(bytes, back));
+    EXPECT_EQ(back.languages, "deu+eng");
+    EXPECT_EQ(back.variables, request.variables);
+    EXPECT_EQ(back.pixels, request.pixels);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::vector<uint8_t> partial(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+        EXPECT_FALSE(Decode(partial, back)) << cut;
+    }
+    std::vector<RecognizedLine> lines{{0, "Zeile", 1, 2, 3, 4, 91.5f, 1}, {1, "", 0, 0, 0, 0, 0, 0}};
+    std::vector<RecognizedLine> linesBack;
+    ASSERT_TRUE(Decode(Encode(lines), linesBack));
+    ASSERT_EQ(linesBack.size(), 2u);
+    EXPECT_EQ(linesBack[0].text, "Zeile");
+    EXPECT_FLOAT_EQ(linesBack[0].confidence, 91.5f);
+    // A count promising more lines than the bytes could hold is refused, not allocated.
+    std::vector<uint8_t> lying{0xFF, 0xFF, 0xFF, 0x7F};
+    EXPECT_FALSE(Decode(lying, linesBack));
+}
+
+TEST(GlyphrecResultList, NodesCarryConvertedTextAndImageCoordinates)
+{
+    const std::vector<RecognizedLine> lines{
+        {0, "Größe", 0, 0, 9, 9, 90, 1}, {1, "", 0, 0, 0, 0, 0, 0}, {0, "中文", 5, 5, 20, 15, 80, 1}};
+    bool ok = false;
+    GR_ResultNode* list = BuildResultList(lines, 100, 200, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Iconv(list->text, "UTF-8", "GB18030"), "Größe");
+    EXPECT_EQ(list->left, 100);
+    EXPECT_EQ(list->bottom, 209);
+    ASSERT_NE(list->next, nullptr);
+    EXPECT_EQ(list->next->kind, GR_NODE_PARAGRAPH_BREAK);
+    EXPECT_STREQ(list->next->text, "");
+    ASSERT_NE(list->next->next, nullptr);
+    EXPECT_EQ(list->next->next->lineIndex, 1);
+    EXPECT_EQ(list->next->next->next, nullptr);
+    FreeResultList(list);
+    EXPECT_EQ(BuildResultList({}, 0, 0, ok), nullptr);
+    EXPECT_TRUE(ok);
+}
+
+TEST(GlyphrecTextCleanup, SpacesBetweenIdeographsOnly)
+{
+    EXPECT_EQ(RemoveSpacesBetweenIdeographs("文 字 识 别"), "文字识别");
+    EXPECT_EQ(RemoveSpacesBetweenIdeographs("日本 語 の"), "日本語の");
+    EXPECT_EQ(RemoveSpacesBetweenIdeographs("Tessel 文字 OCR"), "Tessel 文字 OCR");
+    EXPECT_EQ(RemoveSpacesBetweenIdeographs("한국어 문장"), "한국어 문장");
+    EXPECT_EQ(RemoveSpacesBetweenIdeographs("a  b"), "a  b");
+    EXPECT_EQ(TrimLineEnd("line \n"), "line");
+}
