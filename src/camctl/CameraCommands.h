@@ -13,8 +13,7 @@ enum class Trigger {
     Recall // click that runs the recall sequence
 };
 
-struct Command
-{
+struct Command {
     std::uint8_t code;
     int controlId;
     Trigger trigger;

@@ -17,13 +17,13 @@ const QString kClosePort = QStringLiteral("Close Port");
 
 } // namespace
 
-CControlPanelDlg::CControlPanelDlg(const CPortCatalog& catalog, MessageBoxFn messageBox, QWidget* parent)
-    : QDialog(parent)
-    , messageBox(std::move(messageBox))
-{
+CControlPanelDlg::CControlPanelDlg(const CPortCatalog& catalog, MessageBoxFn messageBox,
+                                   QWidget* parent)
+    : QDialog(parent), messageBox(std::move(messageBox)) {
     // The panel is the program's main window: it can be minimised but not resized.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     const PanelLayout::DialogTemplate& layout = PanelLayout::ControlPanel();
     controls = BuildDialog(*this, layout, PanelFont(layout.pointSize));
@@ -36,9 +36,9 @@ CControlPanelDlg::CControlPanelDlg(const CPortCatalog& catalog, MessageBoxFn mes
     ConnectCommands();
 }
 
-void CControlPanelDlg::ConnectCommands()
-{
-    holdToRun = new CHoldToRunFilter(CameraCommands::kStop, [this](int code) { SendCommand(code); }, this);
+void CControlPanelDlg::ConnectCommands() {
+    holdToRun = new CHoldToRunFilter(
+        CameraCommands::kStop, [this](int code) { SendCommand(code); }, this);
     for (const CameraCommands::Command& command : CameraCommands::PanelCommands()) {
         auto* button = qobject_cast<QPushButton*>(Control(command.controlId));
         const int code = command.code;
@@ -56,8 +56,7 @@ void CControlPanelDlg::ConnectCommands()
     }
 }
 
-void CControlPanelDlg::TogglePort()
-{
+void CControlPanelDlg::TogglePort() {
     // A held handle whose device has gone (an adapter pulled out) is closed like an open
     // one: the button says "Close Port", and the next click opens the port afresh.
     if (portHandle.HoldsHandle()) {
@@ -66,20 +65,19 @@ void CControlPanelDlg::TogglePort()
         return;
     }
     if (!portHandle.Open(portList->CurrentDevicePath())) {
-        messageBox(this, QStringLiteral("Please make sure the serial port is available!"), QStringLiteral("Attention"));
+        messageBox(this, QStringLiteral("Please make sure the serial port is available!"),
+                   QStringLiteral("Attention"));
         return;
     }
     toggleButton->setText(kClosePort);
 }
 
-void CControlPanelDlg::SendCommand(int code)
-{
+void CControlPanelDlg::SendCommand(int code) {
     // Write errors and time-outs are not reported: the head gives no answer to check.
     (void)portHandle.WriteByte(static_cast<std::uint8_t>(code & 0xFF), writeTimeout);
 }
 
-void CControlPanelDlg::Recall()
-{
+void CControlPanelDlg::Recall() {
     if (!portHandle.IsOpen())
         return;
     SendCommand(CameraCommands::kRecall);
@@ -87,6 +85,7 @@ void CControlPanelDlg::Recall()
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->setWindowModality(Qt::ApplicationModal);
     // However the browser ends (a button, Escape, its close box), the camera leaves it.
-    connect(browser, &QDialog::finished, this, [this] { SendCommand(CameraCommands::kRecallExit); });
+    connect(browser, &QDialog::finished, this,
+            [this] { SendCommand(CameraCommands::kRecallExit); });
     browser->show();
 }

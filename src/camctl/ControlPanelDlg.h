@@ -15,16 +15,17 @@ class QPushButton;
 
 // "Document Camera Control": the camera head's control panel. Every button writes one
 // command byte to the serial port chosen in the port list.
-class CControlPanelDlg : public QDialog
-{
+class CControlPanelDlg : public QDialog {
     Q_OBJECT
 public:
     // Shows a message with an OK button; tests answer it instead of a modal box.
-    using MessageBoxFn = std::function<void(QWidget* parent, const QString& text, const QString& title)>;
+    using MessageBoxFn =
+        std::function<void(QWidget* parent, const QString& text, const QString& title)>;
 
-    static constexpr std::chrono::milliseconds kWriteTimeout { 5000 };
+    static constexpr std::chrono::milliseconds kWriteTimeout{5000};
 
-    CControlPanelDlg(const CPortCatalog& catalog, MessageBoxFn messageBox, QWidget* parent = nullptr);
+    CControlPanelDlg(const CPortCatalog& catalog, MessageBoxFn messageBox,
+                     QWidget* parent = nullptr);
 
     // Opens the chosen port when closed, closes it when open.
     void TogglePort();

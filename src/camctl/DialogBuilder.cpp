@@ -11,8 +11,7 @@
 
 namespace {
 
-QWidget* CreateControl(QDialog& dialog, const PanelLayout::Control& control)
-{
+QWidget* CreateControl(QDialog& dialog, const PanelLayout::Control& control) {
     const QString caption = QString::fromLatin1(control.caption);
     switch (control.kind) {
     case PanelLayout::Kind::GroupBox:
@@ -32,11 +31,11 @@ QWidget* CreateControl(QDialog& dialog, const PanelLayout::Control& control)
 
 } // namespace
 
-QHash<int, QWidget*> BuildDialog(QDialog& dialog, const PanelLayout::DialogTemplate& layout, const QFont& font)
-{
+QHash<int, QWidget*> BuildDialog(QDialog& dialog, const PanelLayout::DialogTemplate& layout,
+                                 const QFont& font) {
     dialog.setFont(font);
     dialog.setWindowTitle(QString::fromLatin1(layout.caption));
-    const CDialogUnits units { QFontMetrics(font) };
+    const CDialogUnits units{QFontMetrics(font)};
 
     QHash<int, QWidget*> controls;
     for (const PanelLayout::Control& control : layout.controls) {

@@ -7,8 +7,7 @@ class QFontMetrics;
 
 // Dialog units to pixels for a given dialog font: a horizontal unit is a quarter of the
 // font's average character width, a vertical unit an eighth of its height.
-class CDialogUnits
-{
+class CDialogUnits {
 public:
     CDialogUnits(int baseWidth, int baseHeight);
     explicit CDialogUnits(const QFontMetrics& metrics);

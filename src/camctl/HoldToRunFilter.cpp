@@ -5,14 +5,9 @@
 #include <QMouseEvent>
 
 CHoldToRunFilter::CHoldToRunFilter(std::uint8_t stopCode, Sender send, QObject* parent)
-    : QObject(parent)
-    , stopCode(stopCode)
-    , send(std::move(send))
-{
-}
+    : QObject(parent), stopCode(stopCode), send(std::move(send)) {}
 
-void CHoldToRunFilter::Watch(QAbstractButton* button, std::uint8_t startCode)
-{
+void CHoldToRunFilter::Watch(QAbstractButton* button, std::uint8_t startCode) {
     startCodes.insert(button, startCode);
     button->installEventFilter(this);
     connect(button, &QObject::destroyed, this, [this](QObject* gone) {
@@ -22,8 +17,7 @@ void CHoldToRunFilter::Watch(QAbstractButton* button, std::uint8_t startCode)
     });
 }
 
-bool CHoldToRunFilter::eventFilter(QObject* watched, QEvent* event)
-{
+bool CHoldToRunFilter::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -58,8 +52,7 @@ bool CHoldToRunFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void CHoldToRunFilter::Start(QObject* button)
-{
+void CHoldToRunFilter::Start(QObject* button) {
     const auto code = startCodes.constFind(button);
     if (code == startCodes.constEnd() || held != nullptr)
         return;
@@ -67,8 +60,7 @@ void CHoldToRunFilter::Start(QObject* button)
     send(*code);
 }
 
-void CHoldToRunFilter::Stop(QObject* button)
-{
+void CHoldToRunFilter::Stop(QObject* button) {
     if (held != button)
         return;
     held = nullptr;

@@ -12,8 +12,7 @@ class QAbstractButton;
 // watched before the button sees them, so the button still looks pressed and released as
 // usual. Every start is paired with exactly one stop, also when the button loses the mouse
 // or the keyboard focus while held, so the head never keeps moving on its own.
-class CHoldToRunFilter : public QObject
-{
+class CHoldToRunFilter : public QObject {
     Q_OBJECT
 public:
     using Sender = std::function<void(int code)>;

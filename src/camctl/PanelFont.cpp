@@ -5,9 +5,8 @@
 namespace {
 
 // Song faces first (the panel's own), then the common CJK faces of Linux desktops.
-const QStringList& PreferredFamilies()
-{
-    static const QStringList families {
+const QStringList& PreferredFamilies() {
+    static const QStringList families{
         QStringLiteral("宋体"),
         QStringLiteral("SimSun"),
         QStringLiteral("NSimSun"),
@@ -23,8 +22,7 @@ const QStringList& PreferredFamilies()
 
 } // namespace
 
-QString ChoosePanelFamily(const QStringList& installed, const QStringList& chineseCapable)
-{
+QString ChoosePanelFamily(const QStringList& installed, const QStringList& chineseCapable) {
     for (const QString& wanted : PreferredFamilies())
         for (const QString& family : installed)
             if (family.compare(wanted, Qt::CaseInsensitive) == 0)
@@ -32,11 +30,10 @@ QString ChoosePanelFamily(const QStringList& installed, const QStringList& chine
     return chineseCapable.isEmpty() ? QString() : chineseCapable.front();
 }
 
-QFont PanelFont(int pointSize)
-{
+QFont PanelFont(int pointSize) {
     QFont font;
-    const QString family = ChoosePanelFamily(QFontDatabase::families(),
-        QFontDatabase::families(QFontDatabase::SimplifiedChinese));
+    const QString family = ChoosePanelFamily(
+        QFontDatabase::families(), QFontDatabase::families(QFontDatabase::SimplifiedChinese));
     if (!family.isEmpty())
         font.setFamily(family);
     font.setPointSize(pointSize);

@@ -15,16 +15,14 @@ inline constexpr int kNoId = -1;
 inline constexpr int kPortList = 1016;
 inline constexpr int kTogglePort = 1018;
 
-struct Control
-{
-    int id;            // kNoId for group boxes and labels
+struct Control {
+    int id; // kNoId for group boxes and labels
     Kind kind;
     const char* caption; // empty for untitled groups and the port list
     QRect dlu;
 };
 
-struct DialogTemplate
-{
+struct DialogTemplate {
     const char* caption;
     QSize dlu;
     int pointSize;

@@ -7,8 +7,7 @@
 // n-th on-board serial port (ttyS(n-1)); USB serial adapters present are listed by their
 // device name (ttyUSB0, ttyACM0), since most cameras are plugged into one of those today.
 // Tests point the catalog at a folder of their own instead of /dev.
-class CPortCatalog
-{
+class CPortCatalog {
 public:
     explicit CPortCatalog(QString deviceFolder = QStringLiteral("/dev"));
 

@@ -1,18 +1,13 @@
 #include "PortList.h"
 
-CPortList::CPortList(QWidget* parent)
-    : QComboBox(parent)
-{
-}
+CPortList::CPortList(QWidget* parent) : QComboBox(parent) {}
 
-void CPortList::SetCatalog(const CPortCatalog& newCatalog)
-{
+void CPortList::SetCatalog(const CPortCatalog& newCatalog) {
     catalog = newCatalog;
     Refresh();
 }
 
-void CPortList::Refresh()
-{
+void CPortList::Refresh() {
     const QStringList names = catalog.PortNames();
     QStringList current;
     for (int i = 0; i < count(); ++i)
@@ -25,13 +20,11 @@ void CPortList::Refresh()
     setCurrentIndex(std::max(0, findText(chosen)));
 }
 
-void CPortList::showPopup()
-{
+void CPortList::showPopup() {
     Refresh();
     QComboBox::showPopup();
 }
 
-QString CPortList::CurrentDevicePath() const
-{
+QString CPortList::CurrentDevicePath() const {
     return currentIndex() < 0 ? QString() : catalog.DevicePath(currentText());
 }

@@ -6,8 +6,7 @@
 
 // The drop-down list of serial ports. It is filled again each time it opens, so an adapter
 // plugged in while the panel runs shows up without a restart; the chosen name is kept.
-class CPortList : public QComboBox
-{
+class CPortList : public QComboBox {
     Q_OBJECT
 public:
     explicit CPortList(QWidget* parent = nullptr);

@@ -5,8 +5,7 @@
 
 namespace {
 
-QPixmap DrawIcon(int size)
-{
+QPixmap DrawIcon(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -16,7 +15,7 @@ QPixmap DrawIcon(int size)
     // The sheet on the desk.
     p.setPen(QPen(QColor(90, 90, 90), 1));
     p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({ QPointF(4, 27), QPointF(28, 27), QPointF(25, 20), QPointF(7, 20) }));
+    p.drawPolygon(QPolygonF({QPointF(4, 27), QPointF(28, 27), QPointF(25, 20), QPointF(7, 20)}));
     // Arm and base.
     p.setPen(QPen(QColor(60, 60, 70), 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(24, 29), QPointF(24, 9));
@@ -33,10 +32,9 @@ QPixmap DrawIcon(int size)
 
 } // namespace
 
-QIcon ProgramIcon()
-{
+QIcon ProgramIcon() {
     QIcon icon;
-    for (int size : { 16, 32, 48, 64 })
+    for (int size : {16, 32, 48, 64})
         icon.addPixmap(DrawIcon(size));
     return icon;
 }

@@ -11,13 +11,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-CSerialPort::~CSerialPort()
-{
+CSerialPort::~CSerialPort() {
     Close();
 }
 
-bool CSerialPort::Open(const QString& devicePath)
-{
+bool CSerialPort::Open(const QString& devicePath) {
     Close();
     if (devicePath.isEmpty())
         return false;
@@ -28,11 +26,11 @@ bool CSerialPort::Open(const QString& devicePath)
     if (handle < 0)
         return false;
 
-    termios tio {};
+    termios tio{};
     // Not shared: a second program (or a second camctl) must not interleave bytes.
     // flock() also holds against root, which TIOCEXCL does not.
-    if (::tcgetattr(handle, &tio) != 0 || ::flock(handle, LOCK_EX | LOCK_NB) != 0
-        || ::ioctl(handle, TIOCEXCL) != 0) {
+    if (::tcgetattr(handle, &tio) != 0 || ::flock(handle, LOCK_EX | LOCK_NB) != 0 ||
+        ::ioctl(handle, TIOCEXCL) != 0) {
         ::close(handle);
         return false;
     }
@@ -43,8 +41,7 @@ bool CSerialPort::Open(const QString& devicePath)
     return true;
 }
 
-void CSerialPort::Close()
-{
+void CSerialPort::Close() {
     if (fd < 0)
         return;
     // Lift exclusive mode so the next opener is not refused while another holder remains.
@@ -53,14 +50,13 @@ void CSerialPort::Close()
     fd = -1;
 }
 
-bool CSerialPort::IsOpen() const
-{
-    termios tio {};
+bool CSerialPort::IsOpen() const {
+    termios tio{};
     return fd >= 0 && ::tcgetattr(fd, &tio) == 0;
 }
 
-CSerialPort::WriteResult CSerialPort::WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout)
-{
+CSerialPort::WriteResult CSerialPort::WriteByte(std::uint8_t byte,
+                                                std::chrono::milliseconds timeout) {
     if (!IsOpen())
         return WriteResult::NotOpen;
     using Clock = std::chrono::steady_clock;
@@ -75,7 +71,7 @@ CSerialPort::WriteResult CSerialPort::WriteByte(std::uint8_t byte, std::chrono::
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return WriteResult::TimedOut;
-        pollfd p { fd, POLLOUT, 0 };
+        pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR)
             return WriteResult::Failed;

@@ -7,8 +7,7 @@
 
 // One serial line to the camera head, over POSIX termios. Keeps termios and file
 // descriptors out of the dialogs.
-class CSerialPort
-{
+class CSerialPort {
 public:
     enum class WriteResult { Written, NotOpen, TimedOut, Failed };
 

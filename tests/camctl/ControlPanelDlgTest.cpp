@@ -21,8 +21,7 @@ namespace {
 
 enum class Sent { Press, Click, Recall };
 
-struct Row
-{
+struct Row {
     int code;
     int id;
     const char* caption;
@@ -31,91 +30,63 @@ struct Row
 
 // The camera head's command table, button by button.
 const Row kPanelRows[] = {
-    { 0x01, 1011, "Far", Sent::Press },
-    { 0x02, 1012, "Near", Sent::Press },
-    { 0x03, 1013, "AUTO", Sent::Click },
-    { 0x04, 1019, "Arm Lamps", Sent::Click },
-    { 0x05, 1020, "Base Light", Sent::Click },
-    { 0x06, 1021, "All Off", Sent::Click },
-    { 0x07, 1022, "Up", Sent::Click },
-    { 0x08, 1023, "Down", Sent::Click },
-    { 0x09, 1024, "AUTO", Sent::Click },
-    { 0x0A, 1025, "Up", Sent::Click },
-    { 0x0B, 1026, "Down", Sent::Click },
-    { 0x0C, 1028, "Up", Sent::Click },
-    { 0x0D, 1029, "Down", Sent::Click },
-    { 0x0E, 1031, "PC1", Sent::Click },
-    { 0x0F, 1032, "PC2", Sent::Click },
-    { 0x10, 1033, "VIDEO", Sent::Click },
-    { 0x11, 1034, "CAM VGA", Sent::Click },
-    { 0x12, 1035, "CAM VIDEO", Sent::Click },
-    { 0x13, 1036, "Up", Sent::Click },
-    { 0x14, 1037, "Down", Sent::Click },
-    { 0x15, 1038, "Text", Sent::Click },
-    { 0x16, 1039, "Image", Sent::Click },
-    { 0x17, 1040, "Black", Sent::Click },
-    { 0x18, 1041, "Color", Sent::Click },
-    { 0x19, 1042, "Power On", Sent::Click },
-    { 0x1A, 1043, "Power Off", Sent::Click },
-    { 0x1B, 1044, "Inverse", Sent::Click },
-    { 0x1C, 1045, "Exit", Sent::Click },
-    { 0x1D, 1046, "Split", Sent::Click },
-    { 0x1E, 1048, "Save", Sent::Click },
-    { 0x1F, 1049, "Recall", Sent::Recall },
-    { 0x20, 1050, "Positive", Sent::Click },
-    { 0x21, 1051, "Negative", Sent::Click },
-    { 0x22, 1052, "Freeze", Sent::Click },
-    { 0x23, 1053, "UnFreeze", Sent::Click },
-    { 0x24, 1054, "Mirror", Sent::Click },
-    { 0x25, 1055, "NoMirror", Sent::Click },
-    { 0x26, 1056, "720P", Sent::Click },
-    { 0x27, 1057, "WXGA", Sent::Click },
-    { 0x28, 1058, "XGA", Sent::Click },
-    { 0x29, 1059, "SXGA", Sent::Click },
-    { 0x2A, 1060, "Zoom In", Sent::Press },
-    { 0x2B, 1061, "Zoom Out", Sent::Press },
-    { 0x2D, 1047, "Exit", Sent::Click },
-    { 0x34, 1066, "Power On", Sent::Click },
-    { 0x35, 1067, "Power Off", Sent::Click },
-    { 0x36, 1068, "Switch", Sent::Click },
+    {0x01, 1011, "Far", Sent::Press},        {0x02, 1012, "Near", Sent::Press},
+    {0x03, 1013, "AUTO", Sent::Click},       {0x04, 1019, "Arm Lamps", Sent::Click},
+    {0x05, 1020, "Base Light", Sent::Click}, {0x06, 1021, "All Off", Sent::Click},
+    {0x07, 1022, "Up", Sent::Click},         {0x08, 1023, "Down", Sent::Click},
+    {0x09, 1024, "AUTO", Sent::Click},       {0x0A, 1025, "Up", Sent::Click},
+    {0x0B, 1026, "Down", Sent::Click},       {0x0C, 1028, "Up", Sent::Click},
+    {0x0D, 1029, "Down", Sent::Click},       {0x0E, 1031, "PC1", Sent::Click},
+    {0x0F, 1032, "PC2", Sent::Click},        {0x10, 1033, "VIDEO", Sent::Click},
+    {0x11, 1034, "CAM VGA", Sent::Click},    {0x12, 1035, "CAM VIDEO", Sent::Click},
+    {0x13, 1036, "Up", Sent::Click},         {0x14, 1037, "Down", Sent::Click},
+    {0x15, 1038, "Text", Sent::Click},       {0x16, 1039, "Image", Sent::Click},
+    {0x17, 1040, "Black", Sent::Click},      {0x18, 1041, "Color", Sent::Click},
+    {0x19, 1042, "Power On", Sent::Click},   {0x1A, 1043, "Power Off", Sent::Click},
+    {0x1B, 1044, "Inverse", Sent::Click},    {0x1C, 1045, "Exit", Sent::Click},
+    {0x1D, 1046, "Split", Sent::Click},      {0x1E, 1048, "Save", Sent::Click},
+    {0x1F, 1049, "Recall", Sent::Recall},    {0x20, 1050, "Positive", Sent::Click},
+    {0x21, 1051, "Negative", Sent::Click},   {0x22, 1052, "Freeze", Sent::Click},
+    {0x23, 1053, "UnFreeze", Sent::Click},   {0x24, 1054, "Mirror", Sent::Click},
+    {0x25, 1055, "NoMirror", Sent::Click},   {0x26, 1056, "720P", Sent::Click},
+    {0x27, 1057, "WXGA", Sent::Click},       {0x28, 1058, "XGA", Sent::Click},
+    {0x29, 1059, "SXGA", Sent::Click},       {0x2A, 1060, "Zoom In", Sent::Press},
+    {0x2B, 1061, "Zoom Out", Sent::Press},   {0x2D, 1047, "Exit", Sent::Click},
+    {0x34, 1066, "Power On", Sent::Click},   {0x35, 1067, "Power Off", Sent::Click},
+    {0x36, 1068, "Switch", Sent::Click},
 };
 
 const Row kRecallRows[] = {
-    { 0x2E, 1066, "Enter", Sent::Click },
-    { 0x2F, 1067, "Up", Sent::Click },
-    { 0x30, 1068, "Delete", Sent::Click },
-    { 0x31, 1070, "Left", Sent::Click },
-    { 0x32, 1071, "Down", Sent::Click },
-    { 0x33, 1072, "Right", Sent::Click },
+    {0x2E, 1066, "Enter", Sent::Click},  {0x2F, 1067, "Up", Sent::Click},
+    {0x30, 1068, "Delete", Sent::Click}, {0x31, 1070, "Left", Sent::Click},
+    {0x32, 1071, "Down", Sent::Click},   {0x33, 1072, "Right", Sent::Click},
 };
 
 constexpr int kTogglePort = 1018;
 constexpr int kPortList = 1016;
 constexpr char kStop = 0x2C;
 
-QByteArray Bytes(std::initializer_list<int> codes)
-{
+QByteArray Bytes(std::initializer_list<int> codes) {
     QByteArray bytes;
     for (int c : codes)
         bytes.append(static_cast<char>(c));
     return bytes;
 }
 
-struct Message
-{
+struct Message {
     QString title;
     QString text;
 };
 
-class ControlPanel : public ::testing::Test
-{
+class ControlPanel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(pty.IsValid());
         dev.Link(QStringLiteral("ttyS0"), pty.SlavePath()); // COM1, chosen at start
-        panel = std::make_unique<CControlPanelDlg>(CPortCatalog(dev.Path()),
-            [this](QWidget*, const QString& text, const QString& title) { messages.push_back({ title, text }); });
+        panel = std::make_unique<CControlPanelDlg>(
+            CPortCatalog(dev.Path()), [this](QWidget*, const QString& text, const QString& title) {
+                messages.push_back({title, text});
+            });
         panel->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     }
@@ -124,22 +95,19 @@ protected:
     QComboBox* PortList() const { return qobject_cast<QComboBox*>(panel->Control(kPortList)); }
     QString ToggleCaption() const { return Button(kTogglePort)->text(); }
 
-    void ChoosePort(const QString& name)
-    {
+    void ChoosePort(const QString& name) {
         const int index = PortList()->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
         PortList()->setCurrentIndex(index);
     }
 
-    void OpenPort()
-    {
+    void OpenPort() {
         QTest::mouseClick(Button(kTogglePort), Qt::LeftButton);
         ASSERT_TRUE(panel->IsPortOpen());
         ASSERT_EQ(ToggleCaption(), QStringLiteral("Close Port"));
     }
 
-    CRecallBrowseDlg* RecallBrowser() const
-    {
+    CRecallBrowseDlg* RecallBrowser() const {
         for (auto* dialog : panel->findChildren<CRecallBrowseDlg*>())
             if (dialog->isVisible())
                 return dialog;
@@ -147,8 +115,7 @@ protected:
     }
 
     // Closes a window the way its title bar's close box does.
-    static void CloseByCloseBox(QWidget* window)
-    {
+    static void CloseByCloseBox(QWidget* window) {
         QCloseEvent close;
         QCoreApplication::sendEvent(window->windowHandle(), &close);
         QCoreApplication::processEvents();
@@ -162,8 +129,7 @@ protected:
 
 } // namespace
 
-TEST_F(ControlPanel, StartsClosedOnComOneWithItsFixedTexts)
-{
+TEST_F(ControlPanel, StartsClosedOnComOneWithItsFixedTexts) {
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Document Camera Control"));
     EXPECT_EQ(PortList()->currentText(), QStringLiteral("COM1"));
     EXPECT_EQ(ToggleCaption(), QStringLiteral("Open Port"));
@@ -173,15 +139,25 @@ TEST_F(ControlPanel, StartsClosedOnComOneWithItsFixedTexts)
     QSet<QString> groups;
     for (auto* box : panel->findChildren<QGroupBox*>())
         groups.insert(box->title());
-    const QSet<QString> expected { "", "Focus Control", "Lights Control", "Brightness Control", "Color Red Control",
-        "Color Blue Control", "Projector Control", "Input Control", "Volume Control", "Work Mode", "Color Mode",
-        "Power Control", "Image Inverse", "Save and Recall" };
+    const QSet<QString> expected{"",
+                                 "Focus Control",
+                                 "Lights Control",
+                                 "Brightness Control",
+                                 "Color Red Control",
+                                 "Color Blue Control",
+                                 "Projector Control",
+                                 "Input Control",
+                                 "Volume Control",
+                                 "Work Mode",
+                                 "Color Mode",
+                                 "Power Control",
+                                 "Image Inverse",
+                                 "Save and Recall"};
     EXPECT_EQ(groups, expected);
     EXPECT_EQ(panel->findChildren<QGroupBox*>().size(), 15);
 }
 
-TEST_F(ControlPanel, EveryButtonSendsItsByteOfTheCommandTable)
-{
+TEST_F(ControlPanel, EveryButtonSendsItsByteOfTheCommandTable) {
     OpenPort();
     for (const Row& row : kPanelRows) {
         SCOPED_TRACE(testing::Message() << "control " << row.id << " \"" << row.caption << "\"");
@@ -191,17 +167,17 @@ TEST_F(ControlPanel, EveryButtonSendsItsByteOfTheCommandTable)
         switch (row.on) {
         case Sent::Press:
             QTest::mousePress(button, Qt::LeftButton);
-            EXPECT_EQ(pty.Read(1), Bytes({ row.code })) << "on press";
+            EXPECT_EQ(pty.Read(1), Bytes({row.code})) << "on press";
             QTest::mouseRelease(button, Qt::LeftButton);
-            EXPECT_EQ(pty.Read(1), Bytes({ kStop })) << "on release";
+            EXPECT_EQ(pty.Read(1), Bytes({kStop})) << "on release";
             break;
         case Sent::Click:
             QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_EQ(pty.Read(1), Bytes({ row.code }));
+            EXPECT_EQ(pty.Read(1), Bytes({row.code}));
             break;
         case Sent::Recall: {
             QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_EQ(pty.Read(1), Bytes({ row.code }));
+            EXPECT_EQ(pty.Read(1), Bytes({row.code}));
             CRecallBrowseDlg* browser = RecallBrowser();
             ASSERT_NE(browser, nullptr);
             EXPECT_EQ(browser->windowTitle(), QStringLiteral("Recall Browe"));
@@ -212,11 +188,11 @@ TEST_F(ControlPanel, EveryButtonSendsItsByteOfTheCommandTable)
                 ASSERT_NE(recallButton, nullptr);
                 EXPECT_EQ(recallButton->text(), QString::fromLatin1(inside.caption));
                 QTest::mouseClick(recallButton, Qt::LeftButton);
-                EXPECT_EQ(pty.Read(1), Bytes({ inside.code }));
+                EXPECT_EQ(pty.Read(1), Bytes({inside.code}));
             }
             QTest::keyClick(browser, Qt::Key_Escape);
             QCoreApplication::processEvents();
-            EXPECT_EQ(pty.Read(1), Bytes({ 0x2D })) << "leaving the browser";
+            EXPECT_EQ(pty.Read(1), Bytes({0x2D})) << "leaving the browser";
             EXPECT_EQ(RecallBrowser(), nullptr);
             break;
         }
@@ -224,25 +200,22 @@ TEST_F(ControlPanel, EveryButtonSendsItsByteOfTheCommandTable)
     }
 }
 
-TEST_F(ControlPanel, FarPressAndReleaseGiveStartThenStop)
-{
+TEST_F(ControlPanel, FarPressAndReleaseGiveStartThenStop) {
     OpenPort();
     QTest::mousePress(Button(1011), Qt::LeftButton);
     QTest::mouseRelease(Button(1011), Qt::LeftButton);
-    EXPECT_EQ(pty.Read(2), Bytes({ 0x01, 0x2C }));
+    EXPECT_EQ(pty.Read(2), Bytes({0x01, 0x2C}));
 }
 
-TEST_F(ControlPanel, ZoomInHeldForTwoSecondsSendsExactlyTwoBytes)
-{
+TEST_F(ControlPanel, ZoomInHeldForTwoSecondsSendsExactlyTwoBytes) {
     OpenPort();
     QTest::mousePress(Button(1060), Qt::LeftButton);
     QTest::qWait(2000);
     QTest::mouseRelease(Button(1060), Qt::LeftButton);
-    EXPECT_EQ(pty.Read(2), Bytes({ 0x2A, 0x2C }));
+    EXPECT_EQ(pty.Read(2), Bytes({0x2A, 0x2C}));
 }
 
-TEST_F(ControlPanel, HoldToRunPairsEveryStartWithOneStop)
-{
+TEST_F(ControlPanel, HoldToRunPairsEveryStartWithOneStop) {
     OpenPort();
     // A quick double click on "Near" is two movements, each stopped. The window system
     // delivers it as press, release, press, double click, release.
@@ -251,11 +224,11 @@ TEST_F(ControlPanel, HoldToRunPairsEveryStartWithOneStop)
     QTest::mouseRelease(near, Qt::LeftButton);
     QTest::mousePress(near, Qt::LeftButton);
     const QPointF centre = QRectF(near->rect()).center();
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, near->mapToGlobal(centre), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, near->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(near, &doubleClick);
     QTest::mouseRelease(near, Qt::LeftButton);
-    EXPECT_EQ(pty.Read(4), Bytes({ 0x02, 0x2C, 0x02, 0x2C }));
+    EXPECT_EQ(pty.Read(4), Bytes({0x02, 0x2C, 0x02, 0x2C}));
     // A right click moves nothing.
     QTest::mouseClick(Button(1061), Qt::RightButton);
     EXPECT_TRUE(pty.Read(0).isEmpty());
@@ -266,54 +239,50 @@ TEST_F(ControlPanel, HoldToRunPairsEveryStartWithOneStop)
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QCoreApplication::sendEvent(Button(1061), &repeat);
     QTest::keyRelease(Button(1061), Qt::Key_Space);
-    EXPECT_EQ(pty.Read(2), Bytes({ 0x2B, 0x2C }));
+    EXPECT_EQ(pty.Read(2), Bytes({0x2B, 0x2C}));
     // The head stops when the held button is hidden before the release arrives.
     QTest::mousePress(Button(1011), Qt::LeftButton);
     Button(1011)->hide();
-    EXPECT_EQ(pty.Read(2), Bytes({ 0x01, 0x2C }));
+    EXPECT_EQ(pty.Read(2), Bytes({0x01, 0x2C}));
 }
 
-TEST_F(ControlPanel, FocusAutoSendsOnlyItsByte)
-{
+TEST_F(ControlPanel, FocusAutoSendsOnlyItsByte) {
     OpenPort();
     QTest::mouseClick(Button(1013), Qt::LeftButton);
-    EXPECT_EQ(pty.Read(1), Bytes({ 0x03 }));
+    EXPECT_EQ(pty.Read(1), Bytes({0x03}));
 }
 
-TEST_F(ControlPanel, TheTwoExitButtonsDiffer)
-{
+TEST_F(ControlPanel, TheTwoExitButtonsDiffer) {
     OpenPort();
     QTest::mouseClick(Button(1045), Qt::LeftButton);
     QTest::mouseClick(Button(1047), Qt::LeftButton);
-    EXPECT_EQ(pty.Read(2), Bytes({ 0x1C, 0x2D }));
+    EXPECT_EQ(pty.Read(2), Bytes({0x1C, 0x2D}));
 }
 
-TEST_F(ControlPanel, RecallClosedByItsCloseBoxStillLeavesTheBrowser)
-{
+TEST_F(ControlPanel, RecallClosedByItsCloseBoxStillLeavesTheBrowser) {
     OpenPort();
     QTest::mouseClick(Button(1049), Qt::LeftButton);
     CRecallBrowseDlg* browser = RecallBrowser();
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(pty.Read(1), Bytes({ 0x1F }));
+    EXPECT_EQ(pty.Read(1), Bytes({0x1F}));
     CloseByCloseBox(browser);
-    EXPECT_EQ(pty.Read(1), Bytes({ 0x2D }));
+    EXPECT_EQ(pty.Read(1), Bytes({0x2D}));
     EXPECT_EQ(RecallBrowser(), nullptr);
 }
 
-TEST_F(ControlPanel, ClosedPortSendsNothingAndShowsNothing)
-{
+TEST_F(ControlPanel, ClosedPortSendsNothingAndShowsNothing) {
     for (const Row& row : kPanelRows) {
         QTest::mousePress(Button(row.id), Qt::LeftButton);
         QTest::mouseRelease(Button(row.id), Qt::LeftButton);
     }
     EXPECT_TRUE(pty.Read(0).isEmpty());
-    EXPECT_EQ(RecallBrowser(), nullptr) << "Recall does not open its browser while the port is closed";
+    EXPECT_EQ(RecallBrowser(), nullptr)
+        << "Recall does not open its browser while the port is closed";
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ToggleCaption(), QStringLiteral("Open Port"));
 }
 
-TEST_F(ControlPanel, MissingPortShowsTheMessageAndStaysClosed)
-{
+TEST_F(ControlPanel, MissingPortShowsTheMessageAndStaysClosed) {
     ChoosePort(QStringLiteral("COM5"));
     QTest::mouseClick(Button(kTogglePort), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
@@ -325,8 +294,7 @@ TEST_F(ControlPanel, MissingPortShowsTheMessageAndStaysClosed)
     EXPECT_TRUE(pty.Read(0).isEmpty());
 }
 
-TEST_F(ControlPanel, PortInUseShowsTheMessage)
-{
+TEST_F(ControlPanel, PortInUseShowsTheMessage) {
     CSerialPort other;
     ASSERT_TRUE(other.Open(pty.SlavePath()));
     QTest::mouseClick(Button(kTogglePort), Qt::LeftButton);
@@ -335,15 +303,14 @@ TEST_F(ControlPanel, PortInUseShowsTheMessage)
     EXPECT_EQ(ToggleCaption(), QStringLiteral("Open Port"));
 }
 
-TEST_F(ControlPanel, ComThreeOpensTheThirdSerialDeviceAndASecondClickClosesIt)
-{
+TEST_F(ControlPanel, ComThreeOpensTheThirdSerialDeviceAndASecondClickClosesIt) {
     PseudoTerminal third;
     ASSERT_TRUE(third.IsValid());
     dev.Link(QStringLiteral("ttyS2"), third.SlavePath());
     ChoosePort(QStringLiteral("COM3"));
     OpenPort();
     QTest::mouseClick(Button(1050), Qt::LeftButton);
-    EXPECT_EQ(third.Read(1), Bytes({ 0x20 }));
+    EXPECT_EQ(third.Read(1), Bytes({0x20}));
     EXPECT_TRUE(pty.Read(0).isEmpty()) << "COM1 was not chosen";
 
     QTest::mouseClick(Button(kTogglePort), Qt::LeftButton);
@@ -354,8 +321,7 @@ TEST_F(ControlPanel, ComThreeOpensTheThirdSerialDeviceAndASecondClickClosesIt)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ControlPanel, LineIsNineSixHundredEightNoneOneWhenOpen)
-{
+TEST_F(ControlPanel, LineIsNineSixHundredEightNoneOneWhenOpen) {
     termios preset = pty.Settings();
     cfsetispeed(&preset, B115200);
     cfsetospeed(&preset, B115200);
@@ -370,8 +336,7 @@ TEST_F(ControlPanel, LineIsNineSixHundredEightNoneOneWhenOpen)
     EXPECT_FALSE(line.c_cflag & CSTOPB);
 }
 
-TEST_F(ControlPanel, UsbAdaptersAreOfferedAndFoundWhenPluggedInLater)
-{
+TEST_F(ControlPanel, UsbAdaptersAreOfferedAndFoundWhenPluggedInLater) {
     PseudoTerminal adapter;
     ASSERT_TRUE(adapter.IsValid());
     EXPECT_EQ(PortList()->findText(QStringLiteral("ttyUSB0")), -1);
@@ -382,11 +347,10 @@ TEST_F(ControlPanel, UsbAdaptersAreOfferedAndFoundWhenPluggedInLater)
     ChoosePort(QStringLiteral("ttyUSB0"));
     OpenPort();
     QTest::mouseClick(Button(1056), Qt::LeftButton);
-    EXPECT_EQ(adapter.Read(1), Bytes({ 0x26 }));
+    EXPECT_EQ(adapter.Read(1), Bytes({0x26}));
 }
 
-TEST_F(ControlPanel, PulledOutAdapterCanBeClosedAndOpenedAgainWhenBack)
-{
+TEST_F(ControlPanel, PulledOutAdapterCanBeClosedAndOpenedAgainWhenBack) {
     OpenPort();
     pty.Hangup();
     EXPECT_FALSE(panel->IsPortOpen());
@@ -404,11 +368,10 @@ TEST_F(ControlPanel, PulledOutAdapterCanBeClosedAndOpenedAgainWhenBack)
     dev.Link(QStringLiteral("ttyS0"), back.SlavePath());
     OpenPort();
     QTest::mouseClick(Button(1013), Qt::LeftButton);
-    EXPECT_EQ(back.Read(1), Bytes({ 0x03 }));
+    EXPECT_EQ(back.Read(1), Bytes({0x03}));
 }
 
-TEST_F(ControlPanel, DeviceThatNeverReadsHoldsThePanelNoLongerThanTheTimeout)
-{
+TEST_F(ControlPanel, DeviceThatNeverReadsHoldsThePanelNoLongerThanTheTimeout) {
     panel->SetWriteTimeout(300ms);
     OpenPort();
     pty.FillUntilBlocked();
@@ -422,9 +385,8 @@ TEST_F(ControlPanel, DeviceThatNeverReadsHoldsThePanelNoLongerThanTheTimeout)
     EXPECT_TRUE(panel->IsPortOpen());
 }
 
-TEST_F(ControlPanel, LayoutFollowsTheDialogTemplateInTheFontsUnits)
-{
-    const CDialogUnits units { QFontMetrics(panel->font()) };
+TEST_F(ControlPanel, LayoutFollowsTheDialogTemplateInTheFontsUnits) {
+    const CDialogUnits units{QFontMetrics(panel->font())};
     EXPECT_EQ(panel->size(), QSize(units.X(417), units.Y(306)));
     EXPECT_EQ(Button(kTogglePort)->geometry(), units.ToPixels(QRect(118, 19, 46, 21)));
     EXPECT_EQ(Button(1033)->geometry(), units.ToPixels(QRect(185, 44, 95, 23)));
@@ -454,13 +416,12 @@ TEST_F(ControlPanel, LayoutFollowsTheDialogTemplateInTheFontsUnits)
     }
 }
 
-TEST_F(ControlPanel, RecallBrowserIsTwoRowsOfThreeButtonsFillingIt)
-{
+TEST_F(ControlPanel, RecallBrowserIsTwoRowsOfThreeButtonsFillingIt) {
     OpenPort();
     QTest::mouseClick(Button(1049), Qt::LeftButton);
     CRecallBrowseDlg* browser = RecallBrowser();
     ASSERT_NE(browser, nullptr);
-    const CDialogUnits units { QFontMetrics(browser->font()) };
+    const CDialogUnits units{QFontMetrics(browser->font())};
     EXPECT_EQ(browser->size(), QSize(units.X(150), units.Y(50)));
     EXPECT_EQ(browser->Control(1066)->geometry(), units.ToPixels(QRect(0, 0, 50, 25)));
     EXPECT_EQ(browser->Control(1072)->geometry(), units.ToPixels(QRect(100, 25, 50, 25)));

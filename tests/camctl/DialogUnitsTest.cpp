@@ -7,8 +7,7 @@
 #include <QFontMetrics>
 
 // The Song face at 9 points on a 96-dpi screen: 6 pixels average width, 12 pixels high.
-TEST(DialogUnits, ConvertsLikeTheDialogManager)
-{
+TEST(DialogUnits, ConvertsLikeTheDialogManager) {
     const CDialogUnits units(6, 12);
     EXPECT_EQ(units.ToPixels(QSize(417, 306)), QSize(626, 459));
     // "Far": 73,62 46x21 dialog units.
@@ -16,10 +15,9 @@ TEST(DialogUnits, ConvertsLikeTheDialogManager)
     EXPECT_EQ(units.ToPixels(QRect(0, 0, 50, 25)), QRect(0, 0, 75, 38));
 }
 
-TEST(DialogUnits, ButtonsThatTouchInUnitsTouchInPixels)
-{
+TEST(DialogUnits, ButtonsThatTouchInUnitsTouchInPixels) {
     // The recall browser's buttons sit edge to edge; odd base units must not open gaps.
-    for (const auto& [w, h] : { std::pair { 7, 17 }, std::pair { 5, 13 }, std::pair { 9, 19 } }) {
+    for (const auto& [w, h] : {std::pair{7, 17}, std::pair{5, 13}, std::pair{9, 19}}) {
         const CDialogUnits units(w, h);
         const QRect left = units.ToPixels(QRect(0, 0, 50, 25));
         const QRect middle = units.ToPixels(QRect(50, 0, 50, 25));
@@ -29,24 +27,23 @@ TEST(DialogUnits, ButtonsThatTouchInUnitsTouchInPixels)
     }
 }
 
-TEST(DialogUnits, BaseUnitsComeFromTheFont)
-{
+TEST(DialogUnits, BaseUnitsComeFromTheFont) {
     QFont small = PanelFont(9);
     QFont large = PanelFont(18);
-    const CDialogUnits smallUnits { QFontMetrics(small) };
-    const CDialogUnits largeUnits { QFontMetrics(large) };
+    const CDialogUnits smallUnits{QFontMetrics(small)};
+    const CDialogUnits largeUnits{QFontMetrics(large)};
     EXPECT_EQ(smallUnits.BaseHeight(), QFontMetrics(small).height());
     EXPECT_GT(largeUnits.BaseWidth(), smallUnits.BaseWidth());
     EXPECT_GT(largeUnits.BaseHeight(), smallUnits.BaseHeight());
 }
 
-TEST(PanelFont, PrefersTheSongFaceThenACjkFace)
-{
-    const QStringList chinese { "Droid Sans Fallback" };
-    EXPECT_EQ(ChoosePanelFamily({ "DejaVu Sans", "SimSun", "Noto Sans CJK SC" }, chinese), "SimSun");
-    EXPECT_EQ(ChoosePanelFamily({ "DejaVu Sans", "宋体" }, chinese), "宋体");
-    EXPECT_EQ(ChoosePanelFamily({ "DejaVu Sans", "Noto Serif CJK SC", "Noto Sans CJK SC" }, chinese),
-        "Noto Sans CJK SC");
-    EXPECT_EQ(ChoosePanelFamily({ "DejaVu Sans", "Droid Sans Fallback" }, chinese), "Droid Sans Fallback");
-    EXPECT_TRUE(ChoosePanelFamily({ "DejaVu Sans" }, {}).isEmpty());
+TEST(PanelFont, PrefersTheSongFaceThenACjkFace) {
+    const QStringList chinese{"Droid Sans Fallback"};
+    EXPECT_EQ(ChoosePanelFamily({"DejaVu Sans", "SimSun", "Noto Sans CJK SC"}, chinese), "SimSun");
+    EXPECT_EQ(ChoosePanelFamily({"DejaVu Sans", "宋体"}, chinese), "宋体");
+    EXPECT_EQ(ChoosePanelFamily({"DejaVu Sans", "Noto Serif CJK SC", "Noto Sans CJK SC"}, chinese),
+              "Noto Sans CJK SC");
+    EXPECT_EQ(ChoosePanelFamily({"DejaVu Sans", "Droid Sans Fallback"}, chinese),
+              "Droid Sans Fallback");
+    EXPECT_TRUE(ChoosePanelFamily({"DejaVu Sans"}, {}).isEmpty());
 }

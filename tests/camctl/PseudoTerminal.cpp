@@ -8,8 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-PseudoTerminal::PseudoTerminal()
-{
+PseudoTerminal::PseudoTerminal() {
     master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
         return;
@@ -20,16 +19,14 @@ PseudoTerminal::PseudoTerminal()
     slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
-PseudoTerminal::~PseudoTerminal()
-{
+PseudoTerminal::~PseudoTerminal() {
     if (slave >= 0)
         ::close(slave);
     if (master >= 0)
         ::close(master);
 }
 
-QByteArray PseudoTerminal::Read(int expected)
-{
+QByteArray PseudoTerminal::Read(int expected) {
     using Clock = std::chrono::steady_clock;
     QByteArray bytes;
     if (master < 0)
@@ -37,13 +34,14 @@ QByteArray PseudoTerminal::Read(int expected)
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     for (;;) {
         const bool haveAll = bytes.size() >= expected;
-        const int wait = haveAll ? 50
-                                 : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        deadline - Clock::now())
+        const int wait =
+            haveAll ? 50
+                    : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           deadline - Clock::now())
                                            .count());
         if (wait <= 0)
             break;
-        pollfd p { master, POLLIN, 0 };
+        pollfd p{master, POLLIN, 0};
         if (::poll(&p, 1, wait) <= 0 || (p.revents & POLLIN) == 0)
             break;
         char buffer[256];
@@ -55,20 +53,17 @@ QByteArray PseudoTerminal::Read(int expected)
     return bytes;
 }
 
-termios PseudoTerminal::Settings() const
-{
-    termios tio {};
+termios PseudoTerminal::Settings() const {
+    termios tio{};
     ::tcgetattr(slave, &tio);
     return tio;
 }
 
-void PseudoTerminal::SetSettings(const termios& tio)
-{
+void PseudoTerminal::SetSettings(const termios& tio) {
     ::tcsetattr(slave, TCSANOW, &tio);
 }
 
-void PseudoTerminal::FillUntilBlocked()
-{
+void PseudoTerminal::FillUntilBlocked() {
     termios raw = Settings();
     cfmakeraw(&raw);
     SetSettings(raw);
@@ -78,28 +73,25 @@ void PseudoTerminal::FillUntilBlocked()
     for (;;) {
         while (::write(slave, chunk.constData(), static_cast<size_t>(chunk.size())) > 0) {
         }
-        pollfd p { slave, POLLOUT, 0 };
+        pollfd p{slave, POLLOUT, 0};
         if (::poll(&p, 1, 200) == 0)
             return;
     }
 }
 
-void PseudoTerminal::Hangup()
-{
+void PseudoTerminal::Hangup() {
     if (master >= 0)
         ::close(master);
     master = -1;
 }
 
-void DeviceFolder::Link(const QString& name, const QString& target)
-{
+void DeviceFolder::Link(const QString& name, const QString& target) {
     const QString link = dir.filePath(name);
     QFile::remove(link);
     QFile::link(target, link);
 }
 
-void DeviceFolder::Touch(const QString& name)
-{
+void DeviceFolder::Touch(const QString& name) {
     QFile file(dir.filePath(name));
     file.open(QIODevice::WriteOnly);
 }

@@ -9,8 +9,7 @@
 // A pseudo-terminal standing in for the camera's serial line. The test holds the master
 // side (the "camera") and one descriptor of the slave side, through which it reads back
 // the line settings the program left on the terminal.
-class PseudoTerminal
-{
+class PseudoTerminal {
 public:
     PseudoTerminal();
     ~PseudoTerminal();
@@ -39,8 +38,7 @@ private:
 };
 
 // A device folder holding symbolic links to pseudo-terminals under serial-port names.
-class DeviceFolder
-{
+class DeviceFolder {
 public:
     QString Path() const { return dir.path(); }
     // Points `name` (ttyS2, ttyUSB0, ...) at `target`, replacing an earlier link.

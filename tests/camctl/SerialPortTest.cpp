@@ -1,6 +1,6 @@
+#include "SerialPort.h"
 #include "LineSettings.h"
 #include "PseudoTerminal.h"
-#include "SerialPort.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool Has(tcflag_t flags, tcflag_t bits)
-{
+bool Has(tcflag_t flags, tcflag_t bits) {
     return (flags & bits) == bits;
 }
 
 } // namespace
 
-TEST(LineSettings, SetsNineSixHundredEightNoneOneAndKeepsFlowControl)
-{
-    termios tio {};
+TEST(LineSettings, SetsNineSixHundredEightNoneOneAndKeepsFlowControl) {
+    termios tio{};
     tio.c_cflag = CS7 | PARENB | PARODD | CSTOPB | CRTSCTS | CLOCAL | CREAD;
     tio.c_iflag = IXON | IXOFF | ICRNL | INLCR;
     tio.c_oflag = OPOST | ONLCR;
@@ -50,8 +48,7 @@ TEST(LineSettings, SetsNineSixHundredEightNoneOneAndKeepsFlowControl)
     EXPECT_EQ(tio.c_cc[VTIME], 0);
 }
 
-TEST(SerialPort, OpenLeavesNineSixHundredEightNOneOnTheTerminal)
-{
+TEST(SerialPort, OpenLeavesNineSixHundredEightNOneOnTheTerminal) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.IsValid());
     termios before = pty.Settings();
@@ -80,8 +77,7 @@ TEST(SerialPort, OpenLeavesNineSixHundredEightNOneOnTheTerminal)
     EXPECT_FALSE(after.c_oflag & OPOST);
 }
 
-TEST(SerialPort, EveryByteReachesTheLineUnchanged)
-{
+TEST(SerialPort, EveryByteReachesTheLineUnchanged) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
@@ -90,12 +86,12 @@ TEST(SerialPort, EveryByteReachesTheLineUnchanged)
     // a terminal left in cooked mode.
     const QByteArray bytes("\x0A\x0D\x03\x7F\x1A\x36", 6);
     for (const char b : bytes)
-        EXPECT_EQ(port.WriteByte(static_cast<std::uint8_t>(b), 5000ms), CSerialPort::WriteResult::Written);
+        EXPECT_EQ(port.WriteByte(static_cast<std::uint8_t>(b), 5000ms),
+                  CSerialPort::WriteResult::Written);
     EXPECT_EQ(pty.Read(bytes.size()), bytes);
 }
 
-TEST(SerialPort, RefusesWhatIsNotAnExistingFreeTerminal)
-{
+TEST(SerialPort, RefusesWhatIsNotAnExistingFreeTerminal) {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("ttyS4"));
     CSerialPort port;
@@ -121,8 +117,7 @@ TEST(SerialPort, RefusesWhatIsNotAnExistingFreeTerminal)
     EXPECT_TRUE(second.Open(pty.SlavePath())) << "closing releases the port";
 }
 
-TEST(SerialPort, ClosedPortWritesNothing)
-{
+TEST(SerialPort, ClosedPortWritesNothing) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
@@ -133,8 +128,7 @@ TEST(SerialPort, ClosedPortWritesNothing)
     EXPECT_TRUE(pty.Read(0).isEmpty());
 }
 
-TEST(SerialPort, WriteToADeviceThatNeverReadsGivesUpAfterTheTimeout)
-{
+TEST(SerialPort, WriteToADeviceThatNeverReadsGivesUpAfterTheTimeout) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
@@ -149,8 +143,7 @@ TEST(SerialPort, WriteToADeviceThatNeverReadsGivesUpAfterTheTimeout)
     EXPECT_TRUE(port.IsOpen());
 }
 
-TEST(SerialPort, VanishedDeviceFailsAtOnceAndCountsAsClosed)
-{
+TEST(SerialPort, VanishedDeviceFailsAtOnceAndCountsAsClosed) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
