@@ -1,0 +1,109 @@
+#include "platform/commands/CommandBinder.h"
+
+#include "platform/commands/ActionCmdUI.h"
+#include "platform/commands/CommandRouter.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+constexpr const char* kCommandIdProperty = "tesselCommandId";
+constexpr const char* kBoundProperty = "tesselCommandBound";
+constexpr const char* kMenuBoundProperty = "tesselMenuBound";
+constexpr int kDefaultIdleMilliseconds = 200;
+} // namespace
+
+CCommandBinder::CCommandBinder(const CCommandRouter& commandRouter, QObject* parent)
+    : QObject(parent), router(commandRouter) {
+    idleTimer.setInterval(kDefaultIdleMilliseconds);
+    connect(&idleTimer, &QTimer::timeout, this, &CCommandBinder::UpdateToolBars);
+}
+
+int CCommandBinder::CommandIdOf(const QAction* action) {
+    if (!action)
+        return 0;
+    const QVariant value = action->property(kCommandIdProperty);
+    return value.isValid() ? value.toInt() : 0;
+}
+
+void CCommandBinder::SetCommandId(QAction* action, int commandId) {
+    action->setProperty(kCommandIdProperty, commandId);
+}
+
+void CCommandBinder::BindAction(QAction* action) {
+    if (!action || CommandIdOf(action) == 0 || action->property(kBoundProperty).toBool())
+        return;
+    action->setProperty(kBoundProperty, true);
+    connect(action, &QAction::triggered, this, [this, action] { RunCommand(CommandIdOf(action)); });
+}
+
+void CCommandBinder::BindMenu(QMenu* menu) {
+    if (!menu)
+        return;
+    if (!menu->property(kMenuBoundProperty).toBool()) {
+        menu->setProperty(kMenuBoundProperty, true);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            BindMenu(action->menu());
+        else
+            BindAction(action);
+    }
+}
+
+void CCommandBinder::BindMenuBar(QMenuBar* menuBar) {
+    for (QAction* action : menuBar->actions()) {
+        if (action->menu())
+            BindMenu(action->menu());
+        else
+            BindAction(action);
+    }
+}
+
+void CCommandBinder::BindToolBar(QToolBar* toolBar) {
+    for (QAction* action : toolBar->actions())
+        BindAction(action);
+    toolBars.append(toolBar);
+    if (!idleTimer.isActive())
+        idleTimer.start();
+}
+
+void CCommandBinder::UpdateMenu(QMenu* menu) {
+    // A rule may rebuild part of the menu (the recent-file list): walk a guarded snapshot and
+    // skip items that disappeared meanwhile.
+    QList<QPointer<QAction>> snapshot;
+    for (QAction* action : menu->actions())
+        snapshot.append(action);
+    for (const QPointer<QAction>& action : snapshot) {
+        if (!action || !menu->actions().contains(action.data()))
+            continue;
+        const int id = CommandIdOf(action);
+        if (id == 0)
+            continue;
+        CActionCmdUI ui(id, action, menu);
+        router.Update(ui);
+    }
+}
+
+void CCommandBinder::UpdateToolBars() {
+    for (const QPointer<QToolBar>& toolBar : toolBars) {
+        if (!toolBar || !toolBar->isVisible())
+            continue;
+        for (QAction* action : toolBar->actions()) {
+            const int id = CommandIdOf(action);
+            if (id == 0)
+                continue;
+            CActionCmdUI ui(id, action, nullptr);
+            router.Update(ui);
+        }
+    }
+}
+
+bool CCommandBinder::RunCommand(int commandId) {
+    if (commandId == 0 || !router.IsEnabled(commandId))
+        return false;
+    return router.Execute(commandId);
+}

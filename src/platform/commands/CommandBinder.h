@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class CCommandRouter;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+// Connects menus and toolbars that carry command ids to the command router: a triggered
+// action runs its command, a menu runs the update rules of its items when it opens, and the
+// toolbar buttons are brought up to date on a short idle timer.
+class CCommandBinder : public QObject {
+    Q_OBJECT
+public:
+    explicit CCommandBinder(const CCommandRouter& router, QObject* parent = nullptr);
+
+    // The command id an action carries; 0 for separators, popups and foreign actions.
+    static int CommandIdOf(const QAction* action);
+    static void SetCommandId(QAction* action, int commandId);
+
+    void BindMenuBar(QMenuBar* menuBar);
+    void BindMenu(QMenu* menu); // with its submenus
+    void BindToolBar(QToolBar* toolBar);
+    void BindAction(QAction* action);
+
+    void UpdateMenu(QMenu* menu);
+    void UpdateToolBars();
+
+    // Runs a command only when its update rule lets it run (a shortcut can fire while the
+    // item is stale). True when it ran.
+    bool RunCommand(int commandId);
+
+    void SetIdleInterval(int milliseconds) { idleTimer.setInterval(milliseconds); }
+
+private:
+    const CCommandRouter& router;
+    QTimer idleTimer;
+    QList<QPointer<QToolBar>> toolBars;
+};

@@ -1,0 +1,20 @@
+#include "shell/ConfigLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder) {
+    const QString relative = QStringLiteral("config/config.cfg");
+    const QString shipped = programFolder + relative;
+    const QFileInfo programDir(programFolder);
+    if (userDataFolder.isEmpty() || programDir.isWritable())
+        return shipped;
+    const QString own = QDir(userDataFolder).filePath(relative);
+    if (!QFileInfo::exists(own) && QFileInfo::exists(shipped)) {
+        QDir().mkpath(QFileInfo(own).absolutePath());
+        if (QFile::copy(shipped, own))
+            QFile::setPermissions(own, QFile::permissions(own) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+    return own;
+}

@@ -1,0 +1,241 @@
+#include "shell/OrdaneApp.h"
+
+#include "platform/commands/CommandBinder.h"
+#include "platform/resources/ResourceModule.h"
+#include "shell/AppDocument.h"
+#include "shell/ConfigLocation.h"
+#include "shell/LanguageTable.h"
+#include "shell/MainFrame.h"
+#include "shell/MessageBoxTypes.h"
+#include "shell/ProgramLauncher.h"
+#include "shell/QtMessageBoxPresenter.h"
+#include "shell/SingleInstanceLock.h"
+#include "shell/SystemError.h"
+#include "shell/VideoDeviceControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+const QString kNormal = QStringLiteral("NORMAL");
+constexpr int kLockRetryMilliseconds = 500;
+constexpr int kStringAnotherCopyRunning = 61804;
+constexpr int kStringRestartNow = 61459;
+} // namespace
+
+COrdaneApp::COrdaneApp(AppEnvironment env)
+    : environment(std::move(env)), router([this] {
+          // Active view, document, frame, application; the frame knows its active view.
+          std::vector<const CCommandTarget*> chain;
+          if (mainFrame)
+              chain.push_back(mainFrame->ActiveViewTarget());
+          chain.push_back(document ? document->CommandTarget() : nullptr);
+          chain.push_back(mainFrame ? &mainFrame->CommandTarget() : nullptr);
+          chain.push_back(&appTarget);
+          return chain;
+      }) {
+    deviceManager = environment.deviceManager;
+    document = environment.document;
+    if (!environment.presenter) {
+        ownPresenter = std::make_unique<CQtMessageBoxPresenter>();
+        environment.presenter = ownPresenter.get();
+    }
+    if (!environment.launcher) {
+        ownLauncher = std::make_unique<CSystemProgramLauncher>();
+        environment.launcher = ownLauncher.get();
+    }
+    lockRetryTimer.setInterval(kLockRetryMilliseconds);
+    connect(&lockRetryTimer, &QTimer::timeout, this, &COrdaneApp::RetryInstanceLock);
+    RegisterCommands();
+}
+
+COrdaneApp::~COrdaneApp() = default;
+
+QString COrdaneApp::ProgramFolder() {
+    if (programFolder.isEmpty()) {
+        QString folder = environment.programFolder;
+        if (folder.isEmpty())
+            folder = QCoreApplication::applicationDirPath();
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        programFolder = folder;
+    }
+    return programFolder;
+}
+
+QString COrdaneApp::ConfigPath() {
+    QString userData = environment.userDataFolder;
+    if (userData.isEmpty())
+        userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return ResolveConfigPath(ProgramFolder(), userData);
+}
+
+bool COrdaneApp::HasArgument(const QString& argument) const { return environment.arguments.contains(argument); }
+
+QString COrdaneApp::FileArgument() const {
+    for (const QString& argument : environment.arguments) {
+        if (!argument.startsWith(u'-'))
+            return argument;
+    }
+    return {};
+}
+
+bool COrdaneApp::InitInstance() {
+    restartPending = false;
+
+    const QString configPath = ConfigPath();
+    if (!config.Load(configPath)) {
+        DoMessageBox(QStringLiteral("Failed to load config file !\r\nPath:\t") + configPath,
+                     MessageBox::Ok | MessageBox::IconError);
+        return false;
+    }
+
+    const QString code = config.GetString(kNormal, QStringLiteral("language"));
+    const LanguageRow* row = LanguageTable::FindByCode(code);
+    if (row)
+        languageIndex = row->index;
+    auto module = std::make_unique<CResourceModule>();
+    if (!row || !module->Load(ProgramFolder() + QLatin1String(row->module))) {
+        DoMessageBox(QStringLiteral("Failed to load resource!"), MessageBox::Ok | MessageBox::IconError);
+        return false;
+    }
+    languageCode = code;
+    languageModule = std::move(module);
+
+    instanceLock = std::make_unique<CSingleInstanceLock>(environment.lockFolder);
+    if (instanceLock->TryAcquire() == CSingleInstanceLock::Outcome::HeldElsewhere) {
+        if (!HasArgument(QStringLiteral("-r"))) {
+            DoMessageBox(LoadString(kStringAnotherCopyRunning), MessageBox::Ok);
+            return false;
+        }
+        // A restarted copy: the old one is still closing; take the lock over once it is gone.
+        lockRetryTimer.start();
+    }
+
+    mainThreadId = QThread::currentThread();
+
+    if (environment.profilePath.isEmpty()) {
+        profile = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                              QStringLiteral("Local AppWizard-Generated Applications"),
+                                              QStringLiteral("Tessel"));
+    } else {
+        profile = std::make_unique<QSettings>(environment.profilePath, QSettings::IniFormat);
+    }
+    recentFiles.Load(*profile);
+
+    if (!CreateMainFrame())
+        return false;
+    if (document) {
+        const QString file = FileArgument();
+        const bool ok = file.isEmpty() ? document->NewDocument() : document->OpenDocumentFile(file);
+        if (!ok)
+            return false;
+    }
+    if (environment.showMainFrame)
+        mainFrame->showMaximized();
+
+    if (deviceManager) {
+        ConfigEntry cameras;
+        config.GetEntry(kNormal, QStringLiteral("pidVid"), cameras);
+        deviceManager->SelectCameraDevices(cameras.items);
+    }
+    running = true;
+    return true;
+}
+
+bool COrdaneApp::CreateMainFrame() {
+    binder = std::make_unique<CCommandBinder>(router);
+    auto frame = std::make_unique<CMainFrame>(*languageModule, *binder);
+    if (!frame->Create())
+        return false;
+    connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
+    mainFrame = std::move(frame);
+    return true;
+}
+
+int COrdaneApp::ExitInstance() {
+    lockRetryTimer.stop();
+    if (deviceManager)
+        deviceManager->RestoreDevices();
+    // Nothing is saved when start-up failed, nor when a restarted copy takes over: it has
+    // already read the file saved by the language command.
+    if (running && !restartPending)
+        config.Save(ConfigPath());
+    if (running && profile) {
+        SaveRecentFiles();
+        profile->sync();
+    }
+    running = false;
+    mainFrame.reset();
+    if (languageModule)
+        languageModule->Unload();
+    languageModule.reset();
+    return 0;
+}
+
+void COrdaneApp::RetryInstanceLock() {
+    if (!instanceLock || instanceLock->TryAcquire() != CSingleInstanceLock::Outcome::HeldElsewhere)
+        lockRetryTimer.stop();
+}
+
+void COrdaneApp::Restart() {
+    if (deviceManager) {
+        ConfigEntry cameras;
+        config.GetEntry(kNormal, QStringLiteral("pidVid"), cameras);
+        deviceManager->SelectCameraDevices(cameras.items);
+    }
+    QString program = environment.programPath;
+    if (program.isEmpty())
+        program = QCoreApplication::applicationFilePath();
+    int error = 0;
+    if (!environment.launcher->StartDetached(program, {QStringLiteral("-r")}, error)) {
+        errno = error;
+        ShowLastError(*this, QStringLiteral("CreateProcess"));
+        return;
+    }
+    restartPending = true;
+    if (mainFrame) {
+        QMetaObject::invokeMethod(mainFrame.get(), &QWidget::close, Qt::QueuedConnection);
+    } else if (environment.exitProcess) {
+        environment.exitProcess(-1);
+    } else {
+        std::exit(-1);
+    }
+}
+
+void COrdaneApp::SwitchLanguage(int index) {
+    config.SetString(kNormal, QStringLiteral("language"), LanguageTable::CodeForSwitch(index));
+    config.Save(ConfigPath());
+    if (DoMessageBox(LoadString(kStringRestartNow), MessageBox::YesNo | MessageBox::IconQuestion) !=
+        MessageBox::IdYes)
+        return;
+    // A cancelled save keeps the user's unsaved text: no restart then.
+    if (document && !document->SaveModified())
+        return;
+    Restart();
+}
+
+QString COrdaneApp::LoadString(int id) const {
+    return languageModule && languageModule->IsLoaded() ? languageModule->String(id) : QString();
+}
+
+const CResourceModule* COrdaneApp::LanguageModule() const { return languageModule.get(); }
+
+CMainFrame* COrdaneApp::MainFrame() const { return mainFrame.get(); }
+
+void COrdaneApp::AddToRecentFileList(const QString& path) {
+    recentFiles.Add(path);
+    SaveRecentFiles();
+}
+
+void COrdaneApp::SaveRecentFiles() {
+    if (profile)
+        recentFiles.Save(*profile);
+}

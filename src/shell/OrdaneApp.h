@@ -1,0 +1,135 @@
+#pragma once
+
+#include "config/ConfigFile.h"
+#include "platform/commands/CommandRouter.h"
+#include "platform/commands/CommandTarget.h"
+#include "shell/MessageBoxPresenter.h"
+#include "shell/RecentFileList.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class CAppDocument;
+class CCommandBinder;
+class CMainFrame;
+class CProgramLauncher;
+class CResourceModule;
+class CSingleInstanceLock;
+class CVideoDeviceControl;
+class QPrinter;
+class QSettings;
+class QThread;
+
+// What the application object takes from outside instead of reaching for process-wide
+// state, so that tests can run it on a temporary program folder.
+struct AppEnvironment {
+    QString programFolder;   // empty: the folder of the running executable
+    QString programPath;     // empty: the running executable (for a restart)
+    QStringList arguments;   // the command line without the program name
+    QString lockFolder;      // empty: the user's runtime folder
+    QString profilePath;     // empty: the user's profile store (INI file)
+    QString userDataFolder;  // empty: the user's data folder (config of a read-only install)
+    CMessageBoxPresenter* presenter = nullptr; // null: a modal message box
+    CProgramLauncher* launcher = nullptr;      // null: the system's
+    CAppDocument* document = nullptr;
+    CVideoDeviceControl* deviceManager = nullptr;
+    bool showMainFrame = true;
+    std::function<void(int)> exitProcess;      // null: end the process
+};
+
+// The application object of Tessel: start-up and shut-down, the language module, the
+// single-instance lock, restart after a language change, every message box, and the
+// application's own commands.
+class COrdaneApp : public QObject, public CMessageBoxHost {
+    Q_OBJECT
+public:
+    static constexpr int kRecentFileSlots = 4;
+
+    explicit COrdaneApp(AppEnvironment environment = {});
+    ~COrdaneApp() override;
+
+    bool InitInstance();
+    int ExitInstance();
+
+    QString ProgramFolder();
+    QString ConfigPath();
+    void Restart();
+    void SwitchLanguage(int index);
+    int DoMessageBox(const QString& text, unsigned type, unsigned helpPromptId = 0) override;
+
+    // The language module's string; empty while no module is loaded.
+    QString LoadString(int id) const;
+    const CResourceModule* LanguageModule() const;
+
+    CConfigFile& Config() { return config; }
+    int LanguageIndex() const { return languageIndex; }
+    QString LanguageCode() const { return languageCode; }
+    bool RestartPending() const { return restartPending; }
+    QThread* MainThread() const { return mainThreadId; }
+    CMainFrame* MainFrame() const;
+    const CCommandRouter& Router() const { return router; }
+    CCommandBinder* Binder() const { return binder.get(); }
+    const CCommandTarget& CommandTarget() const { return appTarget; }
+
+    const CRecentFileList& RecentFiles() const { return recentFiles; }
+    void AddToRecentFileList(const QString& path);
+
+    CVideoDeviceControl* DeviceManager() const { return deviceManager; }
+    void SetDeviceManager(CVideoDeviceControl* manager) { deviceManager = manager; }
+    void SetDocument(CAppDocument* newDocument) { document = newDocument; }
+
+    // Where the recent files go inside the main menu: position of the submenu in the first
+    // top-level menu.
+    static int RecentFileMenuPosition(int languageIndex);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void RegisterCommands();
+    void OnOperationDone(int finishedCommand);
+    void OnRecognitionDone();
+    void OnClearRecentFiles();
+    void OnOpenRecentFile(int commandId);
+    void OnFileOpen();
+    void OnFileNew();
+    void OnPrintSetup();
+    void UpdateRecentFileMenu(class CCmdUI& ui);
+    void OpenDroppedFiles(const QStringList& paths);
+    bool CreateMainFrame();
+    void SaveRecentFiles();
+    void RetryInstanceLock();
+    bool HasArgument(const QString& argument) const;
+    QString FileArgument() const;
+
+    // Owned for the whole run, in this order.
+    std::unique_ptr<CResourceModule> languageModule;
+    QString programFolder;
+    bool restartPending = false;
+    CVideoDeviceControl* deviceManager = nullptr;
+    QThread* mainThreadId = nullptr;
+    CConfigFile config;
+    int languageIndex = 0;
+    QString languageCode;
+
+    AppEnvironment environment;
+    std::unique_ptr<CMessageBoxPresenter> ownPresenter;
+    std::unique_ptr<CProgramLauncher> ownLauncher;
+    CAppDocument* document = nullptr;
+    std::unique_ptr<CSingleInstanceLock> instanceLock;
+    QTimer lockRetryTimer;
+    std::unique_ptr<QSettings> profile;
+    CRecentFileList recentFiles{kRecentFileSlots};
+    CCommandTarget appTarget;
+    CCommandRouter router;
+    std::unique_ptr<CCommandBinder> binder;
+    std::unique_ptr<CMainFrame> mainFrame;
+    std::unique_ptr<QPrinter> printer; // the printer set-up shared by later print jobs
+    bool running = false;
+};

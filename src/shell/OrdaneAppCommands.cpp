@@ -1,0 +1,167 @@
+// The application's own commands, update rules and worker messages.
+#include "shell/OrdaneApp.h"
+
+#include "platform/commands/ActionCmdUI.h"
+#include "platform/commands/CommandBinder.h"
+#include "platform/commands/CommandIds.h"
+#include "platform/resources/ResourceModule.h"
+#include "shell/AppDocument.h"
+#include "shell/AppEvents.h"
+#include "shell/LanguageTable.h"
+#include "shell/MainFrame.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+namespace {
+
+// Image operations whose end changes what the status panes show.
+bool ChangesStatusPanes(int finishedCommand) {
+    return finishedCommand == 32780 || finishedCommand == 32781 || finishedCommand == 32791 ||
+           finishedCommand == 32796;
+}
+
+constexpr int kStatusPanesAfterOperation = 11;
+constexpr int kStringEmptyRecentList = 57616;
+
+} // namespace
+
+int COrdaneApp::RecentFileMenuPosition(int index) { return (index == 2 || index == 3) ? 12 : 11; }
+
+void COrdaneApp::RegisterCommands() {
+    appTarget.OnCommand(CommandId::FileNew, [this] { OnFileNew(); });
+    appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
+    appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
+    appTarget.OnCommand(CommandId::ClearRecentFiles, [this] { OnClearRecentFiles(); });
+    appTarget.OnUpdate(CommandId::ClearRecentFiles, [this](CCmdUI& ui) { ui.Enable(!recentFiles.IsEmpty()); });
+
+    appTarget.OnCommandRange(CommandId::RecentFile1, CommandId::RecentFileLast,
+                             [this](int id) { OnOpenRecentFile(id); });
+    appTarget.OnUpdate(CommandId::RecentFile1, [this](CCmdUI& ui) { UpdateRecentFileMenu(ui); });
+
+    for (const LanguageRow& row : LanguageTable::Rows()) {
+        const int index = row.index;
+        appTarget.OnCommand(row.command, [this, index] { SwitchLanguage(index); });
+        appTarget.OnUpdate(row.command, [this, index](CCmdUI& ui) {
+            ui.SetCheck(index == languageIndex);
+            ui.Enable(index != languageIndex);
+        });
+    }
+}
+
+void COrdaneApp::OnFileNew() {
+    if (document)
+        document->NewDocument();
+}
+
+void COrdaneApp::OnFileOpen() {
+    if (!document)
+        return;
+    const QString path = document->PromptForPictureToOpen();
+    if (!path.isEmpty())
+        document->OpenDocumentFile(path);
+}
+
+void COrdaneApp::OnPrintSetup() {
+    if (!printer)
+        printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(printer.get(), mainFrame.get());
+    dialog.exec();
+}
+
+void COrdaneApp::OnClearRecentFiles() {
+    for (int i = 0; i < recentFiles.SlotCount(); ++i)
+        recentFiles.Remove(0);
+    SaveRecentFiles();
+}
+
+void COrdaneApp::OnOpenRecentFile(int commandId) {
+    const QString path = recentFiles.Entry(commandId - CommandId::RecentFile1);
+    if (!document || path.isEmpty())
+        return;
+    // A file that can no longer be opened leaves the list.
+    if (!document->OpenDocumentFile(path)) {
+        recentFiles.Remove(commandId - CommandId::RecentFile1);
+        SaveRecentFiles();
+    }
+}
+
+void COrdaneApp::OpenDroppedFiles(const QStringList& paths) {
+    if (document && !paths.isEmpty())
+        document->OpenDocumentFile(paths.first());
+}
+
+void COrdaneApp::UpdateRecentFileMenu(CCmdUI& ui) {
+    QMenu* submenu = nullptr;
+    if (mainFrame) {
+        const QList<QAction*> tops = mainFrame->menuBar()->actions();
+        QMenu* first = tops.isEmpty() ? nullptr : tops.first()->menu();
+        const int position = RecentFileMenuPosition(languageIndex);
+        if (first && position < first->actions().size())
+            submenu = first->actions()[position]->menu();
+    }
+    if (!submenu) {
+        ui.Enable(false);
+        return;
+    }
+    // Only a rule run for a real menu item rebuilds the submenu; a probe just decides.
+    auto* actionUi = dynamic_cast<CActionCmdUI*>(&ui);
+    if (!actionUi || !actionUi->Action()) {
+        ui.Enable(!recentFiles.IsEmpty());
+        return;
+    }
+
+    QAction* before = nullptr;
+    for (QAction* action : submenu->actions()) {
+        const int id = CCommandBinder::CommandIdOf(action);
+        if (id >= CommandId::RecentFile1 && id <= CommandId::RecentFileLast) {
+            submenu->removeAction(action);
+            action->deleteLater(); // it may be the item being triggered right now
+        }
+    }
+    if (!submenu->actions().isEmpty())
+        before = submenu->actions().first();
+
+    auto insert = [&](int id, const QString& text, bool enabled) {
+        auto* action = new QAction(text, submenu);
+        CCommandBinder::SetCommandId(action, id);
+        action->setEnabled(enabled);
+        submenu->insertAction(before, action);
+        binder->BindAction(action);
+    };
+    if (recentFiles.IsEmpty()) {
+        insert(CommandId::RecentFile1, LoadString(kStringEmptyRecentList), false);
+        return;
+    }
+    for (int i = 0; i < recentFiles.SlotCount() && !recentFiles.Entry(i).isEmpty(); ++i)
+        insert(CommandId::RecentFile1 + i, recentFiles.DisplayText(i), true);
+}
+
+bool COrdaneApp::event(QEvent* e) {
+    if (e->type() == AppEvent::OperationDone) {
+        OnOperationDone(static_cast<COperationDoneEvent*>(e)->commandId);
+        return true;
+    }
+    if (e->type() == AppEvent::RecognitionDone) {
+        OnRecognitionDone();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+void COrdaneApp::OnOperationDone(int finishedCommand) {
+    if (document && ChangesStatusPanes(finishedCommand))
+        document->UpdateStatusPanes(kStatusPanesAfterOperation);
+}
+
+void COrdaneApp::OnRecognitionDone() {
+    if (!mainFrame)
+        return;
+    const QString path = mainFrame->FirstSelectedPicturePath();
+    const QString text = document ? document->RecognizedTextOf(path) : QString();
+    mainFrame->ShowRecognitionPane(true);
+    mainFrame->SetRecognitionText(text);
+}

@@ -1,0 +1,52 @@
+#include "shell/PathUtils.h"
+
+#include "config/ConfigFile.h"
+
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+bool EnsureFolder(const QString& path) {
+    const qsizetype separator = path.lastIndexOf(u'/');
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    const bool exists = !native.isEmpty() && ::stat(native.constData(), &info) == 0;
+    if (separator < 0 || exists)
+        return true;
+    if (!EnsureFolder(path.left(separator)))
+        return false;
+    return ::mkdir(native.constData(), 0777) == 0;
+}
+
+QString DocumentsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        return {};
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool SplitPath(const QString& path, QString& folder, QString& fileName) {
+    const qsizetype separator = path.lastIndexOf(u'/');
+    if (separator < 0) {
+        folder.clear();
+        fileName.clear();
+        return false;
+    }
+    folder = path.left(separator);
+    fileName = path.mid(separator + 1);
+    return true;
+}
+
+QString SkinImagePath(const QString& programFolder, const CConfigFile& config, const QString& key) {
+    return programFolder + config.GetString(QStringLiteral("SKIN_PATH"), QStringLiteral("SkinPath")) +
+           u'/' + config.GetString(QStringLiteral("SKIN_PATH"), key);
+}
+
+void LoadBitmapFile(QImage& bitmap, const QString& path) {
+    bitmap = QImage();
+    QImage loaded;
+    if (loaded.load(path))
+        bitmap = std::move(loaded);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class CConfigFile;
+class QImage;
+
+// Path helpers of the shell. A path separator is '/'; a backslash is an ordinary character
+// of a file name on this system.
+
+// Creates the folder and its missing parents from the top down. A path without a separator
+// is never created and counts as success; a path ending in '/' reports false once its folder
+// exists (its last step creates the same folder twice). Callers ignore the result.
+bool EnsureFolder(const QString& path);
+
+// The user's documents folder followed by '/', or empty when the system has none.
+QString DocumentsFolder();
+
+// Splits at the last '/': the folder before it (without the separator) and the name after
+// it. Without a separator both outputs become empty and the result is false.
+bool SplitPath(const QString& path, QString& folder, QString& fileName);
+
+// programFolder + SKIN_PATH/SkinPath + "/" + SKIN_PATH/<key>; nothing is verified.
+QString SkinImagePath(const QString& programFolder, const CConfigFile& config, const QString& key);
+
+// Replaces the picture in `bitmap` by the one in the file; on failure it stays empty.
+void LoadBitmapFile(QImage& bitmap, const QString& path);

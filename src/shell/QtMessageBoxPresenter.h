@@ -1,0 +1,9 @@
+#pragma once
+
+#include "shell/MessageBoxPresenter.h"
+
+// Shows the request as a modal QMessageBox owned by the active window.
+class CQtMessageBoxPresenter : public CMessageBoxPresenter {
+public:
+    int Present(const MessageBoxRequest& request) override;
+};

@@ -1,0 +1,254 @@
+#include "shell/ConfigLocation.h"
+#include "shell/LanguageTable.h"
+#include "shell/MessageBoxRequest.h"
+#include "shell/MessageBoxTypes.h"
+#include "shell/RecentFileList.h"
+#include "shell/SingleInstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace MessageBox;
+
+TEST(LanguageTable, CodesMatchIgnoringCase) {
+    ASSERT_NE(LanguageTable::FindByCode("EN"), nullptr);
+    EXPECT_EQ(LanguageTable::FindByCode("EN")->index, 1);
+    EXPECT_EQ(LanguageTable::FindByCode("Cht")->index, 3);
+    EXPECT_EQ(LanguageTable::FindByCode("POLI")->index, 12);
+    EXPECT_EQ(LanguageTable::FindByCode("xx"), nullptr);
+    EXPECT_EQ(LanguageTable::FindByCode(""), nullptr);
+    EXPECT_EQ(LanguageTable::FindByCode("e"), nullptr);
+}
+
+TEST(LanguageTable, RowsAndCommands) {
+    EXPECT_STREQ(LanguageTable::FindByIndex(12)->module, "resDll/PoResDll.rcc");
+    EXPECT_STREQ(LanguageTable::FindByIndex(4)->recorder, "bin/poFilmet");
+    EXPECT_EQ(LanguageTable::FindByCommand(32809)->index, 1);
+    EXPECT_EQ(LanguageTable::FindByCommand(32808)->index, 2);
+    EXPECT_EQ(LanguageTable::FindByCommand(32866)->index, 3);
+    for (int cmd = 32880; cmd <= 32888; ++cmd)
+        EXPECT_EQ(LanguageTable::FindByCommand(cmd)->index, cmd - 32880 + 4);
+    EXPECT_EQ(LanguageTable::FindByCommand(32850), nullptr);
+    EXPECT_EQ(LanguageTable::FindByIndex(0), nullptr);
+    EXPECT_EQ(LanguageTable::FindByIndex(13), nullptr);
+}
+
+TEST(LanguageTable, SwitchCodeFallsBackToEnglishOutsideTwoToTwelve) {
+    EXPECT_EQ(LanguageTable::CodeForSwitch(1), "en");
+    EXPECT_EQ(LanguageTable::CodeForSwitch(0), "en");
+    EXPECT_EQ(LanguageTable::CodeForSwitch(13), "en");
+    EXPECT_EQ(LanguageTable::CodeForSwitch(-4), "en");
+    EXPECT_EQ(LanguageTable::CodeForSwitch(2), "ch");
+    EXPECT_EQ(LanguageTable::CodeForSwitch(11), "cata");
+}
+
+namespace {
+QString FakeText(int id) { return QStringLiteral("t%1").arg(id); }
+std::vector<int> Ids(const MessageBoxRequest& r) {
+    std::vector<int> ids;
+    for (const auto& b : r.buttons)
+        ids.push_back(b.id);
+    return ids;
+}
+} // namespace
+
+TEST(MessageBoxRequest, ButtonsIconsAndTranslatedTexts) {
+    struct Case {
+        unsigned type;
+        std::vector<int> buttons;
+        MessageBoxIcon icon;
+    };
+    const std::vector<Case> cases = {
+        {Ok, {IdOk}, MessageBoxIcon::Exclamation},
+        {OkCancel, {IdOk, IdCancel}, MessageBoxIcon::Exclamation},
+        {YesNo, {IdYes, IdNo}, MessageBoxIcon::Exclamation},
+        {YesNoCancel, {IdYes, IdNo, IdCancel}, MessageBoxIcon::Exclamation},
+        {AbortRetryIgnore, {IdAbort, IdRetry, IdIgnore}, MessageBoxIcon::None},
+        {RetryCancel, {IdRetry, IdCancel}, MessageBoxIcon::None},
+        {YesNo | IconQuestion, {IdYes, IdNo}, MessageBoxIcon::Question},
+        {Ok | IconError, {IdOk}, MessageBoxIcon::Error},
+        {RetryCancel | IconInformation, {IdRetry, IdCancel}, MessageBoxIcon::Information},
+        {Ok | HelpButton, {IdOk, IdHelp}, MessageBoxIcon::Exclamation},
+    };
+    for (const Case& c : cases) {
+        const MessageBoxRequest r = BuildMessageBoxRequest("body", c.type, 0, "Tessel", FakeText);
+        EXPECT_EQ(Ids(r), c.buttons) << c.type;
+        EXPECT_EQ(r.icon, c.icon) << c.type;
+        EXPECT_EQ(r.caption, "Tessel");
+        for (const auto& b : r.buttons)
+            EXPECT_EQ(b.text, FakeText(b.id));
+    }
+}
+
+TEST(MessageBoxRequest, ButtonStringNumbers) {
+    EXPECT_EQ(ButtonTextStringId(IdYes), 61808);
+    EXPECT_EQ(ButtonTextStringId(IdNo), 61809);
+    EXPECT_EQ(ButtonTextStringId(IdOk), 61810);
+    EXPECT_EQ(ButtonTextStringId(IdCancel), 61811);
+    EXPECT_EQ(ButtonTextStringId(IdRetry), 61812);
+    EXPECT_EQ(ButtonTextStringId(IdIgnore), 61813);
+    EXPECT_EQ(ButtonTextStringId(IdAbort), 61814);
+    EXPECT_EQ(ButtonTextStringId(IdClose), 61815);
+    EXPECT_EQ(ButtonTextStringId(IdHelp), 61816);
+    EXPECT_EQ(ButtonTextStringId(42), 0);
+}
+
+TEST(MessageBoxRequest, DefaultEscapeAndHelpContext) {
+    const auto yesNo = BuildMessageBoxRequest("q", YesNo | DefaultButton2, 12, "", nullptr);
+    EXPECT_EQ(yesNo.defaultButton, IdNo);
+    EXPECT_EQ(yesNo.escapeButton, IdNo);
+    EXPECT_EQ(yesNo.helpContext, 0x30000u + 12);
+    EXPECT_TRUE(yesNo.buttons[0].text.isEmpty()); // no module: the toolkit's own texts
+
+    const auto ync = BuildMessageBoxRequest("q", YesNoCancel | DefaultButton3, 0, "", nullptr);
+    EXPECT_EQ(ync.defaultButton, IdCancel);
+    EXPECT_EQ(ync.escapeButton, IdCancel);
+    EXPECT_EQ(ync.helpContext, 0u);
+
+    // A default beyond the buttons falls back to the first; Abort-Retry-Ignore needs an answer.
+    const auto ari = BuildMessageBoxRequest("q", AbortRetryIgnore | DefaultButton3, 0, "", nullptr);
+    EXPECT_EQ(ari.defaultButton, IdIgnore);
+    EXPECT_EQ(ari.escapeButton, 0);
+    const auto ok = BuildMessageBoxRequest("q", Ok | DefaultButton3, 0, "", nullptr);
+    EXPECT_EQ(ok.defaultButton, IdOk);
+    EXPECT_EQ(ok.escapeButton, IdOk);
+}
+
+TEST(SingleInstanceLock, SecondHolderIsRefusedUntilFirstReleases) {
+    QTemporaryDir dir;
+    auto first = std::make_unique<CSingleInstanceLock>(dir.path());
+    EXPECT_EQ(first->TryAcquire(), CSingleInstanceLock::Outcome::Acquired);
+    EXPECT_EQ(first->TryAcquire(), CSingleInstanceLock::Outcome::Acquired); // idempotent
+    EXPECT_TRUE(first->Path().endsWith("/orvik20090917152502"));
+
+    CSingleInstanceLock second(dir.path());
+    EXPECT_EQ(second.TryAcquire(), CSingleInstanceLock::Outcome::HeldElsewhere);
+    first.reset();
+    EXPECT_EQ(second.TryAcquire(), CSingleInstanceLock::Outcome::Acquired);
+}
+
+TEST(SingleInstanceLock, HeldAcrossProcessesAndNotInheritedByChildren) {
+    QTemporaryDir dir;
+    CSingleInstanceLock lock(dir.path());
+    ASSERT_EQ(lock.TryAcquire(), CSingleInstanceLock::Outcome::Acquired);
+    const pid_t child = fork();
+    if (child == 0) {
+        CSingleInstanceLock other(dir.path());
+        _exit(other.TryAcquire() == CSingleInstanceLock::Outcome::HeldElsewhere ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(SingleInstanceLock, UnwritableFolderIsUnavailableNotRefused) {
+    CSingleInstanceLock lock("/nonexistent/tessel-lock-folder");
+    EXPECT_EQ(lock.TryAcquire(), CSingleInstanceLock::Outcome::Unavailable);
+}
+
+TEST(RecentFileList, AddMovesUpAndDropsOldest) {
+    CRecentFileList list(4);
+    EXPECT_TRUE(list.IsEmpty());
+    for (const char* p : {"/a", "/b", "/c", "/d", "/e"})
+        list.Add(p);
+    EXPECT_EQ(list.Entry(0), "/e");
+    EXPECT_EQ(list.Entry(3), "/b");
+    list.Add("/c");
+    EXPECT_EQ(list.Entry(0), "/c");
+    EXPECT_EQ(list.Entry(1), "/e");
+    EXPECT_EQ(list.Entry(2), "/d");
+    EXPECT_EQ(list.Entry(3), "/b");
+    EXPECT_EQ(list.Entry(4), "");
+    EXPECT_EQ(list.Entry(-1), "");
+}
+
+TEST(RecentFileList, RemovingFirstOncePerSlotEmptiesIt) {
+    CRecentFileList list(4);
+    list.Add("/a");
+    list.Add("/b");
+    list.Remove(0);
+    EXPECT_EQ(list.Entry(0), "/a");
+    for (int i = 0; i < list.SlotCount(); ++i)
+        list.Remove(0);
+    EXPECT_TRUE(list.IsEmpty());
+    list.Remove(7); // out of range: nothing happens
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(RecentFileList, PersistsInProfileStore) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Tessel.ini");
+    {
+        CRecentFileList list(4);
+        list.Add("/pics/one & two.jpg");
+        list.Add("/pics/b.png");
+        QSettings store(ini, QSettings::IniFormat);
+        list.Save(store);
+    }
+    QSettings store(ini, QSettings::IniFormat);
+    CRecentFileList loaded(4);
+    loaded.Load(store);
+    EXPECT_EQ(loaded.Entry(0), "/pics/b.png");
+    EXPECT_EQ(loaded.Entry(1), "/pics/one & two.jpg");
+    EXPECT_EQ(loaded.Entry(2), "");
+    EXPECT_EQ(loaded.DisplayText(1), "&2 /pics/one && two.jpg");
+
+    // Gaps and duplicates in a hand-edited store close up.
+    store.setValue("Recent File List/File1", "");
+    store.setValue("Recent File List/File3", "/pics/b.png");
+    loaded.Load(store);
+    EXPECT_EQ(loaded.Entry(0), "/pics/one & two.jpg");
+    EXPECT_EQ(loaded.Entry(1), "/pics/b.png");
+    EXPECT_EQ(loaded.Entry(2), "");
+}
+
+TEST(RecentFileList, LongPathsKeepTheFileName) {
+    CRecentFileList list(4);
+    const QString longPath = "/home/someone/" + QString(80, 'x') + "/scan_0001.jpg";
+    list.Add(longPath);
+    const QString shown = list.DisplayText(0);
+    EXPECT_TRUE(shown.startsWith("&1 /home/"));
+    EXPECT_TRUE(shown.endsWith(".../scan_0001.jpg"));
+    EXPECT_LE(shown.size(), 64);
+}
+
+TEST(ConfigLocation, WritableProgramFolderKeepsShippedFile) {
+    QTemporaryDir dir;
+    const QString program = dir.path() + "/";
+    EXPECT_EQ(ResolveConfigPath(program, dir.filePath("user")), program + "config/config.cfg");
+}
+
+TEST(ConfigLocation, ReadOnlyProgramFolderSeedsUserCopyOnce) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root can write everywhere";
+    QTemporaryDir dir;
+    const QString program = dir.filePath("prog") + "/";
+    QDir().mkpath(program + "config");
+    QFile shipped(program + "config/config.cfg");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write("shipped");
+    shipped.close();
+    ::chmod(QFile::encodeName(program).constData(), 0555);
+
+    const QString own = ResolveConfigPath(program, dir.filePath("user"));
+    EXPECT_EQ(own, dir.filePath("user") + "/config/config.cfg");
+    QFile ownFile(own);
+    ASSERT_TRUE(ownFile.open(QIODevice::ReadWrite));
+    EXPECT_EQ(ownFile.readAll(), QByteArray("shipped"));
+    ownFile.resize(0);
+    ownFile.write("mine");
+    ownFile.close();
+    // The user's own copy is never overwritten by the shipped one again.
+    ResolveConfigPath(program, dir.filePath("user"));
+    ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ownFile.readAll(), QByteArray("mine"));
+    ::chmod(QFile::encodeName(program).constData(), 0755);
+}
