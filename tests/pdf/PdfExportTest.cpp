@@ -1,0 +1,143 @@
+#include "PdfInspector.h"
+
+#include "document/pdf/JpegPassThrough.h"
+#include "document/pdf/PdfExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString WritePicture(const QTemporaryDir& dir, const QString& name, int w, int h,
+                     const char* format = nullptr, int quality = -1) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(w / 4, h / 4, w / 2, h / 2, QColor(30, 90, 200));
+    painter.end();
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, format, quality));
+    return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int FilesIn(const QString& folder) {
+    return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
+}
+
+} // namespace
+
+TEST(PdfExport, PagesTakeThePictureSizeInOrderAndOpenOnTheLastPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList pictures = {
+        WritePicture(dir, QStringLiteral("wide.jpg"), 2592, 1944, "JPEG", 90),
+        WritePicture(dir, QStringLiteral("small.png"), 640, 480),
+        WritePicture(dir, QStringLiteral("tall.bmp"), 1944, 2592),
+    };
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    ASSERT_TRUE(ExportPicturesToPdf(pictures, target, &error)) << error.toStdString();
+
+    PdfSummary pdf;
+    ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
+    ASSERT_EQ(pdf.pages.size(), 3u);
+    EXPECT_DOUBLE_EQ(pdf.pages[0].width, 2592);
+    EXPECT_DOUBLE_EQ(pdf.pages[0].height, 1944);
+    EXPECT_DOUBLE_EQ(pdf.pages[1].width, 640);
+    EXPECT_DOUBLE_EQ(pdf.pages[1].height, 480);
+    EXPECT_DOUBLE_EQ(pdf.pages[2].width, 1944);
+    EXPECT_DOUBLE_EQ(pdf.pages[2].height, 2592);
+    EXPECT_EQ(pdf.imageCount, 3);
+    EXPECT_EQ(pdf.openActionPage, 2);
+    // The destination's top is the library's default page height (A4, 841.89 points),
+    // which it writes without decimals.
+    EXPECT_NEAR(pdf.openActionTop, 841.89, 1.0);
+    EXPECT_DOUBLE_EQ(pdf.openActionZoom, 1);
+    // Only the PDF was added: no temporary JPEG stays beside the pictures.
+    EXPECT_EQ(FilesIn(dir.path()), 4);
+}
+
+TEST(PdfExport, EmbedsAJpegUnchanged) {
+    QTemporaryDir dir;
+    const QString jpeg = WritePicture(dir, QStringLiteral("page.jpeg"), 300, 200, "JPEG", 75);
+    ASSERT_TRUE(IsEmbeddableJpeg(jpeg));
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(ExportPicturesToPdf({jpeg}, target));
+    EXPECT_TRUE(ReadAll(target).contains(ReadAll(jpeg)));
+}
+
+TEST(PdfExport, EmptyChoiceSucceedsWithoutAFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    EXPECT_TRUE(ExportPicturesToPdf({}, target));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(PdfExport, FailuresLeaveNoFileAndKeepAnOldOne) {
+    QTemporaryDir dir;
+    const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);
+    QFile corrupt(dir.filePath(QStringLiteral("corrupt.jpg")));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("\xFF\xD8\xFF\xC0\x00\x11garbage that is not a jpeg");
+    corrupt.close();
+    QFile notPicture(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.close();
+    // libharu refuses pages wider than 14400 points.
+    const QString huge = WritePicture(dir, QStringLiteral("huge.png"), 14500, 4);
+
+    const struct {
+        const char* what;
+        QStringList pictures;
+    } cases[] = {
+        {"unknown type", {good, notPicture.fileName()}},
+        {"corrupt picture", {good, corrupt.fileName()}},
+        {"page too large for PDF", {good, huge}},
+        {"missing file", {good, dir.filePath(QStringLiteral("gone.png"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = dir.filePath(QStringLiteral("out.pdf"));
+        QFile::remove(target);
+        const int before = FilesIn(dir.path());
+        QString error;
+        EXPECT_FALSE(ExportPicturesToPdf(c.pictures, target, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(FilesIn(dir.path()), before);
+    }
+
+    const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(ExportPicturesToPdf({good}, kept));
+    const QByteArray old = ReadAll(kept);
+    EXPECT_FALSE(ExportPicturesToPdf({good, huge}, kept));
+    EXPECT_EQ(ReadAll(kept), old);
+}
+
+TEST(PdfExport, UnwritableTargetFails) {
+    QTemporaryDir dir;
+    const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);
+    EXPECT_FALSE(ExportPicturesToPdf({good}, dir.filePath(QStringLiteral("no/such/folder/out.pdf"))));
+}
+
+TEST(JpegPassThrough, AcceptsOnlyWhatAViewerShowsAsIs) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(IsEmbeddableJpeg(WritePicture(dir, QStringLiteral("a.jpg"), 16, 16, "JPEG")));
+    EXPECT_FALSE(IsEmbeddableJpeg(WritePicture(dir, QStringLiteral("b.png"), 16, 16)));
+    EXPECT_FALSE(IsEmbeddableJpeg(dir.filePath(QStringLiteral("missing.jpg"))));
+    QFile truncated(dir.filePath(QStringLiteral("t.jpg")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+    truncated.close();
+    EXPECT_FALSE(IsEmbeddableJpeg(truncated.fileName()));
+}
