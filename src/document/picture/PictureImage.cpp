@@ -102,7 +102,8 @@ bool PictureFromImage(const QImage& image, CPictureBuffer& picture)
             picture.SetLastError(result.LastError());
             return false;
         }
-        std::vector<QRgb> palette(source.colorTable().begin(), source.colorTable().end());
+        const QList<QRgb> table = source.colorTable();
+        std::vector<QRgb> palette(table.begin(), table.end());
         palette.resize(std::size_t(1) << result.Bpp(), qRgb(0, 0, 0));
         result.SetPalette(palette);
         const std::size_t bytes = (std::size_t(width) * std::size_t(result.Bpp()) + 7) / 8;

@@ -66,8 +66,8 @@ bool CPictureBuffer::SelectionAddPolygon(const std::vector<std::pair<int, int>>&
             const auto& a = points[i];
             const auto& b = points[(i + 1) % n];
             if ((a.second <= y && y < b.second) || (b.second <= y && y < a.second)) {
-                const double t = double(y - a.second) / double(b.second - a.second);
-                crossings.push_back(a.first + t * double(b.first - a.first));
+                const double t = (double(y) - a.second) / (double(b.second) - a.second);
+                crossings.push_back(a.first + t * (double(b.first) - a.first));
             }
         }
         std::sort(crossings.begin(), crossings.end());

@@ -169,11 +169,54 @@ bool StoredPalette(TIFF* tif, std::uint16_t photometric, int bps, std::vector<QR
     return true;
 }
 
-bool ReadStored(TIFF* tif, Stream& stream, CPictureBuffer& out, QString& error)
+// How the stored samples of one row become the picture's row.
+enum class RowLayout { Packed, Rgb, RgbAlpha, RgbAssociatedAlpha, RgbExtra };
+
+void ConvertRow(RowLayout layout, const std::uint8_t* src, std::size_t rowBytes, int width, std::uint8_t* dst,
+                std::uint8_t* alpha)
+{
+    if (layout == RowLayout::Packed) {
+        std::memcpy(dst, src, rowBytes);
+        return;
+    }
+    const int step = layout == RowLayout::Rgb ? 3 : 4;
+    for (int x = 0; x < width; ++x, src += step, dst += 3) {
+        int red = src[0], green = src[1], blue = src[2];
+        if (layout == RowLayout::RgbAlpha || layout == RowLayout::RgbAssociatedAlpha) {
+            const int a = src[3];
+            alpha[x] = std::uint8_t(a);
+            if (layout == RowLayout::RgbAssociatedAlpha && a != 0 && a != 255) {
+                red = std::min(255, (red * 255 + a / 2) / a);
+                green = std::min(255, (green * 255 + a / 2) / a);
+                blue = std::min(255, (blue * 255 + a / 2) / a);
+            }
+        }
+        dst[0] = std::uint8_t(blue);
+        dst[1] = std::uint8_t(green);
+        dst[2] = std::uint8_t(red);
+    }
+}
+
+// Reads pixels as stored (strips or tiles, decompressed by libtiff) when every sample is a
+// byte or the picture is 1/4/8-bit single-sample, which is nearly every file in practice.
+bool ReadStored(TIFF* tif, Stream& stream, CPictureBuffer& out, RowLayout layout, QString& error)
 {
     const int width = out.Width();
     const int height = out.Height();
-    const std::size_t rowBytes = (std::size_t(width) * std::size_t(out.Bpp()) + 7) / 8;
+    const std::size_t rowBytes = layout == RowLayout::Packed ? (std::size_t(width) * std::size_t(out.Bpp()) + 7) / 8
+                                                             : std::size_t(width) * (layout == RowLayout::Rgb ? 3 : 4);
+    const tmsize_t scanline = TIFFScanlineSize(tif);
+    if (scanline <= 0 || std::size_t(scanline) < rowBytes) {
+        error = ErrorText(stream, "bad row layout");
+        return false;
+    }
+    const bool withAlpha = layout == RowLayout::RgbAlpha || layout == RowLayout::RgbAssociatedAlpha;
+    if (withAlpha)
+        out.AlphaCreate();
+    auto emitRow = [&](int yTop, const std::uint8_t* src) {
+        const int y = height - 1 - yTop;
+        ConvertRow(layout, src, rowBytes, width, out.Row(y), withAlpha ? out.AlphaRow(y) : nullptr);
+    };
     std::vector<std::uint8_t> buffer;
     if (TIFFIsTiled(tif)) {
         std::uint32_t tileWidth = 0, tileHeight = 0;
@@ -181,36 +224,38 @@ bool ReadStored(TIFF* tif, Stream& stream, CPictureBuffer& out, QString& error)
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
         const tmsize_t tileSize = TIFFTileSize(tif);
         const tmsize_t tileRowBytes = TIFFTileRowSize(tif);
+        const std::size_t bitsPerPixel = layout == RowLayout::Packed ? std::size_t(out.Bpp()) : rowBytes / std::size_t(width) * 8;
         if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || tileRowBytes <= 0
             || std::uint64_t(tileRowBytes) * tileHeight > std::uint64_t(tileSize)
-            || (std::uint64_t(tileWidth) * std::uint64_t(out.Bpp())) % 8 != 0) {
+            || (std::uint64_t(tileWidth) * bitsPerPixel) % 8 != 0) {
             error = ErrorText(stream, "bad tile layout");
             return false;
         }
+        // One band of tile rows is put together, then handed on row by row.
+        tileHeight = std::min(tileHeight, std::uint32_t(height));
+        std::vector<std::uint8_t> band(rowBytes * tileHeight);
         buffer.resize(std::size_t(tileSize));
         for (std::uint32_t ty = 0; ty < std::uint32_t(height); ty += tileHeight) {
+            const std::uint32_t rows = std::min(tileHeight, std::uint32_t(height) - ty);
             for (std::uint32_t tx = 0; tx < std::uint32_t(width); tx += tileWidth) {
                 if (TIFFReadTile(tif, buffer.data(), tx, ty, 0, 0) < 0) {
                     error = ErrorText(stream, "cannot read a tile");
                     return false;
                 }
-                const std::size_t offset = std::size_t(tx) * std::size_t(out.Bpp()) / 8;
+                const std::size_t offset = std::size_t(tx) * bitsPerPixel / 8;
                 const std::size_t bytes = std::min(std::size_t(tileRowBytes), rowBytes - offset);
-                const std::uint32_t rows = std::min(tileHeight, std::uint32_t(height) - ty);
                 for (std::uint32_t r = 0; r < rows; ++r)
-                    std::memcpy(out.Row(height - 1 - int(ty + r)) + offset, buffer.data() + std::size_t(r) * tileRowBytes, bytes);
+                    std::memcpy(band.data() + std::size_t(r) * rowBytes + offset,
+                                buffer.data() + std::size_t(r) * std::size_t(tileRowBytes), bytes);
             }
+            for (std::uint32_t r = 0; r < rows; ++r)
+                emitRow(int(ty + r), band.data() + std::size_t(r) * rowBytes);
         }
         return true;
     }
     std::uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height));
-    const tmsize_t scanline = TIFFScanlineSize(tif);
-    if (scanline <= 0 || std::size_t(scanline) < rowBytes) {
-        error = ErrorText(stream, "bad strip layout");
-        return false;
-    }
     buffer.resize(std::size_t(scanline) * rowsPerStrip);
     for (std::uint32_t row = 0; row < std::uint32_t(height); row += rowsPerStrip) {
         const std::uint32_t rows = std::min(rowsPerStrip, std::uint32_t(height) - row);
@@ -221,7 +266,7 @@ bool ReadStored(TIFF* tif, Stream& stream, CPictureBuffer& out, QString& error)
             return false;
         }
         for (std::uint32_t r = 0; r < rows; ++r)
-            std::memcpy(out.Row(height - 1 - int(row + r)), buffer.data() + std::size_t(r) * std::size_t(scanline), rowBytes);
+            emitRow(int(row + r), buffer.data() + std::size_t(r) * std::size_t(scanline));
     }
     return true;
 }
@@ -318,16 +363,34 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, CPictureBuffer& out,
         error = QStringLiteral("Unsupported TIFF compression %1").arg(compression);
         return false;
     }
-    const bool stored = spp == 1 && (bps == 1 || bps == 4 || bps == 8)
+    const bool packed = spp == 1 && (bps == 1 || bps == 4 || bps == 8)
                         && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
                             || photometric == PHOTOMETRIC_PALETTE)
                         && (knownPhotometric || bps == 1);
-    const int bpp = stored ? bps : 24;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extraKinds = nullptr;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
+    RowLayout layout = RowLayout::Packed;
+    bool stored = packed;
+    if (!packed && knownPhotometric && photometric == PHOTOMETRIC_RGB && bps == 8 && planar == PLANARCONFIG_CONTIG
+        && (spp == 3 || spp == 4)) {
+        stored = true;
+        layout = RowLayout::Rgb;
+        if (spp == 4) {
+            const std::uint16_t kind = extraCount == 1 && extraKinds ? extraKinds[0] : EXTRASAMPLE_UNSPECIFIED;
+            layout = kind == EXTRASAMPLE_UNASSALPHA ? RowLayout::RgbAlpha
+                     : kind == EXTRASAMPLE_ASSOCALPHA ? RowLayout::RgbAssociatedAlpha
+                                                      : RowLayout::RgbExtra;
+        }
+    }
+    const int bpp = packed ? bps : 24;
     const std::uint64_t ratio = compression == COMPRESSION_NONE ? kUncompressedMaxRatio : kCompressedMaxRatio;
     if (!CheckDeclaredSize(width, height, bpp, size, ratio, error))
         return false;
     std::vector<QRgb> palette;
-    if (stored && !StoredPalette(tif.get(), photometric, bps, palette)) {
+    if (packed && !StoredPalette(tif.get(), photometric, bps, palette)) {
         error = QStringLiteral("The TIFF palette picture has no colour map");
         return false;
     }
@@ -335,10 +398,10 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, CPictureBuffer& out,
         error = out.LastError();
         return false;
     }
-    if (stored)
+    if (packed)
         out.SetPalette(palette);
     ReadResolution(tif.get(), out);
-    return stored ? ReadStored(tif.get(), stream, out, error) : ReadRgba(tif.get(), stream, out, error);
+    return stored ? ReadStored(tif.get(), stream, out, layout, error) : ReadRgba(tif.get(), stream, out, error);
 }
 
 bool EncodeTiff(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error)
