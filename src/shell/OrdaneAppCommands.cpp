@@ -35,6 +35,11 @@ void COrdaneApp::RegisterCommands() {
     appTarget.OnCommand(CommandId::FileNew, [this] { OnFileNew(); });
     appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
     appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
+    // Exit takes the frame's normal close path, so the document can save its work first.
+    appTarget.OnCommand(CommandId::AppExit, [this] {
+        if (mainFrame)
+            mainFrame->close();
+    });
     appTarget.OnCommand(CommandId::ClearRecentFiles, [this] { OnClearRecentFiles(); });
     appTarget.OnUpdate(CommandId::ClearRecentFiles, [this](CCmdUI& ui) { ui.Enable(!recentFiles.IsEmpty()); });
 

@@ -16,6 +16,10 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QThread>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -483,6 +487,55 @@ TEST_F(OrdaneAppTest, ShutDownRestoresDevicesAndSavesOnce) {
     ASSERT_TRUE(saved.Load(folder.ConfigPath()));
     EXPECT_EQ(saved.GetString("TAKE_PHOTOS_SET", "thumbnailNum"), "3");
     EXPECT_EQ(app->LanguageModule(), nullptr);
+}
+
+TEST_F(OrdaneAppTest, RealMessageBoxShowsTranslatedButtonsAndReturnsThePressedOne) {
+    folder.WriteConfig("fre");
+    AppEnvironment env = folder.Environment();
+    env.presenter = nullptr; // the toolkit's modal box
+    auto app = std::make_unique<COrdaneApp>(env);
+    ASSERT_TRUE(app->InitInstance());
+    CResourceModule french;
+    ASSERT_TRUE(french.Load(folder.ModulePath("FreResDll")));
+
+    QStringList seenTexts;
+    QString seenCaption;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenCaption = box->windowTitle();
+        seenIcon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seenTexts.append(button->text());
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(app->DoMessageBox("Continuer ?", YesNoCancel), IdNo);
+    EXPECT_EQ(seenCaption, french.String(57344));
+    EXPECT_EQ(seenIcon, QMessageBox::Warning);
+    EXPECT_TRUE(seenTexts.contains(french.String(61808)));
+    EXPECT_TRUE(seenTexts.contains(french.String(61809)));
+    EXPECT_TRUE(seenTexts.contains(french.String(61811)));
+
+    // Escape on a Yes-No box answers No.
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        }
+    });
+    EXPECT_EQ(app->DoMessageBox("?", YesNo), IdNo);
+}
+
+TEST_F(OrdaneAppTest, ExitCommandClosesTheFrame) {
+    folder.WriteConfig("en");
+    AppEnvironment env = folder.Environment();
+    env.showMainFrame = true;
+    auto app = std::make_unique<COrdaneApp>(env);
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->MainFrame()->isVisible());
+    EXPECT_TRUE(app->Binder()->RunCommand(57665));
+    EXPECT_FALSE(app->MainFrame()->isVisible());
 }
 
 } // namespace

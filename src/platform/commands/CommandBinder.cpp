@@ -2,6 +2,7 @@
 
 #include "platform/commands/ActionCmdUI.h"
 #include "platform/commands/CommandRouter.h"
+#include "platform/resources/MenuBuilder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -9,7 +10,6 @@
 #include <QToolBar>
 
 namespace {
-constexpr const char* kCommandIdProperty = "tesselCommandId";
 constexpr const char* kBoundProperty = "tesselCommandBound";
 constexpr const char* kMenuBoundProperty = "tesselMenuBound";
 constexpr int kDefaultIdleMilliseconds = 200;
@@ -21,16 +21,10 @@ CCommandBinder::CCommandBinder(const CCommandRouter& commandRouter, QObject* par
     connect(&idleTimer, &QTimer::timeout, this, &CCommandBinder::UpdateToolBars);
 }
 
-int CCommandBinder::CommandIdOf(const QAction* action) {
-    if (!action)
-        return 0;
-    const QVariant value = action->property(kCommandIdProperty);
-    return value.isValid() ? value.toInt() : 0;
-}
+// The menus and toolbars built from a language module mark their actions this way.
+int CCommandBinder::CommandIdOf(const QAction* action) { return CMenuBuilder::CommandIdOf(action); }
 
-void CCommandBinder::SetCommandId(QAction* action, int commandId) {
-    action->setProperty(kCommandIdProperty, commandId);
-}
+void CCommandBinder::SetCommandId(QAction* action, int commandId) { CMenuBuilder::SetCommandId(action, commandId); }
 
 void CCommandBinder::BindAction(QAction* action) {
     if (!action || CommandIdOf(action) == 0 || action->property(kBoundProperty).toBool())

@@ -12,6 +12,7 @@ constexpr int FilePrintPreview = 57609;
 constexpr int RecentFile1 = 57616; // also the placeholder item of the empty recent-file submenu
 constexpr int RecentFileLast = 57619;
 constexpr int AppAbout = 57664;
+constexpr int AppExit = 57665;
 
 constexpr int ClearRecentFiles = 32850;
 constexpr int MakerWebPage = 32845;
