@@ -1,0 +1,114 @@
+// Benchmarks of page straightening on a 2592 x 1944 photograph.
+//   straighten_bench [--photo=in.bmp] [benchmark flags]   time on that picture (else a synthetic one)
+//   straighten_bench --write-photo=out.bmp                 write the synthetic photograph and stop
+#include "SyntheticPhoto.h"
+
+#include "capture/PageStraightening.h"
+#include "document/picture/PictureBuffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+CPictureBuffer gPhoto; // set once in main before the benchmarks run
+
+CPictureBuffer MakePhoto()
+{
+    PagePhoto photo;
+    photo.width = 2592;
+    photo.height = 1944;
+    photo.pageWidth = 1700;
+    photo.pageHeight = 1450;
+    photo.lines = 24;
+    photo.turnDegrees = 4.0;
+    return ToPicture(DrawPagePhoto(photo));
+}
+
+void BM_DeskewThenTrim(benchmark::State& state)
+{
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = gPhoto;
+        state.ResumeTiming();
+        Deskew(picture);
+        TrimToPaper(picture);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+    state.counters["width"] = picture.Width();
+    state.counters["height"] = picture.Height();
+}
+BENCHMARK(BM_DeskewThenTrim)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EstimateSkew(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EstimatePictureSkew(gPhoto));
+}
+BENCHMARK(BM_EstimateSkew)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Deskew(benchmark::State& state)
+{
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = gPhoto;
+        state.ResumeTiming();
+        Deskew(picture);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+BENCHMARK(BM_Deskew)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TrimToPaper(benchmark::State& state)
+{
+    CPictureBuffer level = gPhoto;
+    Deskew(level);
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = level;
+        state.ResumeTiming();
+        TrimToPaper(picture);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+BENCHMARK(BM_TrimToPaper)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> rest;
+    std::string photoPath;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--write-photo=", 14) == 0) {
+            CPictureBuffer photo = MakePhoto();
+            if (!photo.Save(QString::fromLocal8Bit(argv[i] + 14), kPictureTypeBmp)) {
+                std::fprintf(stderr, "cannot write %s: %s\n", argv[i] + 14, qPrintable(photo.LastError()));
+                return 1;
+            }
+            return 0;
+        }
+        if (std::strncmp(argv[i], "--photo=", 8) == 0)
+            photoPath = argv[i] + 8;
+        else
+            rest.push_back(argv[i]);
+    }
+    if (photoPath.empty()) {
+        gPhoto = MakePhoto();
+    } else if (!gPhoto.Load(QString::fromLocal8Bit(photoPath.c_str()), kPictureTypeBmp)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", photoPath.c_str(), qPrintable(gPhoto.LastError()));
+        return 1;
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
