@@ -1,0 +1,32 @@
+#include "recognition/RecognizedTexts.h"
+
+void CRecognizedTexts::StoreRecognizedText(const QString& text, const QString& path) {
+    const auto it = entries.find(path);
+    if (it == entries.end())
+        return;
+    if (text.isEmpty())
+        entries.erase(it);
+    else
+        it->second = text;
+}
+
+bool CRecognizedTexts::LookupRecognizedText(const QString& path, QString& text) const {
+    const auto it = entries.find(path);
+    if (it == entries.end())
+        return false;
+    text = it->second;
+    return true;
+}
+
+void CRecognizedTexts::Set(const QString& path, const QString& text) { entries[path] = text; }
+
+QString CRecognizedTexts::TextOrCreate(const QString& path) { return entries[path]; }
+
+QStringList CRecognizedTexts::PathsContaining(const QString& searchText) const {
+    QStringList paths;
+    for (const auto& [path, text] : entries) {
+        if (!text.isEmpty() && text.contains(searchText, Qt::CaseSensitive))
+            paths.append(path);
+    }
+    return paths;
+}
