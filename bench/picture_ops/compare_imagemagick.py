@@ -62,7 +62,7 @@ def main():
         ours = {}
         for entry in json.loads(result.stdout)["benchmarks"]:
             if entry.get("aggregate_name") == "median":
-                ours[entry["run_name"]] = entry["real_time"] / 1000.0  # ms -> s
+                ours[entry["run_name"].split("/")[0]] = entry["real_time"] / 1000.0  # ms -> s
 
         base = run_convert([mpc, "null:"], repetitions)
         threads = os.environ.get("MAGICK_THREAD_LIMIT", "ImageMagick default")

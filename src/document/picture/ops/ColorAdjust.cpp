@@ -63,32 +63,47 @@ void MapPixels(CPictureBuffer& picture, ColorFn&& color)
     });
 }
 
-// Hsl saturation change of one pixel. For a fixed hue and lightness every channel lies at
-// lightness + saturation * (a constant of the hue), so moving the saturation from S to S'
-// scales each channel's distance from the lightness by S'/S. Working that way keeps hue and
-// lightness exact and leaves the picture unchanged for amount 0. Pixels without a hue (greys)
-// stay grey: there is no colour to strengthen.
-void SaturateHslPixel(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue, float amount)
-{
-    const int high = std::max({red, green, blue});
-    const int low = std::min({red, green, blue});
-    if (high == low)
-        return;
-    const int sum = high + low;
-    const float spread = float(high - low);
-    // Saturation on the 0..255 scale.
-    const float saturation = 255.0f * spread / float(sum <= 255 ? sum : 510 - sum);
-    const float target = std::clamp(saturation + amount, 0.0f, 255.0f);
-    const float scale = target / saturation;
-    const float lightness = 0.5f * float(sum);
-    auto channel = [&](std::uint8_t& value) {
-        const float v = lightness + (float(value) - lightness) * scale;
-        value = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
-    };
-    channel(red);
-    channel(green);
-    channel(blue);
-}
+// Hsl saturation change. For a fixed hue and lightness every channel lies at lightness +
+// saturation * (a constant of the hue), so moving the saturation from S to S' scales each
+// channel's distance from the lightness by S'/S. Working that way keeps hue and lightness exact
+// and leaves the picture unchanged for amount 0. Pixels without a hue (greys) stay grey: there
+// is no colour to strengthen. S'/S depends only on max - min and on min(max + min,
+// 510 - max - min), so it comes from a table.
+class HslScaleTable {
+public:
+    explicit HslScaleTable(int amount) : scale(256 * 256, 1.0f)
+    {
+        for (int spread = 1; spread < 256; ++spread) {
+            for (int denominator = spread; denominator < 256; ++denominator) {
+                const float saturation = 255.0f * float(spread) / float(denominator);
+                const float target = std::clamp(saturation + float(amount), 0.0f, 255.0f);
+                scale[std::size_t(spread) * 256 + std::size_t(denominator)] = target / saturation;
+            }
+        }
+    }
+
+    void Apply(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) const
+    {
+        const int high = std::max({red, green, blue});
+        const int low = std::min({red, green, blue});
+        if (high == low)
+            return;
+        const int sum = high + low;
+        const int denominator = sum <= 255 ? sum : 510 - sum;
+        const float factor = scale[std::size_t(high - low) * 256 + std::size_t(denominator)];
+        const float lightness = 0.5f * float(sum);
+        auto channel = [&](std::uint8_t& value) {
+            const float v = std::clamp(lightness + (float(value) - lightness) * factor, 0.0f, 255.0f);
+            value = std::uint8_t(v + 0.5f);
+        };
+        channel(red);
+        channel(green);
+        channel(blue);
+    }
+
+private:
+    std::vector<float> scale;
+};
 
 // YUV (full range, JPEG coefficients) in 16.16 fixed point.
 struct YuvTables {
@@ -164,9 +179,10 @@ bool Light(CPictureBuffer& picture, int brightness, int contrast)
 
 QRgb SaturateHsl(QRgb color, int amount)
 {
+    const HslScaleTable table(amount);
     std::uint8_t r = std::uint8_t(qRed(color)), g = std::uint8_t(qGreen(color)),
                  b = std::uint8_t(qBlue(color));
-    SaturateHslPixel(r, g, b, float(amount));
+    table.Apply(r, g, b);
     return qRgba(r, g, b, qAlpha(color));
 }
 
@@ -184,12 +200,16 @@ bool Saturate(CPictureBuffer& picture, int amount, SaturationSpace space)
     if (!picture.IsValid())
         return false;
     if (space == SaturationSpace::Hsl) {
-        const float step = float(amount);
+        const HslScaleTable table(amount);
         if (picture.Bpp() <= 8) {
-            MapPalette(picture, [&](QRgb c) { return SaturateHsl(c, amount); });
+            MapPalette(picture, [&](QRgb c) {
+                std::uint8_t r = std::uint8_t(qRed(c)), g = std::uint8_t(qGreen(c)), b = std::uint8_t(qBlue(c));
+                table.Apply(r, g, b);
+                return qRgb(r, g, b);
+            });
         } else {
-            MapPixels(picture, [step](std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
-                SaturateHslPixel(r, g, b, step);
+            MapPixels(picture, [&table](std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
+                table.Apply(r, g, b);
             });
         }
         return true;

@@ -142,13 +142,20 @@ void ResampleRows(const ConstPlane& src, const Plane& dst, const Taps& across, c
         for (std::size_t i = 0; i < rowValues; ++i)
             blended[i] = std::uint16_t(a[i] * gy + b[i] * fy);
         std::uint8_t* d = dst.Row(y);
-        for (int x = 0; x < dst.width; ++x) {
-            const std::uint16_t* p = &blended[std::size_t(across.first[std::size_t(x)]) * C];
-            const std::uint16_t* q = &blended[std::size_t(across.second[std::size_t(x)]) * C];
-            const std::uint32_t fx = across.weight[std::size_t(x)];
+        const std::uint16_t* row = blended.data();
+        const int* first = across.first.data();
+        const int* second = across.second.data();
+        const std::uint16_t* weight = across.weight.data();
+        for (int x = 0; x < dst.width; ++x, d += C) {
+            const std::uint16_t* p = row + std::size_t(first[x]) * C;
+            const std::uint16_t* q = row + std::size_t(second[x]) * C;
+            const std::uint32_t fx = weight[x];
             const std::uint32_t gx = 256 - fx;
+            std::uint8_t out[C];
             for (int c = 0; c < C; ++c)
-                d[std::size_t(x) * C + c] = std::uint8_t((p[c] * gx + q[c] * fx + 32768) >> 16);
+                out[c] = std::uint8_t((p[c] * gx + q[c] * fx + 32768) >> 16);
+            for (int c = 0; c < C; ++c)
+                d[c] = out[c];
         }
     }
 }
