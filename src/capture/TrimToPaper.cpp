@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace {
@@ -67,9 +68,16 @@ PaperBounds FindPaperBounds(const CPictureBuffer& picture)
     const int w = picture.Width();
     const int h = picture.Height();
     const std::size_t stride = static_cast<std::size_t>(w);
-    std::vector<std::uint8_t> light(stride * static_cast<std::size_t>(h));
-    std::vector<int> rowProfile(static_cast<std::size_t>(h), 0);
-    std::vector<int> colProfile(stride, 0);
+    std::vector<std::uint8_t> light;
+    std::vector<int> rowProfile;
+    std::vector<int> colProfile;
+    try {
+        light.resize(stride * static_cast<std::size_t>(h));
+        rowProfile.assign(static_cast<std::size_t>(h), 0);
+        colProfile.assign(stride, 0);
+    } catch (const std::bad_alloc&) {
+        return bounds; // without memory for the map the picture is kept as it is
+    }
     std::uint32_t histogram[256] = {};
 
     const CPictureGreyReader grey(picture);
