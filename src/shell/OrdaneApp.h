@@ -7,7 +7,6 @@
 #include "shell/RecentFileList.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include <memory>
 
 class CAppDocument;
+class CCmdUI;
 class CCommandBinder;
 class CMainFrame;
 class CProgramLauncher;
@@ -100,7 +100,7 @@ private:
     void OnFileOpen();
     void OnFileNew();
     void OnPrintSetup();
-    void UpdateRecentFileMenu(class CCmdUI& ui);
+    void UpdateRecentFileMenu(CCmdUI& ui);
     void OpenDroppedFiles(const QStringList& paths);
     bool CreateMainFrame();
     void SaveRecentFiles();
