@@ -1,0 +1,32 @@
+#pragma once
+
+// The calls of the recognition engine, as a class so that the session can be run against a
+// stand-in engine in tests (failures with chosen codes, faults, the exact image handed over).
+// Only the engine's record types leak through, and only as opaque declarations.
+struct GR_Engine;
+struct GR_Image;
+struct GR_ResultNode;
+
+class COcrEngine {
+public:
+    virtual ~COcrEngine() = default;
+
+    virtual int StartOCR(GR_Engine** handle, const char* dataPath, const char* configPath,
+                         int mode, int reserved) = 0;
+    virtual int AllocImage(GR_Engine* handle, GR_Image** image, int width, int height,
+                           int maxValue) = 0;
+    virtual int EnableMultiLine(GR_Engine* handle, int enable) = 0;
+    virtual int EnableRotate(GR_Engine* handle, int enable) = 0;
+    virtual int SetImgType(GR_Engine* handle, int type) = 0;
+    virtual int RemoveUnderLine(GR_Engine* handle, int enable) = 0;
+    virtual int DoLineOCR(GR_Engine* handle, GR_Image* image, GR_ResultNode** list, char* buffer,
+                          int bufferSize) = 0;
+    virtual int DoImageOCR(GR_Engine* handle, GR_Image* image, GR_ResultNode** list) = 0;
+    virtual int CodeConvert(GR_Engine* handle, char* text, int codeMode) = 0;
+    virtual int GetLastErr(GR_Engine* handle, char* buffer, int bufferSize) = 0;
+    virtual int FreeBField(GR_Engine* handle, GR_ResultNode* list, int reserved) = 0;
+    virtual int FreeImage(GR_Engine* handle, GR_Image** image) = 0;
+    virtual int CloseOCR(GR_Engine** handle) = 0;
+    // Which documents' languages to read, by the user-interface language code ("en", "ger").
+    virtual int SetUILanguage(GR_Engine* handle, const char* languageCode) = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "recognition/RecognitionArea.h"
+
+#include <QString>
+
+class CConfigFile;
+class COcrEngine;
+class CPictureBuffer;
+struct GR_Engine;
+struct GR_Image;
+struct GR_ResultNode;
+
+// The document's link to the recognition engine: starts it with the configured data and
+// configuration paths, turns a picture (or an area of it) into the engine's image, runs
+// line or whole-picture recognition and assembles the result into one text. Not
+// thread-safe: one recognition at a time, on whichever thread asks for it.
+class CRecognitionSession {
+public:
+    // `config` and `programFolder` (ending with '/') give the engine's paths at every Start;
+    // both must outlive the session. Without an engine the glyphrec library is used.
+    CRecognitionSession(const CConfigFile& config, QString programFolder,
+                        COcrEngine* engine = nullptr);
+    ~CRecognitionSession();
+    CRecognitionSession(const CRecognitionSession&) = delete;
+    CRecognitionSession& operator=(const CRecognitionSession&) = delete;
+
+    // 2 reads the converted text as Big5 (traditional Chinese), anything else as GB18030.
+    void SetCodeMode(int mode);
+    int CodeMode() const { return codeMode; }
+    int CodePage() const { return codePage; }
+    // The user-interface language ("en", "ger", "jp", ...) whose documents the engine reads;
+    // handed to the engine after every Start. Empty: the engine's own choice.
+    void SetUiLanguage(const QString& languageCode) { uiLanguage = languageCode; }
+
+    // (Re)starts the engine in recognition mode 1 or 2.
+    bool Start(int mode);
+    bool IsStarted() const { return engineHandle != nullptr; }
+
+    // Line recognition of an area; `text` is what the engine found, also after a failure.
+    // The picture may be turned grey: pass a copy.
+    bool RecognizeArea(CPictureBuffer& picture, const RecognitionArea& area, QString& text);
+    // Recognition of a whole picture; take the text with AssembleText. The picture may be
+    // turned grey: pass a copy.
+    bool RecognizeWhole(CPictureBuffer& picture);
+    // The text of the last recognition: every line followed by "\r\n".
+    QString AssembleText();
+    // Why the last call failed and the engine's error code; a failure found before the
+    // engine was asked (no picture, bad depth, area outside the picture, file not decoded)
+    // is reported here too, with its own text.
+    void LastError(QString& text, int& code);
+    // Records a failure found by the caller before the engine was reached (e.g. a picture
+    // file that does not decode), so that LastError reports it.
+    void SetFailure(const QString& text, int code);
+
+private:
+    bool PrepareImage(CPictureBuffer& picture, const RecognitionArea& area);
+    bool Fail(const QString& text, int code);
+    void ReleaseImage();
+    void ReleaseResults();
+
+    // Engine state, released at destruction.
+    GR_Engine* engineHandle = nullptr;
+    GR_Image* engineImage = nullptr;
+    GR_ResultNode* resultList = nullptr;
+    int codeMode = 1;
+    int codePage = 936;
+
+    const CConfigFile& config;
+    QString programFolder;
+    COcrEngine& engine;
+    QString uiLanguage;
+    QString failureText; // a failure of our own since the last Start or recognition
+    int failureCode = 0;
+};
