@@ -1,5 +1,6 @@
 #include "recognition/TextExport.h"
 
+#include "recognition/RecognizedTexts.h"
 #include "shell/TextCodec.h"
 
 #include <QFile>
@@ -54,6 +55,17 @@ bool WriteTextFile(const QString& path, const QString& text) {
         return false;
     const QByteArray bytes = ToAnsi(text);
     return file.write(bytes) == bytes.size();
+}
+
+bool SaveRecognizedText(int command, const CRecognizedTexts& texts, const QString& chosenPicturePath,
+                        const QString& documentPath, const QString& paneText, const AskSavePath& askPath) {
+    if (!texts.Contains(chosenPicturePath) || !askPath)
+        return false;
+    const QString path =
+        askPath(SaveRequest{ProposedName(command, chosenPicturePath, documentPath), DefaultSuffix(command), Filters(command)});
+    if (path.isEmpty())
+        return false;
+    return WriteTextFile(path, paneText);
 }
 
 } // namespace TextExport

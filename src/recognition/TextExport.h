@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class CRecognizedTexts;
+
 // Saving the recognised text of a picture as a file. Whatever extension is chosen, the
 // content is the plain text in the system's 8-bit code page, without byte-order mark.
 namespace TextExport {
@@ -24,5 +28,21 @@ QString SuffixOfFilter(const QString& filter, const QString& fallback);
 // Creates or truncates the file and writes the text. False when the file cannot be opened
 // or written; callers skip such a file without a word.
 bool WriteTextFile(const QString& path, const QString& text);
+
+// What the save dialog is opened with.
+struct SaveRequest {
+    QString proposedName;
+    QString defaultSuffix;
+    QStringList filters;
+};
+// Runs the save dialog; the chosen path (with the extension of the chosen filter when the
+// user typed none) or empty when cancelled.
+using AskSavePath = std::function<QString(const SaveRequest&)>;
+
+// The save commands: nothing happens unless the first chosen picture has a recognised text;
+// then the user picks a file and the recognition pane's text is written to it. True when a
+// file was written; a file that cannot be written is skipped without a word.
+bool SaveRecognizedText(int command, const CRecognizedTexts& texts, const QString& chosenPicturePath,
+                        const QString& documentPath, const QString& paneText, const AskSavePath& askPath);
 
 } // namespace TextExport

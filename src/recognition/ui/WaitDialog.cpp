@@ -1,0 +1,79 @@
+#include "recognition/ui/WaitDialog.h"
+
+#include "platform/resources/DialogTemplate.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTickMs = 200;
+constexpr int kMaxShownLength = 40;
+} // namespace
+
+CWaitDialog::CWaitDialog(const CResourceModule& module, int templateId, int staticId, int progressId,
+                         QWidget* parent)
+    : QDialog(parent) {
+    setModal(true);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    if (CDialogTemplate::Build(module, templateId, this)) {
+        staticText = FindControl<QLabel>(this, staticId);
+        if (progressId != 0)
+            progressLine = FindControl<QLabel>(this, progressId);
+    }
+    if (!staticText) {
+        // A module without the template still shows that something is going on.
+        auto* layout = new QVBoxLayout(this);
+        staticText = new QLabel(this);
+        layout->addWidget(staticText);
+    }
+    if (progressLine) {
+        progressFormat = progressLine->text();
+        progressLine->clear();
+    }
+    timer.setInterval(kTickMs);
+    connect(&timer, &QTimer::timeout, this, &CWaitDialog::Tick);
+}
+
+QString CWaitDialog::ShownText() const { return staticText->text(); }
+
+QString CWaitDialog::ProgressText() const { return progressLine ? progressLine->text() : QString(); }
+
+void CWaitDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    baseText = staticText->text();
+    timer.start();
+    if (finished)
+        QMetaObject::invokeMethod(this, &CWaitDialog::Finish, Qt::QueuedConnection);
+}
+
+void CWaitDialog::Tick() {
+    const QString next = staticText->text() + QLatin1Char('.');
+    staticText->setText(next.size() > kMaxShownLength ? baseText : next);
+}
+
+void CWaitDialog::Finish() {
+    finished = true;
+    if (isVisible())
+        close();
+}
+
+void CWaitDialog::SetProgress(int number, int count) {
+    if (progressLine && !progressFormat.isEmpty())
+        progressLine->setText(progressFormat.arg(number).arg(count));
+}
+
+void CWaitDialog::closeEvent(QCloseEvent* event) {
+    if (!finished) {
+        event->ignore();
+        return;
+    }
+    timer.stop();
+    staticText->setText(baseText);
+    QDialog::closeEvent(event); // ends the modal loop through reject()
+}
+
+void CWaitDialog::reject() {
+    if (finished)
+        QDialog::reject();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+class CResourceModule;
+class QLabel;
+
+// The small modal dialog shown while a worker runs: its static text grows by a dot every
+// 200 ms and starts again past 40 characters; an optional second line tells which picture of
+// how many is being worked on. Only the worker's end closes it, also when that end came
+// before the dialog was shown.
+class CWaitDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kRecognitionTemplate = 182;
+    static constexpr int kRecognitionStatic = 1086;
+    static constexpr int kRecognitionProgress = 1087;
+    static constexpr int kOperationTemplate = 183;
+    static constexpr int kOperationStatic = 1088;
+
+    // `progressId` 0: the template has no progress line.
+    CWaitDialog(const CResourceModule& module, int templateId, int staticId, int progressId = 0,
+                QWidget* parent = nullptr);
+
+    QString ShownText() const;
+    QString ProgressText() const;
+
+public slots:
+    // The worker has finished: close now, or as soon as the dialog is shown.
+    void Finish();
+    // Picture `number` (from 1) of `count` is being worked on.
+    void SetProgress(int number, int count);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override; // Escape does not end the wait
+
+private:
+    void Tick();
+
+    QLabel* staticText = nullptr;
+    QLabel* progressLine = nullptr;
+    QString baseText;
+    QString progressFormat;
+    QTimer timer;
+    bool finished = false;
+};
