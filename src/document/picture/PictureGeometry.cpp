@@ -46,13 +46,19 @@ void TurnPlane(ConstPlane src, int srcWidth, int srcHeight, Plane dst, bool cloc
     }
 }
 
-template <int N>
-void MirrorRow(std::uint8_t* row, int width)
+void MirrorRow24(std::uint8_t* row, int width)
 {
     std::uint8_t* a = row;
-    std::uint8_t* b = row + std::size_t(width - 1) * N;
-    for (; a < b; a += N, b -= N)
-        std::swap_ranges(a, a + N, b);
+    std::uint8_t* b = row + std::size_t(width - 1) * 3;
+    for (; a < b; a += 3, b -= 3) {
+        const std::uint8_t a0 = a[0], a1 = a[1], a2 = a[2];
+        a[0] = b[0];
+        a[1] = b[1];
+        a[2] = b[2];
+        b[0] = a0;
+        b[1] = a1;
+        b[2] = a2;
+    }
 }
 
 void MirrorPlaneRows(std::uint8_t* data, std::size_t stride, int width, int height)
@@ -78,7 +84,7 @@ bool CPictureBuffer::Mirror()
         return false;
     if (bpp == 24) {
         for (int y = 0; y < height; ++y)
-            MirrorRow<3>(Row(y), width);
+            MirrorRow24(Row(y), width);
     } else if (bpp == 8) {
         MirrorPlaneRows(pixels.data(), std::size_t(effWidth), width, height);
     } else {

@@ -318,8 +318,33 @@ bool RunEncode(EncodeJob& job)
 
 } // namespace
 
+// Every chunk must lie inside the file. libpng would otherwise allocate and clear whatever a
+// text or profile chunk claims before noticing that the data is not there.
+bool ChunksFitInFile(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t pos = 8;
+    while (pos + 12 <= size) {
+        const std::uint32_t length = std::uint32_t(data[pos]) << 24 | std::uint32_t(data[pos + 1]) << 16
+                                     | std::uint32_t(data[pos + 2]) << 8 | data[pos + 3];
+        if (length > size - pos - 12)
+            return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + std::size_t(length);
+    }
+    return pos == size;
+}
+
 bool DecodePng(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error)
 {
+    if (size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0) {
+        error = QStringLiteral("Not a PNG file");
+        return false;
+    }
+    if (!ChunksFitInFile(data, size)) {
+        error = QStringLiteral("The PNG file is truncated or damaged");
+        return false;
+    }
     auto job = std::make_unique<DecodeJob>();
     job->data = data;
     job->size = size;
