@@ -1,0 +1,36 @@
+#pragma once
+
+// Command ids the document handles; the language module's menus and toolbars carry them.
+namespace DocCommand {
+
+constexpr int SwitchViewMode = 1000;
+
+constexpr int ZoomIn = 32799;
+constexpr int ZoomOut = 32793;
+constexpr int ZoomActual = 32795;
+
+constexpr int PreviousPicture = 32851;
+constexpr int NextPicture = 32852;
+constexpr int FirstPicture = 32853;
+constexpr int LastPicture = 32854;
+
+// Mouse tools: the id of the active one is the document's currentTool.
+constexpr int ToolSelect = 32775;
+constexpr int ToolHand = 32797;
+constexpr int ToolLasso = 32859;
+constexpr int ToolPresetRegion = 32864;
+constexpr int ToolAreaRecognition = 32875;
+constexpr int ToolAreaRecognition2 = 32876;
+constexpr int ToolPlaceText = 32857;
+
+constexpr int FileSave = 57603;
+constexpr int FileSaveAs = 57604;
+constexpr int SaveAsJpg = 32878;
+constexpr int SaveAsPdf = 32877;
+constexpr int SendMail = 57612;
+constexpr int PrintSetup = 57606;
+constexpr int Print = 57607;
+constexpr int PrintPreview = 57609;
+constexpr int PrintScreenScale = 32804;
+
+} // namespace DocCommand

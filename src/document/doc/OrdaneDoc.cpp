@@ -1,0 +1,66 @@
+#include "document/doc/OrdaneDoc.h"
+
+#include "document/doc/IMainFrame.h"
+#include "shell/MessageBoxPresenter.h"
+#include "shell/MessageBoxTypes.h"
+
+#include <QFile>
+
+COrdaneDoc::COrdaneDoc(DocumentServices documentServices) : services(std::move(documentServices)) {
+    title = UntitledName();
+    RegisterCommands();
+}
+
+COrdaneDoc::~COrdaneDoc() {
+    WaitForMailWorker();
+    for (const QString& copy : mailCopies)
+        QFile::remove(copy);
+}
+
+QString COrdaneDoc::LoadString(int id) const { return services.loadString ? services.loadString(id) : QString(); }
+
+int COrdaneDoc::MessageBox(const QString& text, unsigned type) {
+    if (!services.messageBoxes)
+        return (type & MessageBox::ButtonMask) == MessageBox::YesNo ? MessageBox::IdNo : MessageBox::IdOk;
+    return services.messageBoxes->DoMessageBox(text, type);
+}
+
+QString COrdaneDoc::UntitledName() const {
+    const QString name = LoadString(kStringDocument).split(QLatin1Char('\n')).value(1);
+    // Only a missing language module leaves it empty; a title must still read as one.
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
+void COrdaneDoc::SetPathName(const QString& path, bool addToRecentFiles) {
+    pathName = path;
+    title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (addToRecentFiles && services.addToRecentFiles && !path.isEmpty())
+        services.addToRecentFiles(path);
+}
+
+bool COrdaneDoc::IsPictureMode() const { return !mainFrame || mainFrame->CentreMode() != IMainFrame::kLiveMode; }
+
+void COrdaneDoc::DeleteUndoSlots() {
+    for (auto& slot : undoSlots)
+        slot.reset();
+    undoCount = 0;
+}
+
+bool COrdaneDoc::OnNewDocument() {
+    pathName.clear();
+    title = UntitledName();
+    modified = false;
+    return true;
+}
+
+bool COrdaneDoc::NewDocument() {
+    if (!SaveModified())
+        return false;
+    return OnNewDocument();
+}
+
+bool COrdaneDoc::OpenDocumentFile(const QString& path) {
+    if (!SaveModified())
+        return false;
+    return OnOpenDocument(path);
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "document/doc/DocumentServices.h"
+#include "document/doc/PictureEntry.h"
+#include "document/doc/ZoomRules.h"
+#include "document/picture/PictureBuffer.h"
+#include "platform/commands/CommandTarget.h"
+#include "shell/AppDocument.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CCmdUI;
+class IImageView;
+class ILiveView;
+class IMainFrame;
+class IRecognitionPane;
+class IThumbnailStrip;
+
+// The application's single document: the picture being shown and the file it came from,
+// every picture met during the run with its recognised text, the zoom, the active mouse
+// tool, the undo slots and the state of the workers. The views and the frame attach
+// themselves; the document reaches them only through their narrow interfaces.
+class COrdaneDoc : public CAppDocument {
+public:
+    static constexpr int kUndoSlots = 8;
+    static constexpr int kLassoCapacity = 8000;
+    static constexpr int kStatusAllPanes = 11;
+    static constexpr int kStatusZoomPane = 12;
+    static constexpr int kStringDocument = 128;      // '\n'-separated; field 1 is the untitled name
+    static constexpr int kStringSaveChanges = 61460;
+    static constexpr int kStringNoPictureToMail = 61449;
+    static constexpr int kStringThumbnailsLoading = 61452;
+
+    explicit COrdaneDoc(DocumentServices services = {});
+    ~COrdaneDoc() override;
+    COrdaneDoc(const COrdaneDoc&) = delete;
+    COrdaneDoc& operator=(const COrdaneDoc&) = delete;
+
+    // Views and frame (null detaches). FindView by class comes down to these.
+    void AttachImageView(IImageView* view) { imageView = view; }
+    void AttachThumbnailStrip(IThumbnailStrip* strip) { thumbnailStrip = strip; }
+    void AttachRecognitionPane(IRecognitionPane* pane) { recognitionPane = pane; }
+    void AttachLiveView(ILiveView* view) { liveView = view; }
+    void SetMainFrame(IMainFrame* frame) { mainFrame = frame; }
+    IImageView* ImageView() const { return imageView; }
+    IThumbnailStrip* ThumbnailStrip() const { return thumbnailStrip; }
+    IRecognitionPane* RecognitionPane() const { return recognitionPane; }
+    ILiveView* LiveView() const { return liveView; }
+    IMainFrame* MainFrame() const { return mainFrame; }
+    DocumentServices& Services() { return services; }
+
+    // CAppDocument
+    void UpdateStatusPanes(int kind) override;
+    QString RecognizedTextOf(const QString& path) override;
+    bool SaveModified() override;
+    bool NewDocument() override;
+    bool OpenDocumentFile(const QString& path) override;
+    QString PromptForPictureToOpen() override;
+    const CCommandTarget* CommandTarget() const override { return &commands; }
+
+    // The document's path name, title and modified flag.
+    const QString& PathName() const { return pathName; }
+    void SetPathName(const QString& path, bool addToRecentFiles = true);
+    const QString& Title() const { return title; }
+    void SetTitle(const QString& newTitle) { title = newTitle; }
+    bool IsModified() const { return modified; }
+    void SetModifiedFlag(bool on = true) { modified = on; }
+    QString UntitledName() const;
+
+    // Opening.
+    bool OnNewDocument();
+    bool OnOpenDocument(const QString& path);
+    bool OpenPicturePath(const QString& path);
+
+    // Saving: the save step, the write step (`promptType` is the type chosen in a picture
+    // prompt, 0 when the name did not come from one) and the platform's hook.
+    bool DoSave(const QString& target, bool replace);
+    bool WriteStep(const QString& target, int promptType = 0);
+    bool OnSaveDocument(const QString& target) { return WriteStep(target); }
+    bool ExportPdf(const QString& target);
+
+    // Zoom and status bar.
+    void FitZoom();
+
+    // Mouse tools.
+    void ResetTool();
+    void SelectTool(int id);
+
+    // Recognised texts, keyed by picture path.
+    void StoreRecognizedText(const QString& text, const QString& path);
+    bool LookupRecognizedText(const QString& path, QString& text) const;
+
+    void ListFolder(const QString& path);
+    void StartFileDrag(const QStringList& paths);
+
+    void DeleteUndoSlots();
+    void DropTextDragImage() { textDragImage = QImage(); }
+    bool HasPicture() const { return currentPicture != nullptr; }
+    bool IsWorkerBusy() const { return workerBusy.load(); }
+    bool IsPictureMode() const;
+
+    // Commands (also reachable through CommandTarget()).
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActual();
+    void OnPreviousPicture();
+    void OnNextPicture();
+    void OnFirstPicture();
+    void OnLastPicture();
+    void OnSwitchViewMode();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnSaveAsJpg();
+    void OnSaveAsPdf();
+    void OnSendMail();
+    // Waits for a mail composer started by OnSendMail.
+    void WaitForMailWorker();
+
+    // The document's data; the views, the image-operation worker and the recognition
+    // workflow read and write it directly, in this order.
+    int ocrMode = 1;
+    QImage textDragImage;
+    bool textPlacementArmed = false;
+    CPictureBuffer backupPicture;
+    unsigned currentTool = 0;
+    std::atomic<bool> workerBusy{false};
+    unsigned pendingOperation = 0;
+    std::unique_ptr<CPictureBuffer> currentPicture;
+    std::vector<QPoint> lassoPoints = std::vector<QPoint>(kLassoCapacity);
+    int lassoCount = 0;
+    float rotateAngle = 30.0f;
+    bool rotateKeepSize = true;
+    bool timedCaptureOn = false;
+    std::array<std::unique_ptr<CPictureBuffer>, kUndoSlots> undoSlots;
+    int undoCount = 0;
+    float zoom = 1.0f;
+    QRect presetRegion;
+    std::map<QString, QString> recognizedTexts;
+    std::atomic<bool> ocrWorkerBusy{false};
+    std::vector<PictureEntry> allPictures;
+    bool textDragActive = false;
+    bool lassoRectangle = false;
+    int saveType = 0; // in/out type of the picture prompt in save mode
+
+private:
+    void RegisterCommands();
+    void RegisterToolCommands();
+    void RegisterFileCommands();
+    bool PictureCommandEnabled() const;
+    void UpdateToolRule(CCmdUI& ui);
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+
+    void AfterPictureOpened();
+    void ResetViewForNewPicture();
+    void ShowTextOfPicture(const QString& path);
+    bool RunSavePrompt(const QString& proposal, QString& chosen, int& chosenType);
+    void SaveAsType(int type);
+    int MessageBox(const QString& text, unsigned type);
+    QString LoadString(int id) const;
+    QString WriteMailCopy();
+
+    DocumentServices services;
+    IImageView* imageView = nullptr;
+    IThumbnailStrip* thumbnailStrip = nullptr;
+    IRecognitionPane* recognitionPane = nullptr;
+    ILiveView* liveView = nullptr;
+    IMainFrame* mainFrame = nullptr;
+
+    QString pathName;
+    QString title;
+    bool modified = false;
+    CCommandTarget commands;
+    std::thread mailWorker;
+    QStringList mailCopies; // temporary files handed to the mail program, removed at the end
+};

@@ -1,0 +1,123 @@
+// Every way a picture is opened or closed, and the question asked before it is replaced.
+#include "document/doc/OrdaneDoc.h"
+
+#include "document/PictureTypes.h"
+#include "document/doc/IImageView.h"
+#include "document/doc/IMainFrame.h"
+#include "document/doc/IPicturePrompt.h"
+#include "document/doc/IRecognitionPane.h"
+#include "document/doc/IThumbnailStrip.h"
+#include "shell/MessageBoxTypes.h"
+
+namespace {
+
+std::unique_ptr<CPictureBuffer> DecodePicture(const QString& path, int type) {
+    auto picture = std::make_unique<CPictureBuffer>();
+    if (!picture->Load(path, type) || !picture->IsValid())
+        return nullptr;
+    return picture;
+}
+
+} // namespace
+
+QString COrdaneDoc::PromptForPictureToOpen() {
+    if (!services.picturePrompt)
+        return {};
+    const PicturePromptRequest request =
+        BuildPicturePromptRequest(false, kPromptCombinedType, QString(), PromptFlag::FileMustExist);
+    PicturePromptResult result;
+    if (!services.picturePrompt->Run(request, result))
+        return {};
+    return result.name;
+}
+
+void COrdaneDoc::ResetViewForNewPicture() {
+    FitZoom();
+    ResetTool();
+    if (!imageView)
+        return;
+    imageView->Repaint(true);
+    imageView->ClearSelectionRects();
+    textPlacementArmed = false;
+    DropTextDragImage();
+    currentTool = 0;
+}
+
+void COrdaneDoc::ShowTextOfPicture(const QString& path) {
+    QString text;
+    const bool found = LookupRecognizedText(path, text);
+    if (mainFrame)
+        mainFrame->ShowRecognitionPane(found);
+    if (recognitionPane)
+        recognitionPane->SetText(found ? text : QString());
+}
+
+void COrdaneDoc::AfterPictureOpened() {
+    backupPicture = *currentPicture;
+    UpdateStatusPanes(kStatusAllPanes);
+    ShowTextOfPicture(pathName);
+}
+
+// The open step behind File Open, dropped files and the recent-file list.
+bool COrdaneDoc::OnOpenDocument(const QString& path) {
+    const int type = typeFromExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    if (type == kTypeNone)
+        return false;
+
+    currentPicture = DecodePicture(path, type);
+    if (!currentPicture) {
+        MessageBox(QStringLiteral("The picture does not exist, has been removed."), MessageBox::Ok);
+        return false;
+    }
+
+    ResetViewForNewPicture();
+    if (thumbnailStrip) {
+        thumbnailStrip->AddPicture(path);
+        thumbnailStrip->SelectItem(thumbnailStrip->ItemCount() - 1);
+    }
+    SetPathName(path);
+    allPictures.push_back(PictureEntry::FromPath(path));
+    AfterPictureOpened();
+    return true;
+}
+
+bool COrdaneDoc::OpenPicturePath(const QString& path) {
+    if (path.isEmpty()) {
+        // Closing drops the undo slots too, so the changes are offered for saving first.
+        SaveModified();
+        currentPicture.reset();
+        if (imageView)
+            imageView->Repaint(true);
+        pathName = UntitledName();
+        title = pathName;
+        return true;
+    }
+
+    const int type = typeFromName(path);
+    if (type == kTypeNone)
+        return true;
+
+    SaveModified();
+    currentPicture = DecodePicture(path, type);
+    if (!imageView && mainFrame)
+        mainFrame->SwitchCentreMode();
+    ResetViewForNewPicture();
+    SetPathName(path);
+    if (currentPicture)
+        AfterPictureOpened();
+    else
+        ShowTextOfPicture(path);
+    return true;
+}
+
+bool COrdaneDoc::SaveModified() {
+    if (recognitionPane)
+        StoreRecognizedText(recognitionPane->Text(), pathName);
+    if (undoCount > 0) {
+        const QString question = LoadString(kStringSaveChanges) + QStringLiteral("\r\n") + pathName;
+        if (currentPicture && MessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) == MessageBox::IdYes)
+            DoSave(pathName, true);
+    }
+    DeleteUndoSlots();
+    return true;
+}

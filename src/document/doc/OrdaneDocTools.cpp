@@ -1,0 +1,26 @@
+// The mouse tools: one is active at a time, and choosing it again turns it off.
+#include "document/doc/OrdaneDoc.h"
+
+#include "document/doc/DocCommandIds.h"
+#include "document/doc/IImageView.h"
+
+void COrdaneDoc::ResetTool() {
+    if (!imageView)
+        return;
+    if (currentTool == static_cast<unsigned>(DocCommand::ToolLasso)) {
+        lassoCount = 0;
+        imageView->StopLassoAnimation();
+        imageView->Repaint(true);
+    }
+    if (currentTool == static_cast<unsigned>(DocCommand::ToolSelect) ||
+        currentTool == static_cast<unsigned>(DocCommand::ToolAreaRecognition) ||
+        currentTool == static_cast<unsigned>(DocCommand::ToolAreaRecognition2)) {
+        imageView->ClearSelectionRects();
+        imageView->Repaint(true);
+    }
+}
+
+void COrdaneDoc::SelectTool(int id) {
+    ResetTool();
+    currentTool = currentTool == static_cast<unsigned>(id) ? 0u : static_cast<unsigned>(id);
+}

@@ -1,0 +1,63 @@
+// Fit zoom, the zoom commands and the status panes.
+#include "document/doc/OrdaneDoc.h"
+
+#include "document/doc/IImageView.h"
+#include "document/doc/ILiveView.h"
+#include "document/doc/IMainFrame.h"
+#include "document/doc/IThumbnailStrip.h"
+#include "document/doc/StatusPaneTexts.h"
+
+void COrdaneDoc::FitZoom() {
+    if (!imageView || !currentPicture)
+        return;
+    const QSize client = imageView->ClientSize();
+    zoom = ComputeFitZoom(currentPicture->Width(), currentPicture->Height(), client.width(), client.height());
+}
+
+void COrdaneDoc::OnZoomIn() {
+    if (!IsPictureMode()) {
+        if (liveView)
+            liveView->ZoomIn();
+        return;
+    }
+    zoom = ZoomInStep(zoom);
+    UpdateStatusPanes(kStatusZoomPane);
+    if (imageView)
+        imageView->Repaint(false);
+}
+
+void COrdaneDoc::OnZoomOut() {
+    if (!IsPictureMode()) {
+        if (liveView)
+            liveView->ZoomOut();
+        return;
+    }
+    zoom = ZoomOutStep(zoom);
+    UpdateStatusPanes(kStatusZoomPane);
+    if (imageView)
+        imageView->Repaint(false);
+}
+
+void COrdaneDoc::OnZoomActual() {
+    zoom = 1.0f;
+    UpdateStatusPanes(kStatusZoomPane);
+    if (imageView)
+        imageView->UpdateScrollLayout();
+}
+
+void COrdaneDoc::UpdateStatusPanes(int kind) {
+    if (!currentPicture || !mainFrame)
+        return;
+    if (kind == kStatusAllPanes) {
+        if (thumbnailStrip)
+            mainFrame->SetStatusPaneText(0, StatusPositionText(thumbnailStrip->CurrentIndex(), thumbnailStrip->ItemCount()));
+        mainFrame->SetStatusPaneText(1, StatusFileNameText(pathName));
+        mainFrame->SetStatusPaneText(2, StatusMemoryText(currentPicture->MemorySize()));
+        mainFrame->SetStatusPaneText(
+            3, StatusDimensionsText(currentPicture->Width(), currentPicture->Height(), currentPicture->Bpp()));
+    }
+    if (kind == kStatusAllPanes || kind == kStatusZoomPane)
+        mainFrame->SetStatusPaneText(4, StatusZoomText(zoom));
+    for (int pane = 0; pane < IMainFrame::kStatusPaneCount; ++pane)
+        mainFrame->FitStatusPaneToText(pane);
+}
