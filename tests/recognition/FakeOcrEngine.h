@@ -1,0 +1,60 @@
+#pragma once
+
+#include "recognition/OcrEngine.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// A stand-in engine: allocates real engine images (so tests can read what the session
+// handed over), returns result lists of chosen texts, fails with chosen codes, records every
+// call by name.
+class CFakeOcrEngine : public COcrEngine {
+public:
+    ~CFakeOcrEngine() override;
+
+    // What the next calls do.
+    bool startSucceeds = true;
+    bool recognitionSucceeds = true;
+    int errorCode = 0;
+    QByteArray errorText;        // empty: the buffer is left as the caller prepared it
+    QList<QByteArray> lineTexts; // one node per entry; a null QByteArray gives a null text
+    std::function<void()> duringRecognition; // e.g. throw, to act out a fault
+
+    // What happened.
+    QStringList calls;
+    QByteArray dataPath;
+    QByteArray configPath;
+    QByteArray uiLanguage;
+    int startMode = 0;
+    // A copy of the engine image at the last recognition: rows of bytes, and its region.
+    std::vector<QByteArray> imageRows;
+    int regionLeft = -1, regionTop = -1, regionRight = -1, regionBottom = -1;
+    int liveImages = 0;
+    int liveLists = 0;
+    bool open = false;
+
+    int StartOCR(GR_Engine** handle, const char* dataPath, const char* configPath, int mode,
+                 int reserved) override;
+    int AllocImage(GR_Engine* handle, GR_Image** image, int width, int height, int maxValue) override;
+    int EnableMultiLine(GR_Engine* handle, int enable) override;
+    int EnableRotate(GR_Engine* handle, int enable) override;
+    int SetImgType(GR_Engine* handle, int type) override;
+    int RemoveUnderLine(GR_Engine* handle, int enable) override;
+    int DoLineOCR(GR_Engine* handle, GR_Image* image, GR_ResultNode** list, char* buffer,
+                  int bufferSize) override;
+    int DoImageOCR(GR_Engine* handle, GR_Image* image, GR_ResultNode** list) override;
+    int CodeConvert(GR_Engine* handle, char* text, int codeMode) override;
+    int GetLastErr(GR_Engine* handle, char* buffer, int bufferSize) override;
+    int FreeBField(GR_Engine* handle, GR_ResultNode* list, int reserved) override;
+    int FreeImage(GR_Engine* handle, GR_Image** image) override;
+    int CloseOCR(GR_Engine** handle) override;
+    int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
+
+private:
+    int Recognize(GR_Image* image, GR_ResultNode** list);
+};

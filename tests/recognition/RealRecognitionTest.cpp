@@ -1,0 +1,275 @@
+// Recognition of real text through the whole chain the program uses: picture buffer, session,
+// the glyphrec engine with its helper process, assembled text. Needs the engine's helper and
+// data in the build's program folder; a language whose data is not installed is skipped.
+#include "RenderedText.h"
+
+#include "config/ConfigFile.h"
+#include "recognition/BatchRecognizer.h"
+#include "recognition/PictureFileRecognition.h"
+#include "recognition/RecognitionPrompts.h"
+#include "recognition/RecognitionSession.h"
+#include "recognition/RecognizedTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString kFailure = QStringLiteral("The text could not be recognised.");
+
+const QString kEnglish = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog. A document camera looks down on the page "
+    "lying on the desk and takes a photograph of it. The program straightens the picture, "
+    "trims it to the paper and stores it in the chosen folder. Later the text of each page is "
+    "recognised and can be searched, edited and saved as a file.");
+const QString kGerman = QStringLiteral(
+    "Die Dokumentenkamera liegt über dem Schreibtisch und fotografiert jede Seite. Größere "
+    "Bücher werden Blatt für Blatt aufgenommen, gerade gerückt und in dem gewählten Ordner "
+    "gespeichert. Später wird der Text jeder Seite erkannt, durchsucht und als Datei "
+    "gespeichert. Äpfel, Öfen und Übungen gehören zur Straße.");
+const QString kChinese = QStringLiteral(
+    "文档摄像头放在桌子上方，拍摄每一页文件。程序会把图片摆正，裁剪到纸张大小，并保存到选定的文件夹。"
+    "之后可以识别每一页的文字，进行搜索、编辑并保存为文本文件。");
+const QString kJapanese = QStringLiteral(
+    "書画カメラは机の上に置かれた書類を撮影します。プログラムは写真をまっすぐに直し、"
+    "用紙の大きさに切り取って、選んだフォルダーに保存します。その後、各ページの文字を認識して、"
+    "検索や編集をしたり、ファイルとして保存したりできます。");
+
+QString ProgramFolder() {
+    const QByteArray dir = qgetenv("TESSEL_PROGRAM_DIR");
+    return dir.isEmpty() ? QString() : QString::fromLocal8Bit(dir) + QLatin1Char('/');
+}
+
+bool HasLanguage(const QString& name) {
+    return QFile::exists(ProgramFolder() + QStringLiteral("ocr/tessdata/") + name + QStringLiteral(".traineddata"));
+}
+
+struct RealSession {
+    CConfigFile config;
+    CRecognitionSession session{config, ProgramFolder()};
+    explicit RealSession(const QString& uiLanguage) {
+        config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"), QStringLiteral("ocr/tessdata"));
+        config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("ConfigPath"), QStringLiteral("ocr"));
+        session.SetUiLanguage(uiLanguage);
+    }
+    // Whole-picture recognition; the error text on failure.
+    QString Recognize(const QImage& image, int codeMode = 1) {
+        CPictureBuffer picture = RenderedText::ToPicture(image);
+        session.SetCodeMode(codeMode);
+        if (!session.Start(1) || !session.RecognizeWhole(picture)) {
+            QString error;
+            int code = 0;
+            session.LastError(error, code);
+            ADD_FAILURE() << "recognition failed, code " << code << ": " << error.toStdString();
+            return {};
+        }
+        return session.AssembleText();
+    }
+};
+
+struct LanguageCase {
+    const char* ui;
+    const char* data;
+    const QString* text;
+    bool perCharacter;
+    std::vector<std::pair<QString, int>> fonts; // family, pixel size
+};
+
+// Helper processes of this test process.
+std::vector<pid_t> WorkerPids() {
+    std::vector<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const int pid = entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        std::ifstream stat("/proc/" + entry.toStdString() + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2)
+            continue;
+        if (ppid == getpid() && name.rfind("glyphrec", 0) == 0)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+class CNoPrompts : public CRecognitionPrompts {
+public:
+    int faults = 0;
+    void EngineFault(const QString&) override { ++faults; }
+    void RecognitionFailed(const QString&) override {}
+};
+
+} // namespace
+
+TEST(RealRecognition, CleanRendersInFourLanguagesAndSeveralFonts) {
+    const LanguageCase cases[] = {
+        {"en", "eng", &kEnglish, false,
+         {{QStringLiteral("DejaVu Sans"), 34}, {QStringLiteral("DejaVu Serif"), 42}, {QStringLiteral("DejaVu Sans Mono"), 30}}},
+        {"ger", "deu", &kGerman, false, {{QStringLiteral("DejaVu Serif"), 36}, {QStringLiteral("DejaVu Sans"), 44}}},
+        {"ch", "chi_sim", &kChinese, true,
+         {{QStringLiteral("Noto Sans CJK SC"), 44}, {QStringLiteral("Noto Serif CJK SC"), 52}}},
+        {"jp", "jpn", &kJapanese, true,
+         {{QStringLiteral("Noto Sans CJK JP"), 44}, {QStringLiteral("Noto Serif CJK JP"), 52}}},
+    };
+    int ran = 0;
+    for (const LanguageCase& c : cases) {
+        if (!HasLanguage(QString::fromLatin1(c.data)))
+            continue;
+        RealSession real{QString::fromLatin1(c.ui)};
+        for (const auto& [family, size] : c.fonts) {
+            if (!RenderedText::HasFont(family))
+                continue;
+            SCOPED_TRACE(family.toStdString() + " " + std::to_string(size) + " " + c.ui);
+            const QString text = real.Recognize(RenderedText::Render(*c.text, family, size, 1700));
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+            EXPECT_GE(RenderedText::Accuracy(*c.text, text, c.perCharacter), 0.95) << text.toStdString();
+            ++ran;
+        }
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no language data or fonts installed";
+}
+
+TEST(RealRecognition, TraditionalChineseComesBackThroughBig5) {
+    if (!HasLanguage(QStringLiteral("chi_tra")) || !RenderedText::HasFont(QStringLiteral("Noto Sans CJK TC")))
+        GTEST_SKIP() << "traditional Chinese data or font missing";
+    const QString reference = QStringLiteral("文件攝影機放在桌子上方，拍攝每一頁文件。之後可以辨識每一頁的文字，進行搜尋與編輯。");
+    RealSession real{QStringLiteral("cht")};
+    const QString text = real.Recognize(RenderedText::Render(reference, QStringLiteral("Noto Sans CJK TC"), 48, 1700), 2);
+    EXPECT_GE(RenderedText::Accuracy(reference, text, true), 0.9) << text.toStdString();
+}
+
+TEST(RealRecognition, PhotographedPageSkewedByThreeDegrees) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    QTemporaryDir dir;
+    const QImage page = RenderedText::Render(kEnglish, QStringLiteral("DejaVu Serif"), 40, 1800);
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(RenderedText::Photograph(page, 3.0).save(path, "JPEG", 85));
+    RealSession real{QStringLiteral("en")};
+    const auto result = PictureFileRecognition::RecognizeFile(real.session, path, 1, 1, kFailure);
+    ASSERT_FALSE(result.engineFault);
+    EXPECT_GE(RenderedText::Accuracy(kEnglish, result.text, false), 0.9) << result.text.toStdString();
+}
+
+TEST(RealRecognition, AreaRecognitionReadsOnlyTheSelectedLines) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    const QImage page = RenderedText::Render(QStringLiteral("FIRST LINE OF TEXT\nSECOND LINE HERE\nTHIRD LINE BELOW"),
+                                             QStringLiteral("DejaVu Sans"), 40, 1200);
+    CPictureBuffer picture = RenderedText::ToPicture(page);
+    RealSession real{QStringLiteral("en")};
+    ASSERT_TRUE(real.session.Start(1));
+    const int lineHeight = (page.height() - 160) / 3;
+    QString text;
+    // Past the right edge, starting above the picture: clamped, still the first line only.
+    ASSERT_TRUE(real.session.RecognizeArea(picture, {-50, -50, 5000, 80 + lineHeight}, text));
+    EXPECT_EQ(text.trimmed(), QStringLiteral("FIRST LINE OF TEXT"));
+}
+
+TEST(RealRecognition, BadPicturesFailWithAClearTextNeverACrash) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    RealSession real{QStringLiteral("en")};
+    CPictureBuffer one;
+    ASSERT_TRUE(one.Create(1, 1, 8));
+    CPictureBuffer fourBit;
+    ASSERT_TRUE(fourBit.Create(40, 40, 4));
+    CPictureBuffer empty;
+    for (CPictureBuffer* picture : {&one, &fourBit, &empty}) {
+        ASSERT_TRUE(real.session.Start(1));
+        EXPECT_FALSE(real.session.RecognizeWhole(*picture));
+        QString error;
+        int code = 0;
+        real.session.LastError(error, code);
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_NE(error, QStringLiteral("unknown error.")) << error.toStdString();
+    }
+}
+
+TEST(RealRecognition, MissingLanguageFileOrDataFolderFailsTheBatchPicture) {
+    QTemporaryDir program;
+    // A program folder whose data folder holds a damaged English file, and one without data.
+    QDir(program.path()).mkpath(QStringLiteral("ocr/tessdata"));
+    QFile::copy(ProgramFolder() + QStringLiteral("ocr/Tracer_pc.cfg"), program.filePath(QStringLiteral("ocr/Tracer_pc.cfg")));
+    QFile damaged(program.filePath(QStringLiteral("ocr/tessdata/eng.traineddata")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, '\x17'));
+    damaged.close();
+    const QString picturePath = program.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1200).save(picturePath));
+    for (const QString& dataPath : {QStringLiteral("ocr/tessdata"), QStringLiteral("ocr/none")}) {
+        CConfigFile config;
+        config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"), dataPath);
+        config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("ConfigPath"), QStringLiteral("ocr/"));
+        CRecognitionSession session(config, program.path() + QLatin1Char('/'));
+        session.SetUiLanguage(QStringLiteral("en"));
+        const QString text = PictureFileRecognition::RecognizeFile(session, picturePath, 1, 1, kFailure).text;
+        EXPECT_TRUE(text.startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: "))) << text.toStdString();
+        EXPECT_FALSE(text.endsWith(QStringLiteral("Error code: 0")));
+    }
+}
+
+TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    QTemporaryDir dir;
+    QString longText;
+    for (int i = 0; i < 12; ++i)
+        longText += kEnglish + QLatin1Char(' ');
+    const QString big = dir.filePath(QStringLiteral("a-big.png"));
+    const QString small = dir.filePath(QStringLiteral("b-small.png"));
+    ASSERT_TRUE(RenderedText::Render(longText, QStringLiteral("DejaVu Serif"), 30, 2400).save(big));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1700).save(small));
+
+    RealSession real{QStringLiteral("en")};
+    CRecognizedTexts texts;
+    CNoPrompts prompts;
+    QObject app;
+    CBatchRecognizer batch(real.session, texts, prompts, &app);
+    QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+    ASSERT_TRUE(batch.Start({{big, small}, 1, 1, kFailure}));
+    // Kill the helper while it works on the first picture.
+    std::vector<pid_t> workers;
+    for (int i = 0; i < 200 && workers.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        workers = WorkerPids();
+    }
+    ASSERT_FALSE(workers.empty()) << "no helper process appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (pid_t pid : WorkerPids())
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(finished.wait(300000));
+    batch.Wait();
+    EXPECT_EQ(prompts.faults, 0);
+    const QString first = texts.Entries().at(big);
+    EXPECT_TRUE(first.startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: "))) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("Error code: 5"))) << first.toStdString();
+    EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(small), false), 0.95);
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,165 @@
+// The recognition widgets, headless: the wait dialog, the recognition pane's drop and the
+// search bar, with the English language module of the build.
+#include "platform/resources/ResourceModule.h"
+#include "recognition/ui/RecognizeView.h"
+#include "recognition/ui/SearchBar.h"
+#include "recognition/ui/TextDragState.h"
+#include "recognition/ui/WaitDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const CResourceModule& English() {
+    static CResourceModule module;
+    if (!module.IsLoaded())
+        module.Load(qEnvironmentVariable("TESSEL_PROGRAM_DIR") + QStringLiteral("/resDll/enResDll.rcc"));
+    return module;
+}
+
+class CFakeDrag : public ITextDragState {
+public:
+    bool active = false;
+    QString text;
+    int moves = 0;
+    bool TextDragActive() const override { return active; }
+    QString DraggedText() const override { return text; }
+    void MoveDragImage(const QPoint&) override { ++moves; }
+    void EndTextDrag() override { active = false; }
+};
+
+void Drop(CRecognizeView& view, const QString& text) {
+    QMimeData data;
+    data.setData(CRecognizeView::RecognizedTextMimeType(), text.toUtf8());
+    const QPointF at(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &drop);
+}
+
+} // namespace
+
+TEST(WaitDialog, DotsGrowAndStartAgainProgressShowsAndOnlyTheEndCloses) {
+    ASSERT_TRUE(English().IsLoaded());
+    CWaitDialog dialog(English(), CWaitDialog::kRecognitionTemplate, CWaitDialog::kRecognitionStatic,
+                       CWaitDialog::kRecognitionProgress);
+    const QString base = dialog.ShownText();
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_NE(base, QStringLiteral("1086"));
+    dialog.SetProgress(2, 5);
+    EXPECT_EQ(dialog.ProgressText(), QStringLiteral("Picture 2 of 5"));
+    int longest = 0;
+    bool wrapped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int length = int(dialog.ShownText().size());
+        if (length < longest)
+            wrapped = true;
+        longest = std::max(longest, length);
+        if (wrapped)
+            dialog.Finish();
+    });
+    watch.start(20);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.reject(); // Escape must not end the wait
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.close();
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    dialog.exec();
+    EXPECT_TRUE(wrapped);
+    EXPECT_LE(longest, 40);
+    EXPECT_GT(longest, int(base.size()));
+}
+
+TEST(WaitDialog, WorkerEndingBeforeTheDialogShowsClosesItAtOnce) {
+    CWaitDialog dialog(English(), CWaitDialog::kRecognitionTemplate, CWaitDialog::kRecognitionStatic);
+    dialog.Finish();
+    QTimer failsafe;
+    bool hung = false;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [&] {
+        hung = true;
+        dialog.done(0);
+    });
+    failsafe.start(5000);
+    dialog.exec();
+    EXPECT_FALSE(hung);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(RecognizeView, ElevenAndAHalfPointPlainTextWithoutWrap) {
+    CRecognizeView view;
+    EXPECT_DOUBLE_EQ(view.font().pointSizeF(), 11.5);
+    EXPECT_EQ(view.lineWrapMode(), QPlainTextEdit::NoWrap);
+    view.SetText(QStringLiteral("one\r\ntwo\r\n"));
+    EXPECT_EQ(view.Text(), QStringLiteral("one\ntwo\n"));
+}
+
+TEST(RecognizeView, DropsGoToTheStartAndUndoTakesThemBack) {
+    CRecognizeView view;
+    view.resize(300, 200);
+    view.SetText(QStringLiteral("existing"));
+    QTextCursor end = view.textCursor();
+    end.movePosition(QTextCursor::End);
+    view.setTextCursor(end);
+    Drop(view, QStringLiteral("A1\r\nA2\r\n"));
+    Drop(view, QStringLiteral("B\r\n"));
+    EXPECT_EQ(view.Text(), QStringLiteral("B\nA1\nA2\nexisting"));
+    view.undo();
+    EXPECT_EQ(view.Text(), QStringLiteral("A1\nA2\nexisting"));
+    view.undo();
+    EXPECT_EQ(view.Text(), QStringLiteral("existing"));
+}
+
+TEST(RecognizeView, ReleaseEndsAnActiveTextDragOtherwiseOnlyPlacesTheCaret) {
+    CRecognizeView view;
+    view.resize(300, 200);
+    view.show();
+    CFakeDrag drag;
+    view.SetTextDragState(&drag);
+    view.SetText(QStringLiteral("abc"));
+    const QPoint inside(40, 10);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(view.Text(), QStringLiteral("abc"));
+
+    drag.active = true;
+    drag.text = QStringLiteral("new\r\n");
+    QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(view.viewport()->mapToGlobal(inside)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    EXPECT_EQ(drag.moves, 1);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(drag.active);
+    EXPECT_EQ(view.Text(), QStringLiteral("new\nabc"));
+    view.undo();
+    EXPECT_EQ(view.Text(), QStringLiteral("abc"));
+}
+
+TEST(SearchBar, ButtonsAndEnterRaiseTheirCommands) {
+    CSearchBar bar(English());
+    ASSERT_TRUE(bar.IsBuilt());
+    QSignalSpy raised(&bar, &CSearchBar::CommandRaised);
+    bar.ShowAndFocus();
+    auto* edit = bar.findChild<QLineEdit*>(QStringLiteral("c1084"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Rechnung"));
+    EXPECT_EQ(bar.SearchText(), QStringLiteral("Rechnung"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::mouseClick(bar.findChild<QWidget*>(QStringLiteral("c1085")), Qt::LeftButton);
+    ASSERT_EQ(raised.size(), 2);
+    EXPECT_EQ(raised.at(0).at(0).toInt(), CSearchBar::kSearch);
+    EXPECT_EQ(raised.at(1).at(0).toInt(), CSearchBar::kShowAll);
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
