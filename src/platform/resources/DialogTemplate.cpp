@@ -51,9 +51,10 @@ void SetControlText(QWidget* control, const QString& text) {
 } // namespace
 
 bool CDialogTemplate::Build(const CResourceModule& module, int id, QWidget* host) {
-    if (!host)
+    const QString path = module.DialogTemplatePath(id);
+    if (!host || path.isEmpty())
         return false;
-    QFile file(module.DialogTemplatePath(id));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QUiLoader loader;
