@@ -1,0 +1,68 @@
+#include "DocumentFixture.h"
+
+#include "document/picture/PictureBuffer.h"
+
+QString EnglishString(int id) {
+    switch (id) {
+    case 128:
+        return QStringLiteral("Tessel\nUntitled\nTessel picture");
+    case 61460:
+        return QStringLiteral("Do you want to save the changes to this picture?");
+    case 61449:
+        return QStringLiteral("There is no picture to send.");
+    case 61452:
+        return QStringLiteral("The thumbnails are still being loaded.");
+    default:
+        return {};
+    }
+}
+
+void DocumentTest::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    DocumentServices services;
+    services.messageBoxes = &boxes;
+    services.picturePrompt = &prompt;
+    services.mailComposer = &mail;
+    services.dragSource = &drag;
+    services.loadString = EnglishString;
+    services.addToRecentFiles = [this](const QString& path) { recentFiles.append(path); };
+    services.temporaryFolder = folder.path();
+    doc = std::make_unique<COrdaneDoc>(services);
+    doc->AttachImageView(&view);
+    doc->AttachThumbnailStrip(&strip);
+    doc->AttachRecognitionPane(&pane);
+    doc->AttachLiveView(&liveView);
+    doc->SetMainFrame(&frame);
+    strip.onOpenItem = [this](const QString& path) { doc->OpenPicturePath(path); };
+}
+
+void DocumentTest::TearDown() {
+    if (doc)
+        doc->WaitForMailWorker();
+}
+
+QString DocumentTest::MakePicture(const QString& name, int type, int width, int height) {
+    CPictureBuffer picture;
+    EXPECT_TRUE(picture.Create(width, height, 24));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixelColor(x, y, qRgb(x % 256, y % 256, 128));
+    const QString path = PathOf(name);
+    EXPECT_TRUE(picture.Save(path, type)) << picture.LastError().toStdString();
+    return path;
+}
+
+void DocumentTest::OpenFresh(const QString& path) {
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    boxes.shown.clear();
+    recentFiles.clear();
+    view.repaints.clear();
+    frame.fitted.clear();
+}
+
+void DocumentTest::FakeOperation() {
+    ASSERT_TRUE(doc->currentPicture);
+    doc->undoSlots[static_cast<std::size_t>(doc->undoCount)] = std::make_unique<CPictureBuffer>(*doc->currentPicture);
+    ++doc->undoCount;
+    ASSERT_TRUE(doc->currentPicture->Mirror());
+}

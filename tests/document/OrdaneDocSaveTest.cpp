@@ -1,0 +1,259 @@
+#include "DocumentFixture.h"
+
+#include "PdfInspector.h"
+
+#include "document/PictureTypes.h"
+#include "document/doc/DocCommandIds.h"
+#include "platform/commands/CmdUI.h"
+#include "shell/MessageBoxTypes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using ::testing::_;
+using ::testing::DoAll;
+using ::testing::Return;
+using ::testing::SaveArg;
+using ::testing::SetArgReferee;
+
+namespace {
+
+// The type a file's first bytes say it is.
+int SniffType(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kTypeNone;
+    const QByteArray head = file.read(8);
+    if (head.startsWith("BM"))
+        return kTypeBmp;
+    if (head.startsWith("\xFF\xD8"))
+        return kTypeJpg;
+    if (head.startsWith("\x89PNG"))
+        return kTypePng;
+    if (head.startsWith("II*") || head.startsWith("MM"))
+        return kTypeTif;
+    if (head.startsWith("%PDF"))
+        return kTypePdf;
+    return kTypeNone;
+}
+
+// A prompt answer: the chosen name and filter.
+auto Answer(const QString& name, int filterIndex) {
+    return DoAll(SetArgReferee<1>(PicturePromptResult{name, filterIndex}), Return(true));
+}
+
+constexpr int kPngFilter = 3;
+constexpr int kJpgFilter = 2;
+constexpr int kPdfFilter = 5;
+
+} // namespace
+
+TEST_F(DocumentTest, SaveWritesTheOpenedFileInItsOwnTypeWithoutAsking) {
+    const QString path = MakePicture(QStringLiteral("page.jpg"), kTypeJpg);
+    OpenFresh(path);
+    FakeOperation();
+    EXPECT_CALL(prompt, Run(_, _)).Times(0);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSave));
+    EXPECT_EQ(SniffType(path), kTypeJpg);
+    EXPECT_EQ(doc->undoCount, 0);
+    EXPECT_EQ(doc->PathName(), path);
+}
+
+TEST_F(DocumentTest, SaveOfAFileThatIsGoneAsksForAName) {
+    const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
+    OpenFresh(path);
+    ASSERT_TRUE(QFile::remove(path));
+    PicturePromptRequest seen;
+    const QString target = PathOf(QStringLiteral("again.png"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(DoAll(SaveArg<0>(&seen), Answer(target, kPngFilter)));
+    doc->OnFileSave();
+    EXPECT_EQ(seen.initialName, PathOf(QStringLiteral("page")));
+    EXPECT_TRUE(seen.save);
+    EXPECT_EQ(seen.selectedFilter, kPngFilter); // the picture's own type
+    EXPECT_EQ(SniffType(target), kTypePng);
+    EXPECT_EQ(doc->PathName(), target);
+    EXPECT_EQ(recentFiles, QStringList{target});
+}
+
+TEST_F(DocumentTest, SaveAsTakesTheTypeFromTheChosenName) {
+    OpenFresh(MakePicture(QStringLiteral("page.jpg"), kTypeJpg));
+    FakeOperation();
+    const QString target = PathOf(QStringLiteral("copy.png"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kJpgFilter));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSaveAs));
+    EXPECT_EQ(SniffType(target), kTypePng); // the name's extension decides, not the filter
+    EXPECT_EQ(doc->PathName(), target);
+    EXPECT_EQ(doc->undoCount, 0);
+    EXPECT_EQ(doc->saveType, kTypeJpg); // the filter left selected is remembered
+}
+
+TEST_F(DocumentTest, SaveAsOfAnUntitledPictureWithAnOddTitleProposesUntitledImage) {
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
+    doc->SetPathName(QString(), false);
+    doc->SetTitle(QStringLiteral("50% scan"));
+    PicturePromptRequest seen;
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(DoAll(SaveArg<0>(&seen), Return(false)));
+    EXPECT_FALSE(doc->DoSave(QString(), true));
+    EXPECT_EQ(seen.initialName, QStringLiteral("UntitledImage"));
+}
+
+TEST_F(DocumentTest, WriteStepRefusesUnknownNamesSilentlyAndReportsEncoderErrors) {
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
+    EXPECT_FALSE(doc->WriteStep(PathOf(QStringLiteral("a.gif"))));
+    EXPECT_FALSE(doc->WriteStep(PathOf(QStringLiteral("noextension"))));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("a.gif"))));
+
+    EXPECT_FALSE(doc->WriteStep(PathOf(QStringLiteral("no/such/folder/a.png"))));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, doc->currentPicture->LastError());
+    EXPECT_FALSE(boxes.shown[0].text.isEmpty());
+
+    ASSERT_TRUE(doc->WriteStep(PathOf(QStringLiteral("mail.tmp"))));
+    EXPECT_EQ(SniffType(PathOf(QStringLiteral("mail.tmp"))), kTypeBmp);
+}
+
+TEST_F(DocumentTest, FailedSaveAsLeavesAnExistingFileAlone) {
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
+    QFile notes(PathOf(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("keep me");
+    notes.close();
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(notes.fileName(), 0));
+    EXPECT_FALSE(doc->DoSave(QString(), true));
+    EXPECT_TRUE(QFileInfo::exists(notes.fileName()));
+}
+
+TEST_F(DocumentTest, SaveAsJpgKeepsThePathAndTheUndoSteps) {
+    const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
+    OpenFresh(path);
+    FakeOperation();
+    PicturePromptRequest seen;
+    const QString target = PathOf(QStringLiteral("page.jpg"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(DoAll(SaveArg<0>(&seen), Answer(target, kJpgFilter)));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsJpg));
+    EXPECT_EQ(seen.selectedFilter, kJpgFilter);
+    EXPECT_EQ(seen.defaultExtension, QStringLiteral("jpg"));
+    EXPECT_EQ(seen.initialName, PathOf(QStringLiteral("page")));
+    EXPECT_EQ(SniffType(target), kTypeJpg);
+    EXPECT_EQ(doc->PathName(), path);
+    EXPECT_EQ(doc->undoCount, 1);
+}
+
+TEST_F(DocumentTest, SaveAsPdfMergesTheChosenThumbnailsInStripOrder) {
+    const QString wide = MakePicture(QStringLiteral("wide.jpg"), kTypeJpg, 64, 48);
+    const QString tall = MakePicture(QStringLiteral("tall.png"), kTypePng, 30, 50);
+    const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
+    OpenFresh(path);
+    FakeOperation();
+    strip.paths = QStringList{tall, path, wide};
+    strip.selected = {2, 0};
+
+    const QString target = PathOf(QStringLiteral("merged.pdf"));
+    PicturePromptRequest seen;
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(DoAll(SaveArg<0>(&seen), Answer(target, kPdfFilter)));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsPdf));
+    EXPECT_EQ(seen.selectedFilter, kPdfFilter);
+
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    PdfSummary summary;
+    ASSERT_TRUE(InspectPdf(file.readAll(), summary));
+    ASSERT_EQ(summary.pages.size(), 2u);
+    EXPECT_DOUBLE_EQ(summary.pages[0].width, 30);
+    EXPECT_DOUBLE_EQ(summary.pages[0].height, 50);
+    EXPECT_DOUBLE_EQ(summary.pages[1].width, 64);
+    EXPECT_EQ(doc->PathName(), path);
+    EXPECT_EQ(doc->currentPicture->Width(), 200); // the shown picture is untouched
+}
+
+TEST_F(DocumentTest, SaveAsWithThePdfFilterExportsAndKeepsThePictureUnsaved) {
+    const QString path = MakePicture(QStringLiteral("page.jpg"), kTypeJpg);
+    OpenFresh(path);
+    FakeOperation();
+    strip.paths = QStringList{path};
+    strip.selected = {0};
+    const QString target = PathOf(QStringLiteral("out.pdf"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kPdfFilter));
+    ASSERT_TRUE(doc->DoSave(QString(), true));
+    EXPECT_EQ(SniffType(target), kTypePdf);
+    EXPECT_EQ(doc->PathName(), path);
+    EXPECT_EQ(doc->undoCount, 1);
+
+    // A later Save of the JPEG-opened picture writes a JPEG to its file, without a prompt.
+    ASSERT_TRUE(doc->DoSave(doc->PathName(), true));
+    EXPECT_EQ(SniffType(path), kTypeJpg);
+}
+
+TEST_F(DocumentTest, PdfExportCases) {
+    const QString target = PathOf(QStringLiteral("x.pdf"));
+    // No chosen thumbnail: success, no file.
+    EXPECT_TRUE(doc->ExportPdf(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    strip.paths = QStringList{MakePicture(QStringLiteral("a.png"), kTypePng)};
+    strip.selected = {0};
+    strip.loading = true;
+    EXPECT_FALSE(doc->ExportPdf(target));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("The thumbnails are still being loaded."));
+    EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    strip.loading = false;
+    strip.paths.append(PathOf(QStringLiteral("scanjpeg"))); // no extension: the whole export fails
+    strip.selected = {0, 1};
+    EXPECT_FALSE(doc->ExportPdf(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(DocumentTest, SendMailAttachesTheFileOrAFreshCopy) {
+    doc->OnSendMail();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("There is no picture to send."));
+    EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok | MessageBox::IconInformation);
+
+    const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
+    OpenFresh(path);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SendMail));
+    doc->WaitForMailWorker();
+    ASSERT_EQ(mail.attachments, QStringList{path});
+
+    // Edited text in the pane marks the document modified: a bitmap copy goes instead.
+    QString copy;
+    doc->SetModifiedFlag();
+    doc->OnSendMail();
+    doc->WaitForMailWorker();
+    ASSERT_EQ(mail.attachments.size(), 2);
+    copy = mail.attachments[1];
+    EXPECT_TRUE(copy.endsWith(QStringLiteral(".tmp")));
+    EXPECT_EQ(SniffType(copy), kTypeBmp);
+    CPictureBuffer sent;
+    ASSERT_TRUE(sent.Load(copy, kTypeBmp));
+    EXPECT_EQ(sent.Width(), 200);
+
+    // The copies go with the document.
+    doc.reset();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(DocumentTest, FileCommandsNeedAPictureNoWorkerAndPictureMode) {
+    const int ids[] = {DocCommand::FileSave, DocCommand::FileSaveAs, DocCommand::SaveAsJpg, DocCommand::SaveAsPdf,
+                       DocCommand::SendMail, DocCommand::Print,      DocCommand::PrintPreview,
+                       DocCommand::PrintScreenScale};
+    auto allEnabled = [&](bool expected) {
+        for (int id : ids) {
+            CCmdUI ui(id);
+            ASSERT_TRUE(doc->CommandTarget()->RunUpdateRule(ui)) << id;
+            EXPECT_EQ(ui.IsEnabled(), expected) << id;
+        }
+    };
+    allEnabled(false);
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
+    allEnabled(true);
+    doc->workerBusy = true;
+    allEnabled(false);
+    doc->workerBusy = false;
+    frame.mode = IMainFrame::kLiveMode;
+    allEnabled(false);
+}

@@ -1,0 +1,219 @@
+#include "DocumentFixture.h"
+
+#include "document/PictureTypes.h"
+#include "document/doc/DocCommandIds.h"
+#include "platform/commands/CmdUI.h"
+
+#include <QDir>
+
+namespace {
+
+struct RuleResult {
+    bool handled;
+    bool enabled;
+    bool checked;
+};
+
+RuleResult Rule(const COrdaneDoc& doc, int id) {
+    CCmdUI ui(id);
+    const bool handled = doc.CommandTarget()->RunUpdateRule(ui);
+    return {handled, ui.IsEnabled(), ui.IsChecked()};
+}
+
+} // namespace
+
+TEST_F(DocumentTest, ZoomCommandsStepAndStopAtTheLimits) {
+    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled); // no picture
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
+
+    doc->zoom = 15.0f;
+    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ZoomIn));
+    EXPECT_FLOAT_EQ(doc->zoom, 18.75f);
+    EXPECT_EQ(frame.panes[4], QStringLiteral("1875.0 %"));
+    EXPECT_EQ(view.repaints, std::vector<bool>{false});
+    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled);
+
+    doc->zoom = 0.07f;
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ZoomOut));
+    EXPECT_NEAR(doc->zoom, 0.056f, 1e-6f);
+    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomOut).enabled);
+    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled);
+
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ZoomActual));
+    EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
+    EXPECT_EQ(frame.panes[4], QStringLiteral("100.0 %"));
+    EXPECT_EQ(view.scrollLayouts, 1);
+}
+
+TEST_F(DocumentTest, ZoomCommandsDriveTheCameraInLiveMode) {
+    frame.mode = IMainFrame::kLiveMode;
+    liveView.cameraZoom = 1;
+    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled); // no picture needed
+    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomOut).enabled);
+    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomActual).enabled);
+    doc->CommandTarget()->Execute(DocCommand::ZoomIn);
+    EXPECT_EQ(liveView.cameraZoom, 2);
+    EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
+    liveView.cameraZoom = 10;
+    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled);
+    doc->CommandTarget()->Execute(DocCommand::ZoomOut);
+    EXPECT_EQ(liveView.cameraZoom, 9);
+}
+
+TEST_F(DocumentTest, StatusPanesByKind) {
+    doc->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
+    EXPECT_TRUE(frame.fitted.empty()); // nothing without a picture
+
+    const QString path = MakePicture(QStringLiteral("wide.bmp"), kTypeBmp, 640, 480);
+    OpenFresh(path);
+    EXPECT_EQ(frame.panes[2], QStringLiteral(" 900.0kb"));
+    for (QString& text : frame.panes)
+        text.clear();
+
+    doc->zoom = 2.5f;
+    doc->UpdateStatusPanes(COrdaneDoc::kStatusZoomPane);
+    EXPECT_EQ(frame.panes[4], QStringLiteral("250.0 %"));
+    EXPECT_TRUE(frame.panes[0].isEmpty());
+    EXPECT_TRUE(frame.panes[3].isEmpty());
+    EXPECT_EQ(frame.fitted, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    strip.paths = QStringList{"x", "y", path};
+    strip.current = 2;
+    doc->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
+    EXPECT_EQ(frame.panes[0], QStringLiteral("3/3"));
+    EXPECT_EQ(frame.panes[1], QStringLiteral("wide.bmp"));
+    EXPECT_EQ(frame.panes[2], QStringLiteral(" 900.0kb"));
+    EXPECT_EQ(frame.panes[3], QStringLiteral("640x480x24"));
+}
+
+TEST_F(DocumentTest, ToolsToggleAndFollowTheirEnableRules) {
+    EXPECT_FALSE(Rule(*doc, DocCommand::ToolLasso).enabled);
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng, 200, 100));
+
+    doc->CommandTarget()->Execute(DocCommand::ToolLasso);
+    EXPECT_EQ(doc->currentTool, 32859u);
+    EXPECT_TRUE(Rule(*doc, DocCommand::ToolLasso).checked);
+    EXPECT_FALSE(Rule(*doc, DocCommand::ToolSelect).checked);
+
+    // Switching tools ends the lasso's pending outline.
+    doc->lassoCount = 12;
+    doc->CommandTarget()->Execute(DocCommand::ToolSelect);
+    EXPECT_EQ(doc->currentTool, 32775u);
+    EXPECT_EQ(doc->lassoCount, 0);
+    EXPECT_EQ(view.lassoStops, 1);
+
+    // The same tool again turns it off and drops its rectangle.
+    const int cleared = view.clearedSelections;
+    doc->CommandTarget()->Execute(DocCommand::ToolSelect);
+    EXPECT_EQ(doc->currentTool, 0u);
+    EXPECT_EQ(view.clearedSelections, cleared + 1);
+
+    // The preset region tool never toggles.
+    doc->CommandTarget()->Execute(DocCommand::ToolPresetRegion);
+    doc->CommandTarget()->Execute(DocCommand::ToolPresetRegion);
+    EXPECT_EQ(doc->currentTool, 32864u);
+
+    // A rule that disables the active tool also turns it off.
+    doc->CommandTarget()->Execute(DocCommand::ToolAreaRecognition);
+    doc->workerBusy = true;
+    const RuleResult busy = Rule(*doc, DocCommand::ToolAreaRecognition);
+    EXPECT_FALSE(busy.enabled);
+    EXPECT_EQ(doc->currentTool, 0u);
+    doc->workerBusy = false;
+}
+
+TEST_F(DocumentTest, HandToolOnlyWhileThePictureDoesNotFit) {
+    OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng, 200, 100));
+    struct Case {
+        float zoom;
+        bool enabled;
+    };
+    // 200 x 100 in 500 x 400: wider than the view from zoom 2.505 (width 501).
+    for (const Case c : {Case{1.0f, false}, Case{2.5f, false}, Case{2.51f, true}, Case{4.0f, true}}) {
+        doc->zoom = c.zoom;
+        EXPECT_EQ(Rule(*doc, DocCommand::ToolHand).enabled, c.enabled) << c.zoom;
+    }
+    doc->zoom = 4.0f;
+    doc->CommandTarget()->Execute(DocCommand::ToolHand);
+    EXPECT_EQ(doc->currentTool, 32797u);
+    doc->zoom = 1.0f; // zoomed back: the hand goes
+    EXPECT_FALSE(Rule(*doc, DocCommand::ToolHand).enabled);
+    EXPECT_EQ(doc->currentTool, 0u);
+}
+
+TEST_F(DocumentTest, NavigationMovesThroughTheStrip) {
+    const QStringList paths = {MakePicture(QStringLiteral("1.png"), kTypePng), MakePicture(QStringLiteral("2.png"), kTypePng),
+                               MakePicture(QStringLiteral("3.png"), kTypePng)};
+    ASSERT_TRUE(doc->OpenPicturePath(paths[0]));
+    strip.paths = paths;
+    strip.current = 0;
+    strip.selected = {0};
+
+    // Previous on the first item: disabled, and nothing happens when run anyway.
+    EXPECT_FALSE(Rule(*doc, DocCommand::PreviousPicture).enabled);
+    EXPECT_FALSE(Rule(*doc, DocCommand::FirstPicture).enabled);
+    EXPECT_TRUE(Rule(*doc, DocCommand::NextPicture).enabled);
+    doc->CommandTarget()->Execute(DocCommand::PreviousPicture);
+    EXPECT_EQ(doc->PathName(), paths[0]);
+
+    doc->CommandTarget()->Execute(DocCommand::NextPicture);
+    EXPECT_EQ(strip.current, 1);
+    EXPECT_EQ(doc->PathName(), paths[1]);
+
+    doc->CommandTarget()->Execute(DocCommand::LastPicture);
+    EXPECT_EQ(strip.openItemCalls, std::vector<int>{2});
+    EXPECT_EQ(strip.current, 2);
+    EXPECT_EQ(doc->PathName(), paths[2]);
+    EXPECT_FALSE(Rule(*doc, DocCommand::NextPicture).enabled);
+    EXPECT_FALSE(Rule(*doc, DocCommand::LastPicture).enabled);
+    doc->CommandTarget()->Execute(DocCommand::NextPicture);
+    EXPECT_EQ(doc->PathName(), paths[2]);
+
+    doc->CommandTarget()->Execute(DocCommand::FirstPicture);
+    EXPECT_EQ(strip.openItemCalls, (std::vector<int>{2, 0}));
+    EXPECT_EQ(strip.selectCalls.back(), 0);
+    EXPECT_EQ(doc->PathName(), paths[0]);
+
+    doc->workerBusy = true;
+    EXPECT_FALSE(Rule(*doc, DocCommand::NextPicture).enabled);
+    doc->workerBusy = false;
+    frame.mode = IMainFrame::kLiveMode;
+    EXPECT_FALSE(Rule(*doc, DocCommand::NextPicture).enabled);
+}
+
+TEST_F(DocumentTest, SwitchViewModeIsAlwaysThereAndDropsTheTextDragImage) {
+    EXPECT_FALSE(doc->CommandTarget()->HasUpdateRule(DocCommand::SwitchViewMode));
+    doc->textDragImage = QImage(2, 2, QImage::Format_RGB32);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SwitchViewMode));
+    EXPECT_EQ(frame.mode, IMainFrame::kLiveMode);
+    EXPECT_TRUE(doc->textDragImage.isNull());
+}
+
+TEST_F(DocumentTest, ListFolderFillsTheStripAndRemembersThePictures) {
+    QDir(folder.path()).mkdir(QStringLiteral("scans"));
+    MakePicture(QStringLiteral("scans/b.JPG"), kTypeJpg);
+    MakePicture(QStringLiteral("scans/a.png"), kTypePng);
+    QDir(folder.path()).mkdir(QStringLiteral("empty"));
+
+    strip.paths = QStringList{QStringLiteral("/kept.png")};
+    doc->ListFolder(PathOf(QStringLiteral("empty")));
+    EXPECT_EQ(strip.paths, QStringList{QStringLiteral("/kept.png")}); // nothing found: list stays
+    EXPECT_EQ(strip.fillCalls, 0);
+    doc->ListFolder(QString());
+    EXPECT_TRUE(doc->allPictures.empty());
+
+    doc->ListFolder(PathOf(QStringLiteral("scans")));
+    EXPECT_EQ(strip.paths, (QStringList{PathOf(QStringLiteral("scans/a.png")), PathOf(QStringLiteral("scans/b.JPG"))}));
+    EXPECT_EQ(strip.sortCalls, 1);
+    EXPECT_EQ(strip.selectCalls.back(), 0);
+    ASSERT_EQ(doc->allPictures.size(), 2u);
+    EXPECT_EQ(doc->allPictures[1].name, QStringLiteral("b.JPG"));
+}
+
+TEST_F(DocumentTest, FileDragOffersCopyAndMove) {
+    doc->StartFileDrag({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b c.png")});
+    ASSERT_EQ(drag.urls.size(), 2);
+    EXPECT_EQ(drag.urls[1].toLocalFile(), QStringLiteral("/p/b c.png"));
+    EXPECT_EQ(drag.actions, Qt::CopyAction | Qt::MoveAction);
+}
