@@ -38,8 +38,13 @@ public:
 void Drop(CRecognizeView& view, const QString& text) {
     QMimeData data;
     data.setData(CRecognizeView::RecognizedTextMimeType(), text.toUtf8());
-    const QPointF at(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const QPoint at(view.viewport()->width() / 2, view.viewport()->height() / 2);
+    // As a real drag arrives: enter, move, drop.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &drop);
 }
 
@@ -105,6 +110,7 @@ TEST(RecognizeView, ElevenAndAHalfPointPlainTextWithoutWrap) {
 TEST(RecognizeView, DropsGoToTheStartAndUndoTakesThemBack) {
     CRecognizeView view;
     view.resize(300, 200);
+    view.show();
     view.SetText(QStringLiteral("existing"));
     QTextCursor end = view.textCursor();
     end.movePosition(QTextCursor::End);
@@ -132,7 +138,7 @@ TEST(RecognizeView, ReleaseEndsAnActiveTextDragOtherwiseOnlyPlacesTheCaret) {
     drag.active = true;
     drag.text = QStringLiteral("new\r\n");
     QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(view.viewport()->mapToGlobal(inside)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+                     Qt::LeftButton, Qt::NoModifier); // the button stays down while dragging
     QApplication::sendEvent(view.viewport(), &move);
     EXPECT_EQ(drag.moves, 1);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, inside);

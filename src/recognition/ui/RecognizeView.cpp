@@ -30,8 +30,10 @@ void CRecognizeView::InsertAtStart(const QString& text) {
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
     ensureCursorVisible();
-    // Through the cursor, so that the editor's undo takes the insertion back in one step.
+    // One edit block of its own, so that undo takes back exactly this drop.
+    cursor.beginEditBlock();
     cursor.insertText(EditorText(text));
+    cursor.endEditBlock();
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
 }

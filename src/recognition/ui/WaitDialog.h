@@ -32,11 +32,12 @@ public slots:
     void Finish();
     // Picture `number` (from 1) of `count` is being worked on.
     void SetProgress(int number, int count);
+    // Escape and the window's close do not end the wait.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override; // Escape does not end the wait
 
 private:
     void Tick();
