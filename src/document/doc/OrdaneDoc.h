@@ -5,6 +5,7 @@
 #include "document/doc/ZoomRules.h"
 #include "document/picture/PictureBuffer.h"
 #include "platform/commands/CommandTarget.h"
+#include "recognition/RecognizedTexts.h"
 #include "shell/AppDocument.h"
 
 #include <QImage>
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <atomic>
-#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -146,7 +146,7 @@ public:
     int undoCount = 0;
     float zoom = 1.0f;
     QRect presetRegion;
-    std::map<QString, QString> recognizedTexts;
+    CRecognizedTexts recognizedTexts;
     std::atomic<bool> ocrWorkerBusy{false};
     std::vector<PictureEntry> allPictures;
     bool textDragActive = false;

@@ -2,22 +2,11 @@
 #include "document/doc/OrdaneDoc.h"
 
 void COrdaneDoc::StoreRecognizedText(const QString& text, const QString& path) {
-    // Only a picture that has been recognised keeps a text; an emptied text forgets it.
-    const auto entry = recognizedTexts.find(path);
-    if (entry == recognizedTexts.end())
-        return;
-    if (text.isEmpty())
-        recognizedTexts.erase(entry);
-    else
-        entry->second = text;
+    recognizedTexts.StoreRecognizedText(text, path);
 }
 
 bool COrdaneDoc::LookupRecognizedText(const QString& path, QString& text) const {
-    const auto entry = recognizedTexts.find(path);
-    if (entry == recognizedTexts.end())
-        return false;
-    text = entry->second;
-    return true;
+    return recognizedTexts.LookupRecognizedText(path, text);
 }
 
-QString COrdaneDoc::RecognizedTextOf(const QString& path) { return recognizedTexts[path]; }
+QString COrdaneDoc::RecognizedTextOf(const QString& path) { return recognizedTexts.TextOrCreate(path); }
