@@ -153,3 +153,17 @@ TEST(RccImage, DamagedHeadersAndTreesAreRefused) {
     version[7] = 9;
     EXPECT_FALSE(IsWellFormedRcc(version));
 }
+
+TEST(ResourceModule, PicturesOutliveTheModule) {
+    QIcon icon;
+    QImage bitmap;
+    {
+        CResourceModule module;
+        ASSERT_TRUE(module.Load(ModulePath("enResDll")));
+        icon = module.Icon(128);
+        bitmap = module.Bitmap(162);
+    }
+    EXPECT_EQ(icon.availableSizes().size(), 7);
+    EXPECT_EQ(icon.pixmap(48, 48).size(), QSize(48, 48));
+    EXPECT_FALSE(bitmap.isNull());
+}

@@ -159,10 +159,15 @@ QIcon CResourceModule::Icon(int id) const {
     QIcon icon;
     if (!data)
         return icon;
-    // One file per size: "<id>.png" or "<id>-<size>.png".
-    for (const QString& file : data->Files(QStringLiteral("icons"), QStringLiteral("*.png")))
-        if (NumberOfFile(file) == id)
-            icon.addFile(data->Path(QStringLiteral("icons/") + file));
+    // One file per size: "<id>.png" or "<id>-<size>.png". Read now: a QIcon made from file
+    // names would read them later, perhaps after the module is gone.
+    for (const QString& file : data->Files(QStringLiteral("icons"), QStringLiteral("*.png"))) {
+        if (NumberOfFile(file) != id)
+            continue;
+        const QImage image(data->Path(QStringLiteral("icons/") + file));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
