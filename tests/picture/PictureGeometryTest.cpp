@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
+#include <utility>
 
 using namespace picture_test;
 
@@ -93,6 +96,92 @@ TEST(PictureGeometry, TurnDirectionOnATinyPicture)
     EXPECT_FALSE(empty.Mirror());
     EXPECT_FALSE(empty.RotateRight());
     EXPECT_FALSE(empty.Crop(0, 0, 1, 1));
+}
+
+// Random bytes in every pixel, alpha and selection byte, padding left zero as Create makes it.
+CPictureBuffer RandomPicture(int w, int h, int bpp, std::mt19937& random)
+{
+    CPictureBuffer p;
+    EXPECT_TRUE(p.Create(w, h, bpp));
+    const int rowBytes = w * bpp / 8;
+    p.AlphaCreate();
+    p.SelectionCreate();
+    for (int y = 0; y < h; ++y) {
+        for (int i = 0; i < rowBytes; ++i)
+            p.Row(y)[i] = std::uint8_t(random());
+        for (int x = 0; x < w; ++x) {
+            p.AlphaRow(y)[x] = std::uint8_t(random());
+            p.SelectionRow(y)[x] = (random() & 1) ? 255 : 0;
+        }
+    }
+    return p;
+}
+
+// What each operation must leave, byte for byte (padding included), built one pixel at a
+// time with rows as stored: the plain reading of the four geometry operations.
+enum class Op { Mirror, Flip, RotateRight, RotateLeft };
+
+CPictureBuffer Expected(const CPictureBuffer& src, Op op)
+{
+    const int w = src.Width();
+    const int h = src.Height();
+    const bool turns = op == Op::RotateRight || op == Op::RotateLeft;
+    CPictureBuffer out;
+    EXPECT_TRUE(out.Create(turns ? h : w, turns ? w : h, src.Bpp()));
+    out.AlphaCreate();
+    out.SelectionCreate();
+    const int n = src.Bpp() / 8;
+    for (int y = 0; y < out.Height(); ++y) {
+        for (int x = 0; x < out.Width(); ++x) {
+            int sx = x, sy = y;
+            switch (op) {
+            case Op::Mirror: sx = w - 1 - x; break;
+            case Op::Flip: sy = h - 1 - y; break;
+            case Op::RotateRight: sx = w - 1 - y; sy = x; break;
+            case Op::RotateLeft: sx = y; sy = h - 1 - x; break;
+            }
+            std::memcpy(out.Row(y) + x * n, src.Row(sy) + sx * n, std::size_t(n));
+            out.AlphaRow(y)[x] = src.AlphaRow(sy)[sx];
+            out.SelectionRow(y)[x] = src.SelectionRow(sy)[sx];
+        }
+    }
+    return out;
+}
+
+// The word-wide mirror and the tiled, blocked turns meet single pixels at the row ends and at
+// the picture edges: single rows and columns, sizes off the block and tile multiples, and
+// every amount of row padding.
+TEST(PictureGeometry, WideKernelsMatchPixelByPixelOnAwkwardSizes)
+{
+    const std::pair<int, int> sizes[] = {{1, 1},  {1, 70},  {70, 1},  {2, 3},    {3, 5},    {5, 9},  {7, 8},
+                                         {8, 7},  {9, 16},  {17, 4},  {31, 33},  {64, 64},  {65, 63}, {67, 130},
+                                         {130, 67}, {200, 9}, {9, 200}, {128, 129}};
+    std::mt19937 random(11);
+    for (int bpp : {8, 24}) {
+        for (auto [w, h] : sizes) {
+            const CPictureBuffer before = RandomPicture(w, h, bpp, random);
+            for (Op op : {Op::Mirror, Op::Flip, Op::RotateRight, Op::RotateLeft}) {
+                CPictureBuffer p = before;
+                switch (op) {
+                case Op::Mirror: ASSERT_TRUE(p.Mirror()); break;
+                case Op::Flip: ASSERT_TRUE(p.Flip()); break;
+                case Op::RotateRight: ASSERT_TRUE(p.RotateRight()); break;
+                case Op::RotateLeft: ASSERT_TRUE(p.RotateLeft()); break;
+                }
+                const CPictureBuffer want = Expected(before, op);
+                const auto where = ::testing::Message() << bpp << " bits, " << w << " x " << h << ", operation " << int(op);
+                ASSERT_EQ(p.Width(), want.Width()) << where;
+                ASSERT_EQ(p.Height(), want.Height()) << where;
+                ASSERT_EQ(p.EffWidth(), want.EffWidth()) << where;
+                const std::size_t bytes = std::size_t(want.EffWidth()) * std::size_t(want.Height());
+                const std::size_t planeBytes = std::size_t(w) * std::size_t(h);
+                EXPECT_EQ(0, std::memcmp(p.Bits(), want.Bits(), bytes)) << where;
+                ASSERT_TRUE(p.HasAlpha() && p.HasSelection()) << where;
+                EXPECT_EQ(0, std::memcmp(p.AlphaRow(0), want.AlphaRow(0), planeBytes)) << where;
+                EXPECT_EQ(0, std::memcmp(p.SelectionRow(0), want.SelectionRow(0), planeBytes)) << where;
+            }
+        }
+    }
 }
 
 TEST(PictureGeometry, CropClampsOrdersAndRefusesEmpty)

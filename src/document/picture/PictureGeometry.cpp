@@ -1,73 +1,11 @@
 // Mirror, flip, quarter turns and crop of CPictureBuffer; alpha and selection follow the pixels.
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/PictureTranspose.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// Rows of one plane: data, bytes per stored row, bytes per pixel (0 for packed 1/4-bit rows).
-struct Plane {
-    std::uint8_t* data;
-    std::size_t stride;
-};
-
-struct ConstPlane {
-    const std::uint8_t* data;
-    std::size_t stride;
-};
-
-// Quarter turn of a byte-addressed plane, in 64x64 tiles so that both the reads down a
-// source column and the writes along a destination row stay in cache.
-template <int N>
-void TurnPlane(ConstPlane src, int srcWidth, int srcHeight, Plane dst, bool clockwise)
-{
-    constexpr int kTile = 64;
-    const int dstWidth = srcHeight;
-    const int dstHeight = srcWidth;
-    for (int ty = 0; ty < dstHeight; ty += kTile) {
-        const int yEnd = std::min(ty + kTile, dstHeight);
-        for (int tx = 0; tx < dstWidth; tx += kTile) {
-            const int xEnd = std::min(tx + kTile, dstWidth);
-            for (int y = ty; y < yEnd; ++y) {
-                // Clockwise: dst(x, y) = src(W-1-y, x); counter-clockwise: dst(x, y) = src(y, H-1-x).
-                const int sx = clockwise ? srcWidth - 1 - y : y;
-                std::uint8_t* d = dst.data + std::size_t(y) * dst.stride + std::size_t(tx) * N;
-                const std::uint8_t* s = src.data + std::size_t(sx) * N;
-                if (clockwise) {
-                    for (int x = tx; x < xEnd; ++x, d += N)
-                        std::memcpy(d, s + std::size_t(x) * src.stride, N);
-                } else {
-                    for (int x = tx; x < xEnd; ++x, d += N)
-                        std::memcpy(d, s + std::size_t(srcHeight - 1 - x) * src.stride, N);
-                }
-            }
-        }
-    }
-}
-
-void MirrorRow24(std::uint8_t* row, int width)
-{
-    std::uint8_t* a = row;
-    std::uint8_t* b = row + std::size_t(width - 1) * 3;
-    for (; a < b; a += 3, b -= 3) {
-        const std::uint8_t a0 = a[0], a1 = a[1], a2 = a[2];
-        a[0] = b[0];
-        a[1] = b[1];
-        a[2] = b[2];
-        b[0] = a0;
-        b[1] = a1;
-        b[2] = a2;
-    }
-}
-
-void MirrorPlaneRows(std::uint8_t* data, std::size_t stride, int width, int height)
-{
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = data + std::size_t(y) * stride;
-        std::reverse(row, row + width);
-    }
-}
 
 void FlipPlaneRows(std::uint8_t* data, std::size_t stride, int height)
 {
@@ -83,10 +21,9 @@ bool CPictureBuffer::Mirror()
     if (!IsValid())
         return false;
     if (bpp == 24) {
-        for (int y = 0; y < height; ++y)
-            MirrorRow24(Row(y), width);
+        picture_geometry::MirrorRows24(pixels.data(), std::size_t(effWidth), width, height);
     } else if (bpp == 8) {
-        MirrorPlaneRows(pixels.data(), std::size_t(effWidth), width, height);
+        picture_geometry::MirrorRows8(pixels.data(), std::size_t(effWidth), width, height);
     } else {
         // Packed rows: read the indices backwards into a fresh row.
         std::vector<std::uint8_t> indices(std::size_t(width), 0);
@@ -98,9 +35,9 @@ bool CPictureBuffer::Mirror()
         }
     }
     if (HasAlpha())
-        MirrorPlaneRows(alpha.data(), std::size_t(width), width, height);
+        picture_geometry::MirrorRows8(alpha.data(), std::size_t(width), width, height);
     if (HasSelection())
-        MirrorPlaneRows(selection.data(), std::size_t(width), width, height);
+        picture_geometry::MirrorRows8(selection.data(), std::size_t(width), width, height);
     return true;
 }
 
@@ -129,12 +66,12 @@ bool TurnPicture(CPictureBuffer& picture, bool clockwise)
         picture.SetLastError(turned.LastError());
         return false;
     }
-    const ConstPlane src{picture.Bits(), std::size_t(picture.EffWidth())};
-    const Plane dst{turned.Bits(), std::size_t(turned.EffWidth())};
+    const std::size_t srcStride = std::size_t(picture.EffWidth());
+    const std::size_t dstStride = std::size_t(turned.EffWidth());
     if (picture.Bpp() == 24) {
-        TurnPlane<3>(src, w, h, dst, clockwise);
+        picture_geometry::TurnPlane24(picture.Bits(), srcStride, w, h, turned.Bits(), dstStride, clockwise);
     } else if (picture.Bpp() == 8) {
-        TurnPlane<1>(src, w, h, dst, clockwise);
+        picture_geometry::TurnPlane8(picture.Bits(), srcStride, w, h, turned.Bits(), dstStride, clockwise);
     } else {
         for (int y = 0; y < w; ++y)
             for (int x = 0; x < h; ++x)
@@ -142,11 +79,12 @@ bool TurnPicture(CPictureBuffer& picture, bool clockwise)
     }
     if (picture.HasAlpha()) {
         turned.AlphaCreate();
-        TurnPlane<1>({picture.AlphaRow(0), std::size_t(w)}, w, h, {turned.AlphaRow(0), std::size_t(h)}, clockwise);
+        picture_geometry::TurnPlane8(picture.AlphaRow(0), std::size_t(w), w, h, turned.AlphaRow(0), std::size_t(h), clockwise);
     }
     if (picture.HasSelection()) {
         turned.SelectionCreate();
-        TurnPlane<1>({picture.SelectionRow(0), std::size_t(w)}, w, h, {turned.SelectionRow(0), std::size_t(h)}, clockwise);
+        picture_geometry::TurnPlane8(picture.SelectionRow(0), std::size_t(w), w, h, turned.SelectionRow(0), std::size_t(h),
+                                     clockwise);
     }
     turned.SetPalette(picture.Palette());
     turned.SetBackgroundColor(picture.BackgroundColor());

@@ -1,0 +1,209 @@
+// Mirror and quarter-turn kernels. A 2592 x 1944 page is 15 MB, so these are written to move
+// whole machine words and to keep the turns' column reads inside the cache; plain SSE2 is
+// the most the x86-64 baseline promises, and other targets get the portable word code.
+#include "document/picture/PictureTranspose.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace picture_geometry {
+
+namespace {
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// Four 24-bit pixels (12 bytes) as one value each, and back; two loads and two stores per
+// four pixels instead of three byte moves per pixel.
+inline void Load4Pixels(const std::uint8_t* s, std::uint64_t p[4])
+{
+    std::uint64_t lo;
+    std::uint32_t hi;
+    std::memcpy(&lo, s, 8);
+    std::memcpy(&hi, s + 8, 4);
+    p[0] = lo & 0xFFFFFFu;
+    p[1] = (lo >> 24) & 0xFFFFFFu;
+    p[2] = (lo >> 48) | (std::uint64_t(hi & 0xFFu) << 16);
+    p[3] = hi >> 8;
+}
+
+inline void Store4Pixels(std::uint8_t* d, std::uint64_t p0, std::uint64_t p1, std::uint64_t p2, std::uint64_t p3)
+{
+    const std::uint64_t lo = p0 | (p1 << 24) | (p2 << 48);
+    const std::uint32_t hi = std::uint32_t(p2 >> 16) | std::uint32_t(p3 << 8);
+    std::memcpy(d, &lo, 8);
+    std::memcpy(d + 8, &hi, 4);
+}
+
+inline void SwapPixels24(std::uint8_t* a, std::uint8_t* b)
+{
+    std::uint8_t t[3];
+    std::memcpy(t, a, 3);
+    std::memcpy(a, b, 3);
+    std::memcpy(b, t, 3);
+}
+
+// B x B block transposes: d[k][i] = s[i][k] for pixels of N bytes.
+struct Block24 {
+    static constexpr int kSize = 4;
+    static void Transpose(const std::uint8_t* const s[4], std::uint8_t* const d[4])
+    {
+        std::uint64_t p[4][4];
+        for (int i = 0; i < 4; ++i)
+            Load4Pixels(s[i], p[i]);
+        for (int k = 0; k < 4; ++k)
+            Store4Pixels(d[k], p[0][k], p[1][k], p[2][k], p[3][k]);
+    }
+};
+
+struct Block8 {
+    static constexpr int kSize = 8;
+    static void Transpose(const std::uint8_t* const s[8], std::uint8_t* const d[8])
+    {
+#if defined(__SSE2__)
+        __m128i a[8];
+        for (int i = 0; i < 8; ++i)
+            a[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[i]));
+        // Interleave bytes, then pairs, then quads: each result holds two output rows.
+        const __m128i t0 = _mm_unpacklo_epi8(a[0], a[1]);
+        const __m128i t1 = _mm_unpacklo_epi8(a[2], a[3]);
+        const __m128i t2 = _mm_unpacklo_epi8(a[4], a[5]);
+        const __m128i t3 = _mm_unpacklo_epi8(a[6], a[7]);
+        const __m128i u0 = _mm_unpacklo_epi16(t0, t1);
+        const __m128i u1 = _mm_unpackhi_epi16(t0, t1);
+        const __m128i u2 = _mm_unpacklo_epi16(t2, t3);
+        const __m128i u3 = _mm_unpackhi_epi16(t2, t3);
+        const __m128i v[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                              _mm_unpackhi_epi32(u1, u3)};
+        for (int k = 0; k < 4; ++k) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d[2 * k]), v[k]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d[2 * k + 1]), _mm_unpackhi_epi64(v[k], v[k]));
+        }
+#else
+        for (int k = 0; k < 8; ++k)
+            for (int i = 0; i < 8; ++i)
+                d[k][i] = s[i][k];
+#endif
+    }
+};
+
+template <int N>
+struct BlockPixel {
+    static constexpr int kSize = 1;
+    static void Transpose(const std::uint8_t* const s[1], std::uint8_t* const d[1]) { std::memcpy(d[0], s[0], N); }
+};
+
+// The turn in 64 x 64 pixel tiles of the destination, so that the source rows a tile reads
+// down stay in the first-level cache while its destination rows are filled; inside a tile
+// whole Block transposes, single pixels along the picture's right and top edges.
+template <int N, typename Block>
+void TurnTiled(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+               std::size_t dstStride, bool clockwise)
+{
+    constexpr int kTile = 64;
+    constexpr int B = Block::kSize;
+    static_assert(kTile % B == 0);
+    const int dstWidth = srcHeight;
+    const int dstHeight = srcWidth;
+    auto copyPixel = [&](int x, int y) {
+        const int sx = clockwise ? srcWidth - 1 - y : y;
+        const int sy = clockwise ? x : srcHeight - 1 - x;
+        std::memcpy(dst + std::size_t(y) * dstStride + std::size_t(x) * N,
+                    src + std::size_t(sy) * srcStride + std::size_t(sx) * N, N);
+    };
+    for (int ty = 0; ty < dstHeight; ty += kTile) {
+        const int yEnd = std::min(ty + kTile, dstHeight);
+        const int yBlockEnd = ty + (yEnd - ty) / B * B;
+        for (int tx = 0; tx < dstWidth; tx += kTile) {
+            const int xEnd = std::min(tx + kTile, dstWidth);
+            const int xBlockEnd = tx + (xEnd - tx) / B * B;
+            for (int by = ty; by < yBlockEnd; by += B) {
+                // Destination rows by..by+B-1 come from source columns firstColumn..+B-1.
+                const int firstColumn = clockwise ? srcWidth - B - by : by;
+                std::uint8_t* d[B];
+                for (int k = 0; k < B; ++k)
+                    d[k] = dst + std::size_t(clockwise ? by + B - 1 - k : by + k) * dstStride;
+                for (int bx = tx; bx < xBlockEnd; bx += B) {
+                    const std::uint8_t* s[B];
+                    std::uint8_t* dx[B];
+                    for (int i = 0; i < B; ++i) {
+                        const int row = clockwise ? bx + i : srcHeight - 1 - bx - i;
+                        s[i] = src + std::size_t(row) * srcStride + std::size_t(firstColumn) * N;
+                        dx[i] = d[i] + std::size_t(bx) * N;
+                    }
+                    Block::Transpose(s, dx);
+                }
+                for (int y = by; y < by + B; ++y)
+                    for (int x = xBlockEnd; x < xEnd; ++x)
+                        copyPixel(x, y);
+            }
+            for (int y = yBlockEnd; y < yEnd; ++y)
+                for (int x = tx; x < xEnd; ++x)
+                    copyPixel(x, y);
+        }
+    }
+}
+
+} // namespace
+
+void MirrorRows8(std::uint8_t* data, std::size_t stride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = data + std::size_t(y) * stride;
+        // Eight bytes from each end at a time; a byte swap reverses a word on any byte order.
+        int i = 0;
+        int j = width - 8;
+        for (; i + 8 <= j; i += 8, j -= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, row + i, 8);
+            std::memcpy(&b, row + j, 8);
+            a = __builtin_bswap64(a);
+            b = __builtin_bswap64(b);
+            std::memcpy(row + i, &b, 8);
+            std::memcpy(row + j, &a, 8);
+        }
+        std::reverse(row + i, row + j + 8);
+    }
+}
+
+void MirrorRows24(std::uint8_t* data, std::size_t stride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = data + std::size_t(y) * stride;
+        // Four pixels from each end at a time while the two groups do not meet.
+        int i = 0;
+        int j = width - 4;
+        if constexpr (kLittleEndian) {
+            for (; i + 4 <= j; i += 4, j -= 4) {
+                std::uint64_t a[4], b[4];
+                Load4Pixels(row + std::size_t(i) * 3, a);
+                Load4Pixels(row + std::size_t(j) * 3, b);
+                Store4Pixels(row + std::size_t(i) * 3, b[3], b[2], b[1], b[0]);
+                Store4Pixels(row + std::size_t(j) * 3, a[3], a[2], a[1], a[0]);
+            }
+        }
+        for (int l = i, r = j + 3; l < r; ++l, --r)
+            SwapPixels24(row + std::size_t(l) * 3, row + std::size_t(r) * 3);
+    }
+}
+
+void TurnPlane8(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+                std::size_t dstStride, bool clockwise)
+{
+    TurnTiled<1, Block8>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
+}
+
+void TurnPlane24(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+                 std::size_t dstStride, bool clockwise)
+{
+    if constexpr (kLittleEndian)
+        TurnTiled<3, Block24>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
+    else
+        TurnTiled<3, BlockPixel<3>>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
+}
+
+} // namespace picture_geometry
