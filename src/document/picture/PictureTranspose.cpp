@@ -97,54 +97,56 @@ struct BlockPixel {
     static void Transpose(const std::uint8_t* const s[1], std::uint8_t* const d[1]) { std::memcpy(d[0], s[0], N); }
 };
 
-// The turn in 64 x 64 pixel tiles of the destination, so that the source rows a tile reads
-// down stay in the first-level cache while its destination rows are filled; inside a tile
-// whole Block transposes, single pixels along the picture's right and top edges.
+// The turn in strips of kStrip source columns (destination rows). Inside a strip the source
+// is read B rows at a time from left to right, so every source line is used whole as soon as
+// it arrives and the prefetcher sees plain streams, while the kStrip destination lines being
+// filled B pixels at a time stay in the first-level cache until they are complete. Whole
+// Block transposes inside, single pixels along the picture's edges.
 template <int N, typename Block>
 void TurnTiled(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
                std::size_t dstStride, bool clockwise)
 {
-    constexpr int kTile = 64;
+    constexpr int kStrip = 256;
     constexpr int B = Block::kSize;
-    static_assert(kTile % B == 0);
+    static_assert(kStrip % B == 0);
     const int dstWidth = srcHeight;
     const int dstHeight = srcWidth;
+    const int xBlockEnd = dstWidth / B * B;
     auto copyPixel = [&](int x, int y) {
         const int sx = clockwise ? srcWidth - 1 - y : y;
         const int sy = clockwise ? x : srcHeight - 1 - x;
         std::memcpy(dst + std::size_t(y) * dstStride + std::size_t(x) * N,
                     src + std::size_t(sy) * srcStride + std::size_t(sx) * N, N);
     };
-    for (int ty = 0; ty < dstHeight; ty += kTile) {
-        const int yEnd = std::min(ty + kTile, dstHeight);
+    for (int ty = 0; ty < dstHeight; ty += kStrip) {
+        const int yEnd = std::min(ty + kStrip, dstHeight);
         const int yBlockEnd = ty + (yEnd - ty) / B * B;
-        for (int tx = 0; tx < dstWidth; tx += kTile) {
-            const int xEnd = std::min(tx + kTile, dstWidth);
-            const int xBlockEnd = tx + (xEnd - tx) / B * B;
-            for (int by = ty; by < yBlockEnd; by += B) {
+        for (int bx = 0; bx < xBlockEnd; bx += B) {
+            // Destination columns bx..bx+B-1 come from source rows row[0..B-1].
+            const std::uint8_t* rows[B];
+            for (int i = 0; i < B; ++i)
+                rows[i] = src + std::size_t(clockwise ? bx + i : srcHeight - 1 - bx - i) * srcStride;
+            // Walk the destination rows in the order that reads the source forwards.
+            const int blocks = (yBlockEnd - ty) / B;
+            for (int n = 0; n < blocks; ++n) {
+                const int by = clockwise ? yBlockEnd - B - n * B : ty + n * B;
                 // Destination rows by..by+B-1 come from source columns firstColumn..+B-1.
-                const int firstColumn = clockwise ? srcWidth - B - by : by;
+                const std::size_t firstColumn = std::size_t(clockwise ? srcWidth - B - by : by) * N;
+                const std::uint8_t* s[B];
                 std::uint8_t* d[B];
-                for (int k = 0; k < B; ++k)
-                    d[k] = dst + std::size_t(clockwise ? by + B - 1 - k : by + k) * dstStride;
-                for (int bx = tx; bx < xBlockEnd; bx += B) {
-                    const std::uint8_t* s[B];
-                    std::uint8_t* dx[B];
-                    for (int i = 0; i < B; ++i) {
-                        const int row = clockwise ? bx + i : srcHeight - 1 - bx - i;
-                        s[i] = src + std::size_t(row) * srcStride + std::size_t(firstColumn) * N;
-                        dx[i] = d[i] + std::size_t(bx) * N;
-                    }
-                    Block::Transpose(s, dx);
+                for (int i = 0; i < B; ++i) {
+                    s[i] = rows[i] + firstColumn;
+                    d[i] = dst + std::size_t(clockwise ? by + B - 1 - i : by + i) * dstStride + std::size_t(bx) * N;
                 }
-                for (int y = by; y < by + B; ++y)
-                    for (int x = xBlockEnd; x < xEnd; ++x)
-                        copyPixel(x, y);
+                Block::Transpose(s, d);
             }
-            for (int y = yBlockEnd; y < yEnd; ++y)
-                for (int x = tx; x < xEnd; ++x)
-                    copyPixel(x, y);
         }
+        for (int y = ty; y < yBlockEnd; ++y)
+            for (int x = xBlockEnd; x < dstWidth; ++x)
+                copyPixel(x, y);
+        for (int y = yBlockEnd; y < yEnd; ++y)
+            for (int x = 0; x < dstWidth; ++x)
+                copyPixel(x, y);
     }
 }
 
