@@ -1,6 +1,7 @@
 // Mirror and quarter-turn kernels. A 2592 x 1944 page is 15 MB, so these are written to move
-// whole machine words and to keep the turns' column reads inside the cache; plain SSE2 is
-// the most the x86-64 baseline promises, and other targets get the portable word code.
+// whole machine words and to keep the turns' column reads inside the cache. Plain SSE2 is
+// the most the x86-64 baseline promises: SSSE3 is used only after asking the processor, and
+// other targets get the portable word code.
 #include "document/picture/PictureTranspose.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 namespace picture_geometry {
@@ -46,6 +50,85 @@ inline void SwapPixels24(std::uint8_t* a, std::uint8_t* b)
     std::memcpy(a, b, 3);
     std::memcpy(b, t, 3);
 }
+
+// Reverses the pixels of row[first .. last+3], taking four from each end at a time while
+// the two groups do not meet, then single pixels in the middle.
+void MirrorRow24Words(std::uint8_t* row, int first, int last)
+{
+    int i = first;
+    int j = last;
+    if constexpr (kLittleEndian) {
+        for (; i + 4 <= j; i += 4, j -= 4) {
+            std::uint64_t a[4], b[4];
+            Load4Pixels(row + std::size_t(i) * 3, a);
+            Load4Pixels(row + std::size_t(j) * 3, b);
+            Store4Pixels(row + std::size_t(i) * 3, b[3], b[2], b[1], b[0]);
+            Store4Pixels(row + std::size_t(j) * 3, a[3], a[2], a[1], a[0]);
+        }
+    }
+    for (int l = i, r = j + 3; l < r; ++l, --r)
+        SwapPixels24(row + std::size_t(l) * 3, row + std::size_t(r) * 3);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Byte shuffles that reverse sixteen 24-bit pixels held in three registers: output register
+// k takes byte q from input register m at kReverse16[k][m][q] (0x80 gives a zero byte).
+struct Reverse16Masks {
+    std::uint8_t bytes[3][3][16];
+};
+
+constexpr Reverse16Masks MakeReverse16Masks()
+{
+    Reverse16Masks masks{};
+    for (int k = 0; k < 3; ++k) {
+        for (int q = 0; q < 16; ++q) {
+            const int out = 16 * k + q;
+            const int in = 3 * (15 - out / 3) + out % 3;
+            for (int m = 0; m < 3; ++m)
+                masks.bytes[k][m][q] = in / 16 == m ? std::uint8_t(in % 16) : std::uint8_t(0x80);
+        }
+    }
+    return masks;
+}
+
+constexpr Reverse16Masks kReverse16 = MakeReverse16Masks();
+
+__attribute__((target("ssse3"))) inline void Reverse16Pixels(const __m128i in[3], __m128i out[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        __m128i r = _mm_setzero_si128();
+        for (int m = 0; m < 3; ++m) {
+            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kReverse16.bytes[k][m]));
+            r = _mm_or_si128(r, _mm_shuffle_epi8(in[m], mask));
+        }
+        out[k] = r;
+    }
+}
+
+// Sixteen pixels from each end per step with SSSE3 byte shuffles (every x86-64 processor of
+// the last fifteen years; the baseline build may not assume it, hence the run-time check).
+__attribute__((target("ssse3"))) void MirrorRow24Ssse3(std::uint8_t* row, int width)
+{
+    int i = 0;
+    int j = width - 16;
+    for (; i + 16 <= j; i += 16, j -= 16) {
+        std::uint8_t* a = row + std::size_t(i) * 3;
+        std::uint8_t* b = row + std::size_t(j) * 3;
+        __m128i left[3], right[3], leftReversed[3], rightReversed[3];
+        for (int k = 0; k < 3; ++k) {
+            left[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
+            right[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+        }
+        Reverse16Pixels(left, leftReversed);
+        Reverse16Pixels(right, rightReversed);
+        for (int k = 0; k < 3; ++k) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16 * k), rightReversed[k]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16 * k), leftReversed[k]);
+        }
+    }
+    MirrorRow24Words(row, i, j + 12);
+}
+#endif
 
 // B x B block transposes: d[k][i] = s[i][k] for pixels of N bytes.
 struct Block24 {
@@ -174,23 +257,17 @@ void MirrorRows8(std::uint8_t* data, std::size_t stride, int width, int height)
 
 void MirrorRows24(std::uint8_t* data, std::size_t stride, int width, int height)
 {
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = data + std::size_t(y) * stride;
-        // Four pixels from each end at a time while the two groups do not meet.
-        int i = 0;
-        int j = width - 4;
-        if constexpr (kLittleEndian) {
-            for (; i + 4 <= j; i += 4, j -= 4) {
-                std::uint64_t a[4], b[4];
-                Load4Pixels(row + std::size_t(i) * 3, a);
-                Load4Pixels(row + std::size_t(j) * 3, b);
-                Store4Pixels(row + std::size_t(i) * 3, b[3], b[2], b[1], b[0]);
-                Store4Pixels(row + std::size_t(j) * 3, a[3], a[2], a[1], a[0]);
-            }
-        }
-        for (int l = i, r = j + 3; l < r; ++l, --r)
-            SwapPixels24(row + std::size_t(l) * 3, row + std::size_t(r) * 3);
+#if defined(__x86_64__) || defined(__i386__)
+    // Checked once: the answer cannot change while the program runs.
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        for (int y = 0; y < height; ++y)
+            MirrorRow24Ssse3(data + std::size_t(y) * stride, width);
+        return;
     }
+#endif
+    for (int y = 0; y < height; ++y)
+        MirrorRow24Words(data + std::size_t(y) * stride, 0, width - 4);
 }
 
 void TurnPlane8(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
