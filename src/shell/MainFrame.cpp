@@ -1,16 +1,24 @@
 #include "shell/MainFrame.h"
 
+#include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CommandBinder.h"
 #include "platform/resources/MenuBuilder.h"
 #include "platform/resources/ResourceModule.h"
 #include "platform/resources/ToolbarBuilder.h"
+#include "recognition/ui/RecognizeView.h"
+#include "shell/MessageBoxPresenter.h"
+#include "shell/MessageBoxTypes.h"
+#include "shell/RecognizeViewPane.h"
+#include "views/PictureDisplay.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -27,6 +35,7 @@ constexpr int kToolbarDisabledBitmap = 161;
 constexpr int kStatusPaneStrings[CMainFrame::kStatusPaneCount] = {59149, 59145, 59147, 59146, 59148};
 constexpr int kTitleString = 57344;
 constexpr int kMinimumPaneSize = 10;
+constexpr int kStatusPaneMargin = 12; // room for the pane's frame around its text
 
 QStringList LocalFiles(const QMimeData* data) {
     QStringList files;
@@ -40,14 +49,23 @@ QStringList LocalFiles(const QMimeData* data) {
 }
 } // namespace
 
-CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& commandBinder, QWidget* parent)
-    : QMainWindow(parent), module(resourceModule), binder(commandBinder) {
+CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& commandBinder,
+                       CMessageBoxHost* messageBoxHost, QWidget* parent)
+    : QMainWindow(parent), module(resourceModule), binder(commandBinder), messageBoxes(messageBoxHost) {
     setAcceptDrops(true);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The document outlives the frame: it must not reach the views once they are gone.
+    if (document) {
+        document->AttachImageView(nullptr);
+        document->AttachRecognitionPane(nullptr);
+        document->SetMainFrame(nullptr);
+    }
+}
 
-bool CMainFrame::Create() {
+bool CMainFrame::Create(COrdaneDoc* doc) {
+    document = doc;
     if (!CMenuBuilder::LoadMenuBar(menuBar(), module, kMenuId))
         return false;
     binder.BindMenuBar(menuBar());
@@ -67,16 +85,64 @@ bool CMainFrame::Create() {
         statusBar()->addPermanentWidget(pane, statusPanes.size() == 1 ? 1 : 0);
     }
 
+    CreatePanes();
+    setWindowTitle(module.String(kTitleString));
+    TakeScreenSize();
+    return true;
+}
+
+void CMainFrame::TakeScreenSize() {
+    // The frame is shown maximized; giving it that size now lays the panes out before the
+    // document first fits a picture into its view (a hidden window is otherwise not laid out).
+    if (QScreen* screen = this->screen())
+        resize(screen->availableGeometry().size());
+    layout()->activate();
+    rightSplitter->setSizes({height(), 0}); // the recognition pane starts closed
+}
+
+void CMainFrame::CreatePanes() {
     rightSplitter = new QSplitter(Qt::Vertical, this);
-    rightSplitter->addWidget(new QWidget(rightSplitter)); // the picture view takes this place
-    recognitionPane = new QPlainTextEdit(rightSplitter);
+    pictureDisplay = new CPictureDisplay(document, rightSplitter);
+    rightSplitter->addWidget(pictureDisplay);
+    recognitionPane = new CRecognizeView(rightSplitter);
     rightSplitter->addWidget(recognitionPane);
     rightSplitter->setChildrenCollapsible(true);
     rightSplitter->setSizes({1, 0}); // the recognition pane starts closed
     setCentralWidget(rightSplitter);
+    recognitionPane->setFocus(); // the pane under the picture starts as the active view
 
-    setWindowTitle(module.String(kTitleString));
-    return true;
+    if (document) {
+        recognitionLink = std::make_unique<CRecognizeViewPane>(*recognitionPane);
+        document->SetMainFrame(this);
+        document->AttachImageView(pictureDisplay);
+        document->AttachRecognitionPane(recognitionLink.get());
+    }
+}
+
+int CMainFrame::ClientHeight() const { return std::max(centralWidget()->height(), height()); }
+
+// The live view runs the camera through the capture layer, which this program does not have
+// yet; so the camera never starts and the frame stays in picture mode.
+bool CMainFrame::StartLiveView() { return false; }
+
+void CMainFrame::SwitchCentreMode() {
+    if (modeSwitchBusy)
+        return;
+    modeSwitchBusy = true;
+    if (centreMode == kPictureMode) {
+        centreMode = kLiveMode;
+        if (!StartLiveView()) {
+            if (messageBoxes)
+                messageBoxes->DoMessageBox(module.String(kStringCameraDidNotStart), MessageBox::Ok);
+            modeSwitchBusy = false;
+            SwitchCentreMode(); // back to picture mode
+        }
+        // Live mode closes the recognition pane; so does the way back.
+        rightSplitter->setSizes({std::max(kMinimumPaneSize, 2 * ClientHeight()), 0});
+    } else {
+        centreMode = kPictureMode;
+    }
+    modeSwitchBusy = false;
 }
 
 QString CMainFrame::StatusPaneText(int pane) const {
@@ -88,11 +154,23 @@ void CMainFrame::SetStatusPaneText(int pane, const QString& text) {
         statusPanes[pane]->setText(text);
 }
 
+void CMainFrame::FitStatusPaneToText(int pane) {
+    if (pane < 0 || pane >= statusPanes.size())
+        return;
+    QLabel* label = statusPanes[pane];
+    const int width = statusBar()->fontMetrics().horizontalAdvance(label->text()) + kStatusPaneMargin;
+    // The first pane stretches over the spare room; the others are exactly as wide as their text.
+    if (pane == 0)
+        label->setMinimumWidth(width);
+    else
+        label->setFixedWidth(width);
+}
+
 void CMainFrame::ShowRecognitionPane(bool show) {
     if (!rightSplitter)
         return;
     // The upper row gets half the client height to open the pane, twice of it to close it.
-    const int clientHeight = std::max(centralWidget()->height(), height());
+    const int clientHeight = ClientHeight();
     const int upper = std::max(kMinimumPaneSize, show ? clientHeight / 2 : clientHeight * 2);
     const int lower = show ? std::max(kMinimumPaneSize, clientHeight - upper) : 0;
     rightSplitter->setSizes({upper, lower});
@@ -104,10 +182,19 @@ bool CMainFrame::IsRecognitionPaneOpen() const {
 
 void CMainFrame::SetRecognitionText(const QString& text) {
     if (recognitionPane)
-        recognitionPane->setPlainText(text);
+        recognitionPane->SetText(text);
 }
 
-QString CMainFrame::RecognitionText() const { return recognitionPane ? recognitionPane->toPlainText() : QString(); }
+QString CMainFrame::RecognitionText() const { return recognitionPane ? recognitionPane->Text() : QString(); }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The document offers its unsaved changes and keeps the pane's text before the window goes.
+    if (document && !document->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
     if (!LocalFiles(event->mimeData()).isEmpty())

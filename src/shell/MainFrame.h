@@ -1,42 +1,60 @@
 #pragma once
 
+#include "document/doc/IMainFrame.h"
 #include "platform/commands/CommandTarget.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class CCommandBinder;
+class CMessageBoxHost;
+class COrdaneDoc;
+class CPictureDisplay;
+class CRecognizeView;
+class CRecognizeViewPane;
 class CResourceModule;
 class QLabel;
-class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
 
 // The program's top-level window: menu 128 and toolbar 128 of the language module, the five
-// status panes, and a right-hand column whose lower row is the recognition pane. It accepts
-// files dropped from the desktop and hands them on.
-class CMainFrame : public QMainWindow {
+// status panes, and a right-hand column with the picture above the recognition pane. It
+// accepts files dropped from the desktop and hands them on.
+class CMainFrame : public QMainWindow, public IMainFrame {
     Q_OBJECT
 public:
-    static constexpr int kStatusPaneCount = 5;
+    static constexpr int kStatusPaneCount = IMainFrame::kStatusPaneCount;
+    static constexpr int kStringCameraDidNotStart = 61448;
 
-    CMainFrame(const CResourceModule& module, CCommandBinder& binder, QWidget* parent = nullptr);
+    // `messageBoxes` may be null: the camera message is then not shown.
+    CMainFrame(const CResourceModule& module, CCommandBinder& binder, CMessageBoxHost* messageBoxes = nullptr,
+               QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Builds menu, toolbar and status bar; false when the module lacks menu 128 or toolbar 128.
-    bool Create();
+    // Builds menu, toolbar, status bar and panes; false when the module lacks menu 128 or
+    // toolbar 128. With a document, its views show it and it reaches the frame and the views.
+    bool Create(COrdaneDoc* document = nullptr);
 
     const CCommandTarget& CommandTarget() const { return frameTarget; }
-    // The command target of the active view; null while no view is active.
+    // The command target of the active view; null while no view has commands of its own.
     const CCommandTarget* ActiveViewTarget() const { return nullptr; }
 
     QToolBar* ToolBar() const { return toolBar; }
+    CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
+    CRecognizeView* RecognitionPane() const { return recognitionPane; }
     QString StatusPaneText(int pane) const;
-    void SetStatusPaneText(int pane, const QString& text);
+
+    // IMainFrame
+    int CentreMode() const override { return centreMode; }
+    void SwitchCentreMode() override;
+    void ShowRecognitionPane(bool show) override;
+    void SetStatusPaneText(int pane, const QString& text) override;
+    void FitStatusPaneToText(int pane) override;
 
     // The path of the first picture selected in the thumbnail strip; empty when none is.
     QString FirstSelectedPicturePath() const { return {}; }
-    void ShowRecognitionPane(bool show);
     bool IsRecognitionPaneOpen() const;
     void SetRecognitionText(const QString& text);
     QString RecognitionText() const;
@@ -45,15 +63,27 @@ signals:
     void FilesDropped(const QStringList& paths);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void CreatePanes();
+    void TakeScreenSize();
+    bool StartLiveView();
+    int ClientHeight() const;
+
     const CResourceModule& module;
     CCommandBinder& binder;
+    CMessageBoxHost* messageBoxes;
+    COrdaneDoc* document = nullptr;
     CCommandTarget frameTarget;
     QToolBar* toolBar = nullptr;
     QSplitter* rightSplitter = nullptr;
-    QPlainTextEdit* recognitionPane = nullptr;
+    CPictureDisplay* pictureDisplay = nullptr;
+    CRecognizeView* recognitionPane = nullptr;
+    std::unique_ptr<CRecognizeViewPane> recognitionLink;
     QList<QLabel*> statusPanes;
+    int centreMode = kPictureMode;
+    bool modeSwitchBusy = false;
 };

@@ -1,5 +1,9 @@
 #include "shell/OrdaneApp.h"
 
+#include "document/doc/OrdaneDoc.h"
+#include "document/doc/XdgMailComposer.h"
+#include "document/doc/ui/QtFileDragSource.h"
+#include "document/doc/ui/QtPicturePrompt.h"
 #include "platform/commands/CommandBinder.h"
 #include "platform/resources/ResourceModule.h"
 #include "shell/AppDocument.h"
@@ -130,6 +134,8 @@ bool COrdaneApp::InitInstance() {
     }
     recentFiles.Load(*profile);
 
+    // The single document with its frame and views, then the command line.
+    CreateDocument();
     if (!CreateMainFrame())
         return false;
     if (document) {
@@ -152,9 +158,10 @@ bool COrdaneApp::InitInstance() {
 
 bool COrdaneApp::CreateMainFrame() {
     binder = std::make_unique<CCommandBinder>(router);
-    auto frame = std::make_unique<CMainFrame>(*languageModule, *binder);
-    if (!frame->Create())
+    auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
+    if (!frame->Create(ownDocument.get()))
         return false;
+    AttachDocumentWidgets(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
     mainFrame = std::move(frame);
     return true;

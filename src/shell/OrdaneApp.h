@@ -18,6 +18,11 @@ class CAppDocument;
 class CCmdUI;
 class CCommandBinder;
 class CMainFrame;
+class COrdaneDoc;
+class CQtFileDragSource;
+class CQtPicturePrompt;
+class CXdgMailComposer;
+class IPicturePrompt;
 class CProgramLauncher;
 class CResourceModule;
 class CSingleInstanceLock;
@@ -37,7 +42,8 @@ struct AppEnvironment {
     QString userDataFolder;  // empty: the user's data folder (config of a read-only install)
     CMessageBoxPresenter* presenter = nullptr; // null: a modal message box
     CProgramLauncher* launcher = nullptr;      // null: the system's
-    CAppDocument* document = nullptr;
+    CAppDocument* document = nullptr;          // null: the application's own COrdaneDoc
+    IPicturePrompt* picturePrompt = nullptr;   // null: the toolkit's file dialog
     CVideoDeviceControl* deviceManager = nullptr;
     bool showMainFrame = true;
     std::function<void(int)> exitProcess;      // null: end the process
@@ -83,6 +89,9 @@ public:
     CVideoDeviceControl* DeviceManager() const { return deviceManager; }
     void SetDeviceManager(CVideoDeviceControl* manager) { deviceManager = manager; }
     void SetDocument(CAppDocument* newDocument) { document = newDocument; }
+    CAppDocument* Document() const { return document; }
+    // The document the application created at start-up; null when one was handed in.
+    COrdaneDoc* OwnDocument() const { return ownDocument.get(); }
 
     // Where the recent files go inside the main menu: position of the submenu in the first
     // top-level menu.
@@ -102,6 +111,8 @@ private:
     void OnPrintSetup();
     void UpdateRecentFileMenu(CCmdUI& ui);
     void OpenDroppedFiles(const QStringList& paths);
+    void CreateDocument();
+    void AttachDocumentWidgets(CMainFrame& frame);
     bool CreateMainFrame();
     void SaveRecentFiles();
     void RetryInstanceLock();
@@ -129,6 +140,11 @@ private:
     CCommandTarget appTarget;
     CCommandRouter router;
     std::unique_ptr<CCommandBinder> binder;
+    // The own document and what it uses; they outlive the frame, which is destroyed first.
+    std::unique_ptr<CQtPicturePrompt> ownPicturePrompt;
+    std::unique_ptr<CXdgMailComposer> mailComposer;
+    std::unique_ptr<CQtFileDragSource> dragSource;
+    std::unique_ptr<COrdaneDoc> ownDocument;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<QPrinter> printer; // the printer set-up shared by later print jobs
     bool running = false;

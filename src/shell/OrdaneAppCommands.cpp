@@ -95,8 +95,11 @@ void COrdaneApp::OnOpenRecentFile(int commandId) {
 }
 
 void COrdaneApp::OpenDroppedFiles(const QStringList& paths) {
-    if (document && !paths.isEmpty())
-        document->OpenDocumentFile(paths.first());
+    if (!document)
+        return;
+    // Each in turn, so every one is met (and listed); the last one stays open.
+    for (const QString& path : paths)
+        document->OpenDocumentFile(path);
 }
 
 void COrdaneApp::UpdateRecentFileMenu(CCmdUI& ui) {

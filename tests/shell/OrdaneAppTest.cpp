@@ -468,12 +468,12 @@ TEST_F(OrdaneAppTest, WorkerMessagesReachDocumentAndFrame) {
     EXPECT_TRUE(app->MainFrame()->IsRecognitionPaneOpen());
 }
 
-TEST_F(OrdaneAppTest, DroppedFilesGoToTheDocument) {
+TEST_F(OrdaneAppTest, DroppedFilesGoToTheDocumentInTurn) {
     folder.WriteConfig("en");
     auto app = Start();
     ASSERT_TRUE(started);
     emit app->MainFrame()->FilesDropped({"/p/dropped.png", "/p/second.png"});
-    EXPECT_EQ(folder.document.opened, (std::vector<QString>{"/p/dropped.png"}));
+    EXPECT_EQ(folder.document.opened, (std::vector<QString>{"/p/dropped.png", "/p/second.png"}));
 }
 
 TEST_F(OrdaneAppTest, ShutDownRestoresDevicesAndSavesOnce) {

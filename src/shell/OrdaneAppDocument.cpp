@@ -1,0 +1,39 @@
+// The application's own document and the services it is given.
+#include "shell/OrdaneApp.h"
+
+#include "document/doc/OrdaneDoc.h"
+#include "document/doc/XdgMailComposer.h"
+#include "document/doc/ui/QtFileDragSource.h"
+#include "document/doc/ui/QtPicturePrompt.h"
+#include "shell/MainFrame.h"
+#include "views/PictureDisplay.h"
+
+void COrdaneApp::CreateDocument() {
+    if (document)
+        return; // one was handed in
+    DocumentServices services;
+    services.messageBoxes = this;
+    services.picturePrompt = environment.picturePrompt;
+    if (!services.picturePrompt) {
+        ownPicturePrompt = std::make_unique<CQtPicturePrompt>();
+        services.picturePrompt = ownPicturePrompt.get();
+    }
+    mailComposer = std::make_unique<CXdgMailComposer>();
+    services.mailComposer = mailComposer.get();
+    dragSource = std::make_unique<CQtFileDragSource>();
+    services.dragSource = dragSource.get();
+    // The module is looked up at each call: a language change restarts the program anyway,
+    // but the document must never keep a text of a module that is gone.
+    services.loadString = [this](int id) { return LoadString(id); };
+    services.addToRecentFiles = [this](const QString& path) { AddToRecentFileList(path); };
+    ownDocument = std::make_unique<COrdaneDoc>(std::move(services));
+    document = ownDocument.get();
+}
+
+void COrdaneApp::AttachDocumentWidgets(CMainFrame& frame) {
+    // The file dialog is modal on the frame; a file dragged out leaves from the picture.
+    if (ownPicturePrompt)
+        ownPicturePrompt->SetOwner(&frame);
+    if (dragSource)
+        dragSource->SetSource(frame.PictureDisplay());
+}

@@ -1,0 +1,267 @@
+// The running application with its own document: opening pictures by every way in, what the
+// frame and the views then show, and the routing of the document's commands.
+#include "AppFixture.h"
+
+#include "document/doc/DocCommandIds.h"
+#include "document/doc/IPicturePrompt.h"
+#include "document/doc/OrdaneDoc.h"
+#include "document/doc/StatusPaneTexts.h"
+#include "document/doc/ZoomRules.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandBinder.h"
+#include "platform/resources/ResourceModule.h"
+#include "recognition/ui/RecognizeView.h"
+#include "shell/MainFrame.h"
+#include "views/PictureDisplay.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+using namespace MessageBox;
+
+namespace {
+
+class CScriptedPrompt : public IPicturePrompt {
+public:
+    bool Run(const PicturePromptRequest& request, PicturePromptResult& result) override {
+        requests.push_back(request);
+        if (answer.isEmpty())
+            return false;
+        result.name = answer;
+        return true;
+    }
+    QString answer;
+    std::vector<PicturePromptRequest> requests;
+};
+
+class AppWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.IsValid()) << "the language modules are not built";
+        folder.WriteConfig("en");
+    }
+
+    std::unique_ptr<COrdaneApp> Start(const QStringList& arguments = {}) {
+        AppEnvironment env = folder.Environment(arguments);
+        env.document = nullptr; // the application's own
+        env.picturePrompt = &prompt;
+        env.showMainFrame = true; // laid out as the user sees it
+        auto app = std::make_unique<COrdaneApp>(env);
+        started = app->InitInstance();
+        return app;
+    }
+
+    // A one-colour picture file in the test folder.
+    QString WritePicture(const QString& name, QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB888);
+        image.fill(colour);
+        const QString path = folder.Path() + name;
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    static QColor ShownColourAt(CPictureDisplay* display, QPoint at) {
+        return display->viewport()->grab().toImage().pixelColor(at);
+    }
+
+    static bool Enabled(COrdaneApp& app, int id) {
+        CCmdUI ui(id);
+        app.Router().Update(ui);
+        return ui.IsEnabled();
+    }
+
+    QString English(int id) {
+        CResourceModule module;
+        EXPECT_TRUE(module.Load(folder.ModulePath("enResDll")));
+        return module.String(id);
+    }
+
+    CProgramFolder folder;
+    CScriptedPrompt prompt;
+    bool started = false;
+};
+
+TEST_F(AppWiringTest, FileOpenShowsThePictureWithItsStatusTexts) {
+    const QString path = WritePicture("page.png", {120, 80}, Qt::red);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    ASSERT_NE(doc, nullptr);
+    CMainFrame* frame = app->MainFrame();
+    EXPECT_EQ(doc->MainFrame(), frame);
+    EXPECT_EQ(doc->ImageView(), frame->PictureDisplay());
+
+    // Cancelled: nothing opens.
+    EXPECT_TRUE(app->Binder()->RunCommand(57601));
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_FALSE(prompt.requests[0].save);
+    EXPECT_FALSE(doc->HasPicture());
+
+    prompt.answer = path;
+    EXPECT_TRUE(app->Binder()->RunCommand(57601));
+    ASSERT_TRUE(doc->HasPicture());
+    EXPECT_EQ(doc->PathName(), path);
+    EXPECT_EQ(frame->StatusPaneText(1), StatusFileNameText(path));
+    EXPECT_EQ(frame->StatusPaneText(2), StatusMemoryText(doc->currentPicture->MemorySize()));
+    EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(120, 80, 24));
+    EXPECT_EQ(frame->StatusPaneText(4), StatusZoomText(doc->zoom));
+    EXPECT_EQ(app->RecentFiles().Entry(0), path);
+
+    // The picture is drawn from the top-left corner; beyond it lies the hatched background.
+    CPictureDisplay* display = frame->PictureDisplay();
+    const QSize scaled = display->ScaledPictureSize();
+    ASSERT_GT(scaled.width(), 2);
+    EXPECT_EQ(ShownColourAt(display, {1, 1}), QColor(Qt::red));
+    EXPECT_EQ(ShownColourAt(display, {scaled.width() - 1, scaled.height() - 1}), QColor(Qt::red));
+    if (display->viewport()->width() > scaled.width() + 8) {
+        EXPECT_NE(ShownColourAt(display, {scaled.width() + 4, 1}), QColor(Qt::red));
+    }
+}
+
+TEST_F(AppWiringTest, ZoomCommandsRouteToTheDocumentOnceAPictureIsOpen) {
+    const QString path = WritePicture("zoom.png", {64, 48}, Qt::blue);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    EXPECT_FALSE(Enabled(*app, DocCommand::ZoomIn));
+    EXPECT_FALSE(app->Binder()->RunCommand(DocCommand::ZoomIn));
+
+    ASSERT_TRUE(app->Document()->OpenDocumentFile(path));
+    EXPECT_TRUE(Enabled(*app, DocCommand::ZoomIn));
+    EXPECT_TRUE(Enabled(*app, DocCommand::ZoomOut));
+    const float before = doc->zoom;
+    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::ZoomIn));
+    EXPECT_FLOAT_EQ(doc->zoom, ZoomInStep(before));
+    EXPECT_EQ(app->MainFrame()->StatusPaneText(4), StatusZoomText(doc->zoom));
+    EXPECT_EQ(app->MainFrame()->PictureDisplay()->ScaledPictureSize(),
+              QSize(ScaledSide(64, doc->zoom), ScaledSide(48, doc->zoom)));
+
+    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::ZoomActual));
+    EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
+    EXPECT_EQ(app->MainFrame()->PictureDisplay()->ScaledPictureSize(), QSize(64, 48));
+}
+
+TEST_F(AppWiringTest, DroppedFilesOpenInTurnAndTheLastStays) {
+    const QString first = WritePicture("first.png", {40, 30}, Qt::green);
+    const QString second = WritePicture("second.png", {50, 20}, Qt::yellow);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+
+    emit app->MainFrame()->FilesDropped({first, second});
+    EXPECT_EQ(doc->PathName(), second);
+    ASSERT_EQ(doc->allPictures.size(), 2u);
+    EXPECT_EQ(doc->allPictures[0].path, first);
+    EXPECT_EQ(app->RecentFiles().Entry(0), second);
+    EXPECT_EQ(app->RecentFiles().Entry(1), first);
+    EXPECT_EQ(app->MainFrame()->StatusPaneText(3), StatusDimensionsText(50, 20, 24));
+    EXPECT_EQ(ShownColourAt(app->MainFrame()->PictureDisplay(), {1, 1}), QColor(Qt::yellow));
+}
+
+TEST_F(AppWiringTest, DroppedFileThatCannotOpenIsReportedAndTheOthersStillOpen) {
+    const QString good = WritePicture("good.png", {40, 30}, Qt::green);
+    const QString missing = folder.Path() + "gone.png";
+    auto app = Start();
+    ASSERT_TRUE(started);
+
+    emit app->MainFrame()->FilesDropped({missing, good});
+    EXPECT_EQ(app->OwnDocument()->PathName(), good);
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_EQ(folder.presenter.shown[0].text, "The picture does not exist, has been removed.");
+    // Its caption is the application's, as for every box.
+    EXPECT_EQ(folder.presenter.shown[0].caption, English(57344));
+}
+
+TEST_F(AppWiringTest, FileOnTheCommandLineIsFittedIntoTheLaidOutPictureView) {
+    const QString path = WritePicture("big.png", {3000, 2000}, Qt::darkCyan);
+    auto app = Start({path});
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    ASSERT_TRUE(doc->HasPicture());
+    const QSize client = app->MainFrame()->PictureDisplay()->ClientSize();
+    // The view already had the frame's size when the picture was fitted, not a stub size.
+    EXPECT_GT(client.width(), 300);
+    EXPECT_GT(client.height(), 200);
+    EXPECT_FLOAT_EQ(doc->zoom, ComputeFitZoom(3000, 2000, client.width(), client.height()));
+    EXPECT_LE(ScaledSide(3000, doc->zoom), client.width());
+    EXPECT_LE(ScaledSide(2000, doc->zoom), client.height());
+}
+
+TEST_F(AppWiringTest, RecognisedTextOfAPictureOpensThePaneWithIt) {
+    const QString path = WritePicture("text.png", {40, 30}, Qt::white);
+    const QString other = WritePicture("other.png", {40, 30}, Qt::black);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    COrdaneDoc* doc = app->OwnDocument();
+    doc->recognizedTexts.Set(path, "Chapter one"); // as a recognition batch leaves it
+
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    EXPECT_TRUE(frame->IsRecognitionPaneOpen());
+    EXPECT_EQ(frame->RecognitionPane()->Text(), "Chapter one");
+
+    // The user's edit in the pane is kept for the picture when another one opens.
+    frame->RecognitionPane()->SetText("Chapter one, corrected");
+    ASSERT_TRUE(doc->OpenDocumentFile(other));
+    EXPECT_FALSE(frame->IsRecognitionPaneOpen());
+    EXPECT_EQ(frame->RecognitionPane()->Text(), "");
+    QString kept;
+    EXPECT_TRUE(doc->LookupRecognizedText(path, kept));
+    EXPECT_EQ(kept, "Chapter one, corrected");
+}
+
+TEST_F(AppWiringTest, LiveModeWithoutACameraSaysSoAndStaysInPictureMode) {
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    frame->ShowRecognitionPane(true);
+    ASSERT_TRUE(frame->IsRecognitionPaneOpen());
+
+    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
+    EXPECT_EQ(frame->CentreMode(), IMainFrame::kPictureMode);
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_EQ(folder.presenter.shown[0].text, English(CMainFrame::kStringCameraDidNotStart));
+    EXPECT_FALSE(frame->IsRecognitionPaneOpen());
+    EXPECT_TRUE(app->OwnDocument()->IsPictureMode());
+}
+
+TEST_F(AppWiringTest, ClosingTheFrameOffersUnsavedChanges) {
+    const QString path = WritePicture("edited.png", {40, 30}, Qt::gray);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    doc->undoCount = 1; // as after an image operation
+    folder.presenter.answers.push_back(IdNo);
+
+    app->MainFrame()->close();
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_TRUE(folder.presenter.shown[0].text.startsWith(English(COrdaneDoc::kStringSaveChanges)));
+    EXPECT_TRUE(folder.presenter.shown[0].text.endsWith(path));
+    EXPECT_EQ(doc->undoCount, 0);
+    app->ExitInstance();
+}
+
+TEST_F(AppWiringTest, DocumentOutlivesTheFrameWithoutReachingIt) {
+    const QString path = WritePicture("after.png", {40, 30}, Qt::gray);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    app->ExitInstance();
+    EXPECT_EQ(doc->MainFrame(), nullptr);
+    EXPECT_EQ(doc->ImageView(), nullptr);
+    EXPECT_EQ(doc->RecognitionPane(), nullptr);
+    // Still usable on its own, as during shut-down.
+    EXPECT_TRUE(doc->OpenDocumentFile(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
