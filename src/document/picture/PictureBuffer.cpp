@@ -184,6 +184,11 @@ void CPictureBuffer::SetPixelColor(int x, int yFromBottom, QRgb color)
         p[2] = std::uint8_t(qRed(color));
         return;
     }
+    SetPixelIndex(x, yFromBottom, NearestPaletteIndex(color));
+}
+
+std::uint8_t CPictureBuffer::NearestPaletteIndex(QRgb color) const
+{
     int best = 0;
     int bestDistance = 1 << 30;
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -198,7 +203,7 @@ void CPictureBuffer::SetPixelColor(int x, int yFromBottom, QRgb color)
                 break;
         }
     }
-    SetPixelIndex(x, yFromBottom, std::uint8_t(best));
+    return std::uint8_t(best);
 }
 
 bool CPictureBuffer::ConvertTo24Bits()

@@ -78,6 +78,7 @@ public:
     bool IsInside(int x, int yFromBottom) const { return x >= 0 && yFromBottom >= 0 && x < width && yFromBottom < height; }
     QRgb PixelColor(int x, int yFromBottom) const;                 // palette resolved
     void SetPixelColor(int x, int yFromBottom, QRgb color);        // nearest palette entry below 24 bits
+    std::uint8_t NearestPaletteIndex(QRgb color) const;            // by squared RGB distance
     std::uint8_t PixelIndex(int x, int yFromBottom) const;         // 1/4/8 bits only
     void SetPixelIndex(int x, int yFromBottom, std::uint8_t index); // 1/4/8 bits only
 

@@ -70,31 +70,20 @@ Layout LayOut(const TextStampSettings& settings)
 // Nearest palette entry of a colour, remembered per colour: drawn text has few colours.
 class NearestEntry {
 public:
-    explicit NearestEntry(const std::vector<QRgb>& palette) : palette(palette) {}
+    explicit NearestEntry(const CPictureBuffer& picture) : picture(picture) {}
     std::uint8_t operator()(QRgb color)
     {
         const QRgb key = color & 0xFFFFFFu;
         const auto found = cache.find(key);
         if (found != cache.end())
             return found->second;
-        int best = 0;
-        int bestDistance = 1 << 30;
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            const int dr = qRed(palette[i]) - qRed(color);
-            const int dg = qGreen(palette[i]) - qGreen(color);
-            const int db = qBlue(palette[i]) - qBlue(color);
-            const int distance = dr * dr + dg * dg + db * db;
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = int(i);
-            }
-        }
-        cache.emplace(key, std::uint8_t(best));
-        return std::uint8_t(best);
+        const std::uint8_t best = picture.NearestPaletteIndex(color);
+        cache.emplace(key, best);
+        return best;
     }
 
 private:
-    const std::vector<QRgb>& palette;
+    const CPictureBuffer& picture;
     std::unordered_map<QRgb, std::uint8_t> cache;
 };
 
@@ -185,7 +174,7 @@ bool DrawTextStamp(CPictureBuffer& picture, int x, int y, const TextStampSetting
         }
     }
 
-    NearestEntry nearest(picture.Palette());
+    NearestEntry nearest(picture);
     for (int row = 0; row < area.height(); ++row) {
         const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(row));
         const QRgb* old = reinterpret_cast<const QRgb*>(before.constScanLine(row));
