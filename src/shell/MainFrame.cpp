@@ -176,6 +176,10 @@ void CMainFrame::ShowRecognitionPane(bool show) {
     rightSplitter->setSizes({upper, lower});
 }
 
+QString CMainFrame::FirstSelectedPicturePath() const {
+    return document ? document->FirstChosenPicturePath() : QString();
+}
+
 bool CMainFrame::IsRecognitionPaneOpen() const {
     return rightSplitter && rightSplitter->sizes().value(1) > 0;
 }

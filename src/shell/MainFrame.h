@@ -54,7 +54,7 @@ public:
     void FitStatusPaneToText(int pane) override;
 
     // The path of the first picture selected in the thumbnail strip; empty when none is.
-    QString FirstSelectedPicturePath() const { return {}; }
+    QString FirstSelectedPicturePath() const;
     bool IsRecognitionPaneOpen() const;
     void SetRecognitionText(const QString& text);
     QString RecognitionText() const;

@@ -19,7 +19,9 @@ class CCmdUI;
 class CCommandBinder;
 class CMainFrame;
 class COrdaneDoc;
+class CMessageBoxRecognitionPrompts;
 class CQtFileDragSource;
+class CQtRecognitionUi;
 class CQtPicturePrompt;
 class CXdgMailComposer;
 class IPicturePrompt;
@@ -144,6 +146,8 @@ private:
     std::unique_ptr<CQtPicturePrompt> ownPicturePrompt;
     std::unique_ptr<CXdgMailComposer> mailComposer;
     std::unique_ptr<CQtFileDragSource> dragSource;
+    std::unique_ptr<CMessageBoxRecognitionPrompts> recognitionPrompts;
+    std::unique_ptr<CQtRecognitionUi> recognitionUi;
     std::unique_ptr<COrdaneDoc> ownDocument;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<QPrinter> printer; // the printer set-up shared by later print jobs

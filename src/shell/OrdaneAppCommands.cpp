@@ -1,6 +1,7 @@
 // The application's own commands, update rules and worker messages.
 #include "shell/OrdaneApp.h"
 
+#include "document/doc/OrdaneDoc.h"
 #include "platform/commands/ActionCmdUI.h"
 #include "platform/commands/CommandBinder.h"
 #include "platform/commands/CommandIds.h"
@@ -166,6 +167,10 @@ void COrdaneApp::OnOperationDone(int finishedCommand) {
 }
 
 void COrdaneApp::OnRecognitionDone() {
+    if (ownDocument && document == ownDocument.get()) {
+        ownDocument->OnRecognitionDone();
+        return;
+    }
     if (!mainFrame)
         return;
     const QString path = mainFrame->FirstSelectedPicturePath();

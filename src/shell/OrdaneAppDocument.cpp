@@ -5,7 +5,10 @@
 #include "document/doc/XdgMailComposer.h"
 #include "document/doc/ui/QtFileDragSource.h"
 #include "document/doc/ui/QtPicturePrompt.h"
+#include "recognition/ui/MessageBoxRecognitionPrompts.h"
+#include "recognition/ui/RecognizeView.h"
 #include "shell/MainFrame.h"
+#include "shell/QtRecognitionUi.h"
 #include "views/PictureDisplay.h"
 
 void COrdaneApp::CreateDocument() {
@@ -26,6 +29,23 @@ void COrdaneApp::CreateDocument() {
     // but the document must never keep a text of a module that is gone.
     services.loadString = [this](int id) { return LoadString(id); };
     services.addToRecentFiles = [this](const QString& path) { AddToRecentFileList(path); };
+    // Recognition: the engine reads its data from the program folder with the loaded
+    // configuration; the search bar's buttons are the document's commands.
+    services.ocrConfig = &config;
+    services.programFolder = ProgramFolder();
+    services.languageIndex = languageIndex;
+    services.languageCode = languageCode;
+    services.application = this;
+    recognitionPrompts = std::make_unique<CMessageBoxRecognitionPrompts>(*environment.presenter, this,
+                                                                         environment.exitProcess);
+    services.recognitionPrompts = recognitionPrompts.get();
+    if (const CResourceModule* module = LanguageModule()) {
+        recognitionUi = std::make_unique<CQtRecognitionUi>(*module, [this](int id) {
+            if (ownDocument)
+                ownDocument->CommandTarget()->Execute(id);
+        });
+        services.recognitionUi = recognitionUi.get();
+    }
     ownDocument = std::make_unique<COrdaneDoc>(std::move(services));
     document = ownDocument.get();
 }
@@ -36,4 +56,8 @@ void COrdaneApp::AttachDocumentWidgets(CMainFrame& frame) {
         ownPicturePrompt->SetOwner(&frame);
     if (dragSource)
         dragSource->SetSource(frame.PictureDisplay());
+    if (recognitionUi)
+        recognitionUi->AttachFrame(frame);
+    if (ownDocument && frame.RecognitionPane())
+        frame.RecognitionPane()->SetTextDragState(ownDocument.get());
 }

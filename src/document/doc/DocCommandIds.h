@@ -23,6 +23,15 @@ constexpr int ToolAreaRecognition = 32875;
 constexpr int ToolAreaRecognition2 = 32876;
 constexpr int ToolPlaceText = 32857;
 
+// Recognition of the pictures chosen in the thumbnail strip, its text and the search.
+constexpr int RecognizeChosen = 32870;  // mode 2
+constexpr int RecognizeChosen1 = 32872; // mode 1
+constexpr int SaveRecognizedText = 32874;
+constexpr int SaveRecognizedWord = 32879;
+constexpr int ShowSearchBar = 32873;
+constexpr int Search = 1083;
+constexpr int ShowAllPictures = 1085;
+
 constexpr int FileSave = 57603;
 constexpr int FileSaveAs = 57604;
 constexpr int SaveAsJpg = 32878;

@@ -4,8 +4,13 @@
 
 #include <functional>
 
+class CConfigFile;
 class CMessageBoxHost;
+class COcrEngine;
+class CRecognitionPrompts;
 class IFileDragSource;
+class IRecognitionUi;
+class QObject;
 class IMailComposer;
 class IPicturePrompt;
 
@@ -21,4 +26,15 @@ struct DocumentServices {
     std::function<void(const QString& path)> addToRecentFiles;
     // Folder for the temporary copies that are mailed; empty: the system's.
     QString temporaryFolder;
+
+    // Recognition. Without `ocrConfig` the document has no recognition session and the
+    // recognition commands do nothing. `ocrEngine` null: the glyphrec library.
+    const CConfigFile* ocrConfig = nullptr;
+    QString programFolder; // ends with '/'; the engine's data and configuration are under it
+    COcrEngine* ocrEngine = nullptr;
+    CRecognitionPrompts* recognitionPrompts = nullptr; // null: faults end the process silently
+    IRecognitionUi* recognitionUi = nullptr;           // null: batches run without a dialog
+    QObject* application = nullptr; // receives the recognition-done event of a batch
+    int languageIndex = 0;          // the user-interface language (3: traditional Chinese)
+    QString languageCode;           // handed to the engine after every start
 };

@@ -1,6 +1,10 @@
 #include "document/doc/OrdaneDoc.h"
 
 #include "document/doc/IMainFrame.h"
+#include "recognition/BatchRecognizer.h"
+#include "recognition/RecognitionDocument.h"
+#include "recognition/RecognitionPrompts.h"
+#include "recognition/RecognitionSession.h"
 #include "shell/MessageBoxPresenter.h"
 #include "shell/MessageBoxTypes.h"
 

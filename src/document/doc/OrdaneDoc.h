@@ -6,6 +6,7 @@
 #include "document/picture/PictureBuffer.h"
 #include "platform/commands/CommandTarget.h"
 #include "recognition/RecognizedTexts.h"
+#include "recognition/ui/TextDragState.h"
 #include "shell/AppDocument.h"
 
 #include <QImage>
@@ -20,7 +21,12 @@
 #include <thread>
 #include <vector>
 
+class CBatchRecognizer;
 class CCmdUI;
+class CRecognitionPrompts;
+class CRecognitionSession;
+class IRecognitionDocument;
+struct RecognitionArea;
 class IImageView;
 class ILiveView;
 class IMainFrame;
@@ -31,7 +37,7 @@ class IThumbnailStrip;
 // every picture met during the run with its recognised text, the zoom, the active mouse
 // tool, the undo slots and the state of the workers. The views and the frame attach
 // themselves; the document reaches them only through their narrow interfaces.
-class COrdaneDoc : public CAppDocument {
+class COrdaneDoc : public CAppDocument, public ITextDragState {
 public:
     static constexpr int kUndoSlots = 8;
     static constexpr int kLassoCapacity = 8000;
@@ -101,6 +107,32 @@ public:
     void StoreRecognizedText(const QString& text, const QString& path);
     bool LookupRecognizedText(const QString& path, QString& text) const;
 
+    // Recognition (OrdaneDocRecognition.cpp). The session exists when the services name a
+    // configuration; a batch runs on a worker while the wait dialog is up.
+    CRecognitionSession* OcrSession() const { return ocrSession.get(); }
+    bool IsRecognitionRunning() const;
+    // Code mode of the session for the user-interface language.
+    int OcrCodeMode() const;
+    // The path of the first picture chosen in the thumbnail strip; empty when none is.
+    QString FirstChosenPicturePath() const;
+    // Recognises the pictures chosen in the strip in `mode`; returns when all have a text.
+    void OnRecognizeChosen(int mode);
+    // The end of a batch on the user-interface thread: the first chosen picture's text in
+    // the shown recognition pane.
+    void OnRecognitionDone();
+    void OnSaveRecognizedText(int command);
+    void OnShowSearchBar();
+    void OnSearch(const QString& searchText);
+    // Area recognition of the image view on the shown picture; the text also becomes the
+    // dragged text.
+    bool RecognizeSelectedArea(const RecognitionArea& area, QString& text);
+
+    // ITextDragState
+    bool TextDragActive() const override { return textDragActive; }
+    QString DraggedText() const override { return draggedText; }
+    void MoveDragImage(const QPoint& globalPos) override { textDragPosition = globalPos; }
+    void EndTextDrag() override { textDragActive = false; }
+
     void ListFolder(const QString& path);
     void StartFileDrag(const QStringList& paths);
 
@@ -152,11 +184,15 @@ public:
     bool textDragActive = false;
     bool lassoRectangle = false;
     int saveType = 0; // in/out type of the picture prompt in save mode
+    QString draggedText;     // the text of the last area recognition
+    QPoint textDragPosition; // where the drag image follows the mouse, in screen coordinates
 
 private:
     void RegisterCommands();
     void RegisterToolCommands();
     void RegisterFileCommands();
+    void SetUpRecognition();
+    CRecognitionPrompts& Prompts();
     bool PictureCommandEnabled() const;
     void UpdateToolRule(CCmdUI& ui);
     bool CanGoBack() const;
@@ -183,5 +219,11 @@ private:
     bool modified = false;
     CCommandTarget commands;
     std::thread mailWorker;
+    // Recognition: the session, the batch worker (the document's ocrWorker) and the view of
+    // the document that search works on. Declared last so the worker ends first.
+    std::unique_ptr<CRecognitionSession> ocrSession;
+    std::unique_ptr<CRecognitionPrompts> quietPrompts;
+    std::unique_ptr<IRecognitionDocument> searchLink;
+    std::unique_ptr<CBatchRecognizer> ocrWorker;
     QStringList mailCopies; // temporary files handed to the mail program, removed at the end
 };

@@ -57,6 +57,7 @@ void COrdaneDoc::RegisterCommands() {
 
     RegisterToolCommands();
     RegisterFileCommands();
+    SetUpRecognition();
 }
 
 void COrdaneDoc::UpdateToolRule(CCmdUI& ui) {

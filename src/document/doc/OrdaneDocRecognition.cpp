@@ -1,0 +1,209 @@
+// Recognition as the user meets it: a batch over the pictures chosen in the thumbnail strip,
+// area recognition on the shown picture, saving the text and searching the pictures by it.
+#include "document/doc/OrdaneDoc.h"
+
+#include "document/doc/DocCommandIds.h"
+#include "document/doc/IMainFrame.h"
+#include "document/doc/IRecognitionPane.h"
+#include "document/doc/IRecognitionUi.h"
+#include "document/doc/IThumbnailStrip.h"
+#include "platform/commands/CmdUI.h"
+#include "recognition/AreaRecognition.h"
+#include "recognition/BatchRecognizer.h"
+#include "recognition/PictureFileRecognition.h"
+#include "recognition/PictureSearch.h"
+#include "recognition/RecognitionDocument.h"
+#include "recognition/RecognitionPrompts.h"
+#include "recognition/RecognitionSession.h"
+#include "recognition/TextExport.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdlib>
+
+namespace {
+
+// Without the program's message boxes (tests, tools) an engine fault still ends the process:
+// the engine's state is unknown after it and nothing more may be recognised.
+class CQuietRecognitionPrompts : public CRecognitionPrompts {
+public:
+    void EngineFault(const QString&) override { std::_Exit(-1); }
+    void RecognitionFailed(const QString&) override {}
+};
+
+// The document as search sees it. The strip the results go to is the document's own: it is
+// refilled rather than replaced, which leaves the same list on screen.
+class CRecognitionDocumentLink : public IRecognitionDocument {
+public:
+    explicit CRecognitionDocumentLink(COrdaneDoc& document) : doc(document) {}
+
+    QStringList AllPictures() const override {
+        QStringList paths;
+        paths.reserve(static_cast<qsizetype>(doc.allPictures.size()));
+        for (const PictureEntry& entry : doc.allPictures)
+            paths.append(entry.path);
+        return paths;
+    }
+
+    QStringList ReplaceThumbnailList(const QStringList& paths) override {
+        IThumbnailStrip* strip = doc.ThumbnailStrip();
+        if (!strip)
+            return paths;
+        std::vector<PictureEntry> entries;
+        entries.reserve(static_cast<size_t>(paths.size()));
+        for (const QString& path : paths)
+            entries.push_back(PictureEntry::FromPath(path));
+        strip->FillFromFolder(entries);
+        strip->SortEntries();
+        QStringList listed;
+        for (int i = 0; i < strip->ItemCount(); ++i)
+            listed.append(strip->ItemPath(i));
+        return listed;
+    }
+
+    void OpenPicturePath(const QString& path) override { doc.OpenPicturePath(path); }
+
+    void ShowRecognitionPane(bool show) override {
+        if (doc.MainFrame())
+            doc.MainFrame()->ShowRecognitionPane(show);
+    }
+
+    void SetRecognitionText(const QString& text) override {
+        if (doc.RecognitionPane())
+            doc.RecognitionPane()->SetText(text);
+    }
+
+private:
+    COrdaneDoc& doc;
+};
+
+} // namespace
+
+void COrdaneDoc::SetUpRecognition() {
+    if (services.ocrConfig) {
+        ocrSession = std::make_unique<CRecognitionSession>(*services.ocrConfig, services.programFolder,
+                                                           services.ocrEngine);
+        ocrSession->SetUiLanguage(services.languageCode);
+        ocrWorker = std::make_unique<CBatchRecognizer>(*ocrSession, recognizedTexts, Prompts(),
+                                                       services.application);
+    }
+    searchLink = std::make_unique<CRecognitionDocumentLink>(*this);
+
+    using namespace DocCommand;
+    // The area tools toggle like the other mouse tools; choosing one also readies the session
+    // and opens the pane the recognised text is dragged into.
+    for (int id : {ToolAreaRecognition, ToolAreaRecognition2}) {
+        commands.OnCommand(id, [this, id] {
+            SelectTool(id);
+            if (ocrSession)
+                ocrSession->SetCodeMode(OcrCodeMode());
+            ocrMode = id == ToolAreaRecognition ? 2 : 1;
+            if (mainFrame)
+                mainFrame->ShowRecognitionPane(true);
+        });
+    }
+
+    commands.OnCommand(RecognizeChosen, [this] { OnRecognizeChosen(2); });
+    commands.OnCommand(RecognizeChosen1, [this] { OnRecognizeChosen(1); });
+    for (int id : {RecognizeChosen, RecognizeChosen1})
+        commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(IsPictureMode() && !IsRecognitionRunning()); });
+
+    for (int id : {SaveRecognizedText, SaveRecognizedWord}) {
+        commands.OnCommand(id, [this, id] { OnSaveRecognizedText(id); });
+        commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(recognizedTexts.Contains(FirstChosenPicturePath())); });
+    }
+
+    commands.OnCommand(ShowSearchBar, [this] { OnShowSearchBar(); });
+    commands.OnUpdate(ShowSearchBar,
+                      [this](CCmdUI& ui) { ui.Enable(IsPictureMode() && !recognizedTexts.IsEmpty()); });
+    commands.OnCommand(Search, [this] {
+        OnSearch(services.recognitionUi ? services.recognitionUi->SearchText() : QString());
+    });
+    commands.OnCommand(ShowAllPictures, [this] { OnSearch(QString()); });
+    for (int id : {Search, ShowAllPictures})
+        commands.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(true); });
+}
+
+CRecognitionPrompts& COrdaneDoc::Prompts() {
+    if (services.recognitionPrompts)
+        return *services.recognitionPrompts;
+    if (!quietPrompts)
+        quietPrompts = std::make_unique<CQuietRecognitionPrompts>();
+    return *quietPrompts;
+}
+
+bool COrdaneDoc::IsRecognitionRunning() const { return ocrWorker && ocrWorker->IsRunning(); }
+
+int COrdaneDoc::OcrCodeMode() const { return PictureFileRecognition::CodeModeForLanguage(services.languageIndex); }
+
+QString COrdaneDoc::FirstChosenPicturePath() const {
+    if (!thumbnailStrip)
+        return {};
+    const std::vector<int> chosen = thumbnailStrip->SelectedItems();
+    return chosen.empty() ? QString() : thumbnailStrip->ItemPath(chosen.front());
+}
+
+void COrdaneDoc::OnRecognizeChosen(int mode) {
+    if (!ocrWorker || ocrWorker->IsRunning())
+        return;
+    // The strip's list is read here, on the user-interface thread that owns it; the worker
+    // only gets the paths.
+    BatchJob job;
+    if (thumbnailStrip) {
+        for (int index : thumbnailStrip->SelectedItems())
+            job.paths.append(thumbnailStrip->ItemPath(index));
+    }
+    job.mode = mode;
+    job.codeMode = OcrCodeMode();
+    job.failureText = LoadString(RecognitionTexts::kFailureStringId);
+    ocrMode = mode;
+
+    ocrWorkerBusy.store(true);
+    const auto start = [this, &job] { return ocrWorker->Start(std::move(job)); };
+    if (services.recognitionUi) {
+        services.recognitionUi->RunBatchWaitDialog(*ocrWorker, start);
+    } else if (start()) {
+        ocrWorker->Wait();
+    }
+    ocrWorkerBusy.store(false);
+}
+
+void COrdaneDoc::OnRecognitionDone() {
+    // With nothing chosen there is no picture to keep a text for: an entry under an empty
+    // path would only make the search bar think something was recognised.
+    const QString path = FirstChosenPicturePath();
+    const QString text = path.isEmpty() ? QString() : recognizedTexts.TextOrCreate(path);
+    if (mainFrame)
+        mainFrame->ShowRecognitionPane(true);
+    if (recognitionPane)
+        recognitionPane->SetText(text);
+}
+
+void COrdaneDoc::OnSaveRecognizedText(int command) {
+    if (!services.recognitionUi)
+        return;
+    IRecognitionUi& ui = *services.recognitionUi;
+    TextExport::SaveRecognizedText(command, recognizedTexts, FirstChosenPicturePath(), pathName,
+                                   recognitionPane ? recognitionPane->Text() : QString(),
+                                   [&ui](const TextExport::SaveRequest& request) { return ui.AskTextFilePath(request); });
+}
+
+void COrdaneDoc::OnShowSearchBar() {
+    if (services.recognitionUi)
+        services.recognitionUi->ShowSearchBar();
+}
+
+void COrdaneDoc::OnSearch(const QString& searchText) { PictureSearch::Search(*searchLink, recognizedTexts, searchText); }
+
+bool COrdaneDoc::RecognizeSelectedArea(const RecognitionArea& area, QString& text) {
+    text.clear();
+    bool ok = false;
+    if (ocrSession && currentPicture) {
+        ocrSession->SetCodeMode(OcrCodeMode());
+        ok = ::RecognizeSelectedArea(*ocrSession, *currentPicture, area, ocrMode,
+                                     LoadString(RecognitionTexts::kFailureStringId), pathName, Prompts(), text);
+    }
+    draggedText = text;
+    return ok;
+}

@@ -1,0 +1,294 @@
+// Recognition through the document: a batch over the pictures chosen in the strip, the
+// rules that offer the recognition commands, saving the text and searching by it.
+#include "DocumentFakes.h"
+#include "FakeOcrEngine.h"
+
+#include "config/ConfigFile.h"
+#include "document/doc/DocCommandIds.h"
+#include "document/doc/IRecognitionUi.h"
+#include "document/doc/OrdaneDoc.h"
+#include "document/picture/PictureBuffer.h"
+#include "platform/commands/CmdUI.h"
+#include "recognition/BatchRecognizer.h"
+#include "recognition/RecognitionPrompts.h"
+#include "shell/AppEvents.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kFailure = QStringLiteral("The text could not be recognised.");
+
+QString TestString(int id) { return id == RecognitionTexts::kFailureStringId ? kFailure : QString(); }
+
+class CRecordingPrompts : public CRecognitionPrompts {
+public:
+    QStringList faults;
+    void EngineFault(const QString& message) override { faults << message; }
+    void RecognitionFailed(const QString&) override {}
+};
+
+// Answers like the widgets would, at once: the wait dialog runs the batch to its end and
+// delivers what the worker queued, as the dialog's own event loop does.
+class CFakeRecognitionUi : public IRecognitionUi {
+public:
+    int waitDialogs = 0;
+    std::vector<std::pair<int, int>> progress;
+    bool finished = false;
+    QString savePath;
+    std::vector<TextExport::SaveRequest> saveRequests;
+    int searchBarShown = 0;
+    QString searchText;
+
+    void RunBatchWaitDialog(CBatchRecognizer& batch, const std::function<bool()>& start) override {
+        ++waitDialogs;
+        QObject dialog;
+        QObject::connect(&batch, &CBatchRecognizer::Progress, &dialog,
+                         [this](int number, int count) { progress.emplace_back(number, count); });
+        QObject::connect(&batch, &CBatchRecognizer::Finished, &dialog, [this] { finished = true; });
+        if (!start())
+            return;
+        batch.Wait();
+        QCoreApplication::sendPostedEvents();
+    }
+    QString AskTextFilePath(const TextExport::SaveRequest& request) override {
+        saveRequests.push_back(request);
+        return savePath;
+    }
+    void ShowSearchBar() override { ++searchBarShown; }
+    QString SearchText() const override { return searchText; }
+};
+
+// The application: the end of a batch reaches the document on the user-interface thread.
+class CFakeApplication : public QObject {
+public:
+    COrdaneDoc* doc = nullptr;
+    int recognitionDone = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != AppEvent::RecognitionDone)
+            return QObject::event(e);
+        ++recognitionDone;
+        if (doc)
+            doc->OnRecognitionDone();
+        return true;
+    }
+};
+
+class DocumentRecognitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        DocumentServices services;
+        services.loadString = TestString;
+        services.ocrConfig = &config;
+        services.programFolder = folder.path() + QLatin1Char('/');
+        services.ocrEngine = &engine;
+        services.recognitionPrompts = &prompts;
+        services.recognitionUi = &ui;
+        services.application = &app;
+        doc = std::make_unique<COrdaneDoc>(services);
+        app.doc = doc.get();
+        doc->AttachImageView(&view);
+        doc->AttachThumbnailStrip(&strip);
+        doc->AttachRecognitionPane(&pane);
+        doc->SetMainFrame(&frame);
+    }
+
+    QString WritePicture(const QString& name) {
+        CPictureBuffer picture;
+        EXPECT_TRUE(picture.Create(32, 16, 8));
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(picture.Save(path, kPictureTypePng));
+        return path;
+    }
+
+    // The engine answers the n-th recognition with texts[n].
+    void AnswerInTurn(QList<QByteArray> texts) {
+        engine.duringRecognition = [this, texts, n = 0]() mutable {
+            engine.lineTexts = {texts.value(n++, QByteArray("extra"))};
+        };
+    }
+
+    bool Run(int id) { return doc->CommandTarget()->Execute(id); }
+
+    std::pair<bool, bool> Rule(int id) {
+        CCmdUI cmd(id);
+        EXPECT_TRUE(doc->CommandTarget()->RunUpdateRule(cmd)) << id;
+        return {cmd.IsEnabled(), cmd.IsChecked()};
+    }
+
+    QTemporaryDir folder;
+    CConfigFile config;
+    CFakeOcrEngine engine;
+    CRecordingPrompts prompts;
+    CFakeRecognitionUi ui;
+    CFakeApplication app;
+    CFakeStrip strip;
+    CFakeView view;
+    CFakeFrame frame;
+    CFakePane pane;
+    std::unique_ptr<COrdaneDoc> doc;
+};
+
+TEST_F(DocumentRecognitionTest, BatchStoresTheChosenPicturesTextsInOrderAndShowsTheFirst) {
+    strip.paths = {WritePicture(QStringLiteral("a.png")), WritePicture(QStringLiteral("b.png")),
+                   WritePicture(QStringLiteral("c.png"))};
+    strip.selected = {0, 2};
+    AnswerInTurn({"first page", "third page"});
+
+    ASSERT_TRUE(Run(DocCommand::RecognizeChosen));
+
+    EXPECT_EQ(ui.waitDialogs, 1);
+    EXPECT_EQ(ui.progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    EXPECT_TRUE(ui.finished);
+    EXPECT_EQ(app.recognitionDone, 1);
+    EXPECT_EQ(engine.startMode, 2);
+    EXPECT_EQ(doc->ocrMode, 2);
+    EXPECT_FALSE(doc->IsRecognitionRunning());
+
+    const CRecognizedTexts::Map expected = {{strip.paths[0], QStringLiteral("first page\r\n")},
+                                            {strip.paths[2], QStringLiteral("third page\r\n")}};
+    EXPECT_EQ(doc->recognizedTexts.Entries(), expected);
+    EXPECT_EQ(frame.paneShown, true);
+    EXPECT_EQ(pane.text, QStringLiteral("first page\r\n"));
+
+    // Mode 1 replaces the texts of a second run.
+    AnswerInTurn({"again"});
+    strip.selected = {2};
+    ASSERT_TRUE(Run(DocCommand::RecognizeChosen1));
+    EXPECT_EQ(engine.startMode, 1);
+    EXPECT_EQ(doc->ocrMode, 1);
+    EXPECT_EQ(doc->recognizedTexts.Entries().at(strip.paths[2]), QStringLiteral("again\r\n"));
+    EXPECT_EQ(pane.text, QStringLiteral("again\r\n"));
+}
+
+TEST_F(DocumentRecognitionTest, BatchFailuresAndAnEmptyChoice) {
+    const QString page = WritePicture(QStringLiteral("page.png"));
+    const QString notAPicture = folder.filePath(QStringLiteral("notes"));
+    strip.paths = {notAPicture, page};
+    strip.selected = {0, 1};
+    engine.startSucceeds = false;
+    engine.errorCode = 7;
+    engine.errorText = "M";
+    Run(DocCommand::RecognizeChosen);
+    EXPECT_EQ(doc->recognizedTexts.Entries().at(page),
+              kFailure + QStringLiteral("\r\nOcr error infomation: M\r\nError code: 7"));
+    EXPECT_TRUE(doc->recognizedTexts.Entries().at(notAPicture).startsWith(kFailure));
+    EXPECT_TRUE(prompts.faults.isEmpty());
+
+    // Nothing chosen: the batch ends at once with an empty pane, and no text is invented.
+    doc->recognizedTexts.Clear();
+    pane.text = QStringLiteral("old");
+    frame.paneShown.reset();
+    strip.selected.clear();
+    Run(DocCommand::RecognizeChosen1);
+    EXPECT_EQ(app.recognitionDone, 2);
+    EXPECT_EQ(frame.paneShown, true);
+    EXPECT_EQ(pane.text, QString());
+    EXPECT_TRUE(doc->recognizedTexts.IsEmpty());
+}
+
+TEST_F(DocumentRecognitionTest, EnableRules) {
+    using namespace DocCommand;
+    const QString a = WritePicture(QStringLiteral("a.png"));
+    strip.paths = {a, WritePicture(QStringLiteral("b.png"))};
+
+    // Nothing recognised yet, picture mode.
+    for (int id : {RecognizeChosen, RecognizeChosen1, Search, ShowAllPictures})
+        EXPECT_TRUE(Rule(id).first) << id;
+    for (int id : {SaveRecognizedText, SaveRecognizedWord, ShowSearchBar})
+        EXPECT_FALSE(Rule(id).first) << id;
+
+    // A text for the second picture: search is offered, saving only while the first chosen
+    // picture has one.
+    doc->recognizedTexts.Set(strip.paths[1], QStringLiteral("words"));
+    strip.selected = {0, 1};
+    EXPECT_TRUE(Rule(ShowSearchBar).first);
+    EXPECT_FALSE(Rule(SaveRecognizedText).first);
+    strip.selected = {1};
+    EXPECT_TRUE(Rule(SaveRecognizedText).first);
+    EXPECT_TRUE(Rule(SaveRecognizedWord).first);
+
+    // Live mode: no batch and no search bar; the search bar's own buttons stay.
+    frame.mode = IMainFrame::kLiveMode;
+    for (int id : {RecognizeChosen, RecognizeChosen1, ShowSearchBar})
+        EXPECT_FALSE(Rule(id).first) << id;
+    for (int id : {Search, ShowAllPictures, SaveRecognizedText})
+        EXPECT_TRUE(Rule(id).first) << id;
+}
+
+TEST_F(DocumentRecognitionTest, AreaToolsSetTheModeAndOpenThePane) {
+    ASSERT_TRUE(Run(DocCommand::ToolAreaRecognition2));
+    EXPECT_EQ(doc->currentTool, static_cast<unsigned>(DocCommand::ToolAreaRecognition2));
+    EXPECT_EQ(doc->ocrMode, 1);
+    EXPECT_EQ(frame.paneShown, true);
+    ASSERT_TRUE(Run(DocCommand::ToolAreaRecognition));
+    EXPECT_EQ(doc->currentTool, static_cast<unsigned>(DocCommand::ToolAreaRecognition));
+    EXPECT_EQ(doc->ocrMode, 2);
+    ASSERT_TRUE(Run(DocCommand::ToolAreaRecognition)); // chosen again: off
+    EXPECT_EQ(doc->currentTool, 0u);
+}
+
+TEST_F(DocumentRecognitionTest, SavingWritesThePaneTextWhateverTheExtension) {
+    strip.paths = {WritePicture(QStringLiteral("scan.png"))};
+    strip.selected = {0};
+    pane.text = QStringLiteral("edited text");
+    ui.savePath = folder.filePath(QStringLiteral("out.xls"));
+
+    Run(DocCommand::SaveRecognizedText); // no text recognised for the picture: nothing asked
+    EXPECT_TRUE(ui.saveRequests.empty());
+
+    doc->recognizedTexts.Set(strip.paths[0], QStringLiteral("recognised"));
+    Run(DocCommand::SaveRecognizedText);
+    ASSERT_EQ(ui.saveRequests.size(), 1u);
+    EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("scan"));
+    QFile file(ui.savePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("edited text"));
+}
+
+TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture) {
+    const QString a = WritePicture(QStringLiteral("a.png"));
+    const QString b = WritePicture(QStringLiteral("b.png"));
+    const QString c = WritePicture(QStringLiteral("c.png"));
+    doc->allPictures = {PictureEntry::FromPath(c), PictureEntry::FromPath(a), PictureEntry::FromPath(b)};
+    doc->recognizedTexts.Set(a, QStringLiteral("apple pie"));
+    doc->recognizedTexts.Set(b, QStringLiteral("cherry"));
+    doc->recognizedTexts.Set(c, QStringLiteral("Apple and pie"));
+
+    Run(DocCommand::ShowSearchBar);
+    EXPECT_EQ(ui.searchBarShown, 1);
+
+    ui.searchText = QStringLiteral("pie");
+    Run(DocCommand::Search);
+    EXPECT_EQ(strip.paths, (QStringList{a, c}));
+    EXPECT_EQ(doc->PathName(), a);
+    EXPECT_EQ(frame.paneShown, true);
+    EXPECT_EQ(pane.text, QStringLiteral("apple pie"));
+
+    ui.searchText = QStringLiteral("nowhere");
+    Run(DocCommand::Search);
+    EXPECT_TRUE(strip.paths.isEmpty());
+    EXPECT_FALSE(doc->HasPicture());
+
+    Run(DocCommand::ShowAllPictures); // the bar's text is not read
+    EXPECT_EQ(strip.paths, (QStringList{a, b, c}));
+    EXPECT_EQ(doc->PathName(), a);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
