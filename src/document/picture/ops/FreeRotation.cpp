@@ -159,6 +159,19 @@ bool QuarterTurns(CPictureBuffer& picture, int quarters, bool keepSize)
 {
     const int width = picture.Width();
     const int height = picture.Height();
+    // Without a canvas to centre on, the turn happens in place: no second copy of the picture.
+    if (!keepSize || quarters == 2) {
+        switch (quarters) {
+        case 1:
+            return picture.RotateRight();
+        case 2:
+            return picture.Mirror() && picture.Flip();
+        case 3:
+            return picture.RotateLeft();
+        default:
+            return true;
+        }
+    }
     CPictureBuffer turned = picture;
     bool ok = true;
     switch (quarters) {
