@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstdint>
 #include <utility>
@@ -30,11 +29,6 @@ PhotoName CPhotoNaming::NextPhotoName() {
     name.folderReady = !name.folder.isEmpty() && QDir().mkpath(name.folder);
     name.path = BuildPath(name.folder, settings.fileName, name.serial, settings.pictureFormat);
     return name;
-}
-
-QString CPhotoNaming::DocumentsFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return folder.isEmpty() ? QString() : folder + u'/';
 }
 
 QString CPhotoNaming::ResolveSaveFolder(const QString& savePath, const QString& documentsFolder) {

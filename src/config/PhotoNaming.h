@@ -33,9 +33,6 @@ public:
     // Reads the settings, advances and saves the counter when numbered, creates the folder.
     PhotoName NextPhotoName();
 
-    // The user's documents folder followed by '/', or empty when the system has none.
-    static QString DocumentsFolder();
-
     // A save folder without any '/' is a folder under the documents folder.
     static QString ResolveSaveFolder(const QString& savePath, const QString& documentsFolder);
     static QString DateTimeSerial(const QDateTime& localTime); // "%Y_%m_%d_%H_%M_%S"

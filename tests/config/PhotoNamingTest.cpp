@@ -203,12 +203,4 @@ TEST_F(PhotoNamingTest, WouldReplaceOnlyFiles) {
     EXPECT_TRUE(CPhotoNaming::WouldReplaceFile(dir.filePath("photo.jpg")));
 }
 
-TEST_F(PhotoNamingTest, DocumentsFolderEndsWithSlash) {
-    const QString folder = CPhotoNaming::DocumentsFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no documents folder on this system";
-    EXPECT_TRUE(folder.endsWith('/'));
-    EXPECT_TRUE(QDir::isAbsolutePath(folder));
-}
-
 } // namespace

@@ -3,6 +3,7 @@
 #include "config/CaptureSettings.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/ResourceModule.h"
+#include "shell/MessageBoxTypes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,7 +20,7 @@ using namespace CaptureSettingsIds;
 namespace {
 
 // The message-box type word of a validation message: OK button, exclamation icon.
-constexpr unsigned kValidationBoxType = 0x30;
+constexpr unsigned kValidationBoxType = MessageBox::Ok | MessageBox::IconExclamation;
 
 } // namespace
 
