@@ -9,6 +9,41 @@ if(TESSEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build (its own build folder, clang only): everything is compiled with the fuzzer's
+# coverage instrumentation and the sanitizers, so a fuzzer links the libraries exactly as the
+# program does and never carries a source list of its own that could fall behind.
+if(TESSEL_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TESSEL_BUILD_FUZZERS needs clang (CC=clang CXX=clang++)")
+  endif()
+  set(TESSEL_FUZZ_SECONDS 60 CACHE STRING "How long each fuzzer's test run lasts, in seconds")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined -O1)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(tessel_fuzzers)
+endif()
+
+# A libFuzzer target and its test: a run of TESSEL_FUZZ_SECONDS that first replays every seed
+# folder (the corpus and the kept crash inputs). The seed folders are only read; new inputs go
+# to the build folder's own corpus, and a crash input is written beside it.
+function(tessel_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;DEFINITIONS;SEEDS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  tessel_warnings(${name})
+  target_compile_definitions(${name} PRIVATE ${F_DEFINITIONS})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(tessel_fuzzers ${name})
+  set(_work ${CMAKE_BINARY_DIR}/fuzz/${name})
+  file(MAKE_DIRECTORY ${_work}/corpus)
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${TESSEL_FUZZ_SECONDS} -timeout=10 -print_final_stats=1
+      -artifact_prefix=${_work}/ ${_work}/corpus ${F_SEEDS})
+  math(EXPR _limit "${TESSEL_FUZZ_SECONDS} + 300")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${_limit}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
 # Helper for test executables: GoogleTest, headless Qt, run from the build's program folder.
 function(tessel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
