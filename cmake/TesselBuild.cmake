@@ -24,10 +24,11 @@ if(TESSEL_BUILD_FUZZERS)
 endif()
 
 # A libFuzzer target and its test: a run of TESSEL_FUZZ_SECONDS that first replays every seed
-# folder (the corpus and the kept crash inputs). The seed folders are only read; new inputs go
-# to the build folder's own corpus, and a crash input is written beside it.
+# folder (the corpus and the kept crash inputs), optionally helped by a dictionary of tokens.
+# The seed folders are only read; new inputs go to the build folder's own corpus, and a crash
+# input is written beside it.
 function(tessel_add_fuzzer name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;DEFINITIONS;SEEDS" ${ARGN})
+  cmake_parse_arguments(F "" "DICT" "SOURCES;LIBS;DEFINITIONS;SEEDS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   tessel_warnings(${name})
   target_compile_definitions(${name} PRIVATE ${F_DEFINITIONS})
@@ -36,12 +37,19 @@ function(tessel_add_fuzzer name)
   add_dependencies(tessel_fuzzers ${name})
   set(_work ${CMAKE_BINARY_DIR}/fuzz/${name})
   file(MAKE_DIRECTORY ${_work}/corpus)
-  add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=${TESSEL_FUZZ_SECONDS} -timeout=10 -print_final_stats=1
-      -artifact_prefix=${_work}/ ${_work}/corpus ${F_SEEDS})
+  set(_options -max_total_time=${TESSEL_FUZZ_SECONDS} -timeout=10 -print_final_stats=1
+    -artifact_prefix=${_work}/)
+  if(F_DICT)
+    list(APPEND _options -dict=${F_DICT})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${_options} ${_work}/corpus ${F_SEEDS})
   math(EXPR _limit "${TESSEL_FUZZ_SECONDS} + 300")
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${_limit}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1")
+  set(_env "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1")
+  # A fuzzer that saves files (each save is synced to disk) runs several times faster in memory.
+  if(IS_DIRECTORY /dev/shm)
+    list(APPEND _env "TMPDIR=/dev/shm")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${_limit} ENVIRONMENT "${_env}")
 endfunction()
 
 # Helper for test executables: GoogleTest, headless Qt, run from the build's program folder.
