@@ -15,6 +15,12 @@ case "${1:-}" in
 esac
 [ $# -eq 2 ] || { echo "usage: $0 -disable|-enable <usb instance id>" >&2; exit 1; }
 
+# grep matches line by line: an id with a line break in it would pass on its first line.
+newline='
+'
+case "$2" in
+  *"$newline"*) echo "not a USB device instance id" >&2; exit 1 ;;
+esac
 id=$(printf '%s' "$2" | tr 'A-Z' 'a-z')
 # usb\vid_xxxx&pid_yyyy\rest, with a plain rest (letters, digits, dot, dash, underscore).
 if ! printf '%s' "$id" | grep -Eq '^usb\\vid_[0-9a-f]{4}&pid_[0-9a-f]{4}\\[a-z0-9._-]{1,64}$'; then

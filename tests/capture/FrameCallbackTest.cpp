@@ -173,7 +173,7 @@ TEST(FrameGrabberCallbackTest, ReadersAndTheStreamingThreadDoNotOverlap) {
 
 TEST(BmpFrameFileTest, HeaderAndSizeOfAFullFrame) {
     const auto header = BmpFrameHeader(2592, 1944, 2592u * 1944u * 3u);
-    const std::uint8_t expected[54] = {'B', 'M', 0x36, 0xa8, 0xe6, 0x00, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+    const std::uint8_t expected[54] = {'B', 'M', 0x36, 0xa9, 0xe6, 0x00, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
                                        0x20, 0x0a, 0, 0, 0x98, 0x07, 0, 0, 1, 0, 24, 0};
     EXPECT_TRUE(std::equal(header.begin(), header.end(), expected));
     EXPECT_EQ(header[2] | header[3] << 8 | header[4] << 16 | header[5] << 24, 15116598);
