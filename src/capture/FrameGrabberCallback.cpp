@@ -46,6 +46,7 @@ void CFrameGrabberCallback::OnFrame(const CaptureFrame& frame) {
     std::lock_guard guard(lock);
     front = back;
     hasFrame = true;
+    frameCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CFrameGrabberCallback::ReadLatestFrame(const std::function<void(const CPictureBuffer&)>& reader) const {
@@ -67,4 +68,5 @@ void CFrameGrabberCallback::Reset() {
     frames[1].Destroy();
     front = 0;
     hasFrame = false;
+    frameCount = 0;
 }

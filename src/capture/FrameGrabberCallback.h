@@ -4,6 +4,8 @@
 #include "capture/PageGeometry.h"
 #include "document/picture/PictureBuffer.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -29,6 +31,8 @@ public:
     // `reader` not called, before the first frame.
     bool ReadLatestFrame(const std::function<void(const CPictureBuffer&)>& reader) const;
     bool HasFrame() const;
+    // Frames received since the graph was built.
+    std::uint64_t FrameCount() const { return frameCount.load(std::memory_order_relaxed); }
     // Forgets the frames (a new graph); the buffers are made again by the next first frame.
     void Reset();
 
@@ -40,4 +44,5 @@ private:
     CPictureBuffer frames[2]; // [front] is latestFrame, guarded by lock; the other is the callback's
     int front = 0;            // guarded by lock
     bool hasFrame = false;    // guarded by lock
+    std::atomic<std::uint64_t> frameCount{0};
 };
