@@ -4,9 +4,11 @@
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/SysfsDeviceCatalog.h"
 #include "capture/VideoDeviceManager.h"
+#include "config/ConfigFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,18 @@ TEST(SimulatedCatalogTest, TheSimulatedCameraIsTheFirstShippedModelAndSwitchesNo
     ASSERT_TRUE(manager.Select(kPidVid));
     EXPECT_EQ(manager.CameraModel(), 1);
     EXPECT_TRUE(tool.Calls().isEmpty());
+}
+
+TEST(ShippedDeviceToolTest, TheProgramFolderHoldsTheToolThatDevconNames) {
+    const QString programFolder = qEnvironmentVariable("TESSEL_PROGRAM_DIR") + u'/';
+    CConfigFile config;
+    ASSERT_TRUE(config.Load(programFolder + QStringLiteral("config/config.cfg")));
+    const QString tool = CVideoDeviceManager::DeviceToolPath(
+        programFolder, config.GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
+    ASSERT_FALSE(tool.isEmpty());
+    const QFileInfo info(tool);
+    EXPECT_TRUE(info.isFile());
+    EXPECT_TRUE(info.isExecutable());
 }
 
 // The shipped device tool against a fake sysfs tree.
