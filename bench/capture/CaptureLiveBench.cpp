@@ -85,10 +85,11 @@ double FloorRun(double seconds) {
     CSimulatedCamera camera(2592, 1944);
     camera.TrySetFormat({QStringLiteral("MJPG"), 2592, 1944});
     camera.NextJpegFrame(); // draw the frames before measuring
-    GstElement* pipeline = gst_parse_launch(
-        "appsrc name=source is-live=true format=time max-bytes=0 "
-        "caps=image/jpeg,width=2592,height=1944,framerate=15/1 ! jpegparse ! jpegdec ! fakesink sync=true",
-        nullptr);
+    GstElement* pipeline =
+        gst_parse_launch("appsrc name=source is-live=true format=time max-bytes=0 "
+                         "caps=image/jpeg,width=2592,height=1944,framerate=15/1 ! jpegparse ! "
+                         "jpegdec ! fakesink sync=true",
+                         nullptr);
     if (!pipeline)
         return -1;
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
@@ -111,7 +112,8 @@ double CallbackMillisecondsPerFrame(int frames) {
     const int height = 1944;
     const std::size_t stride = std::size_t(width) * 3;
     std::vector<std::uint8_t> bytes(stride * std::size_t(height), 128);
-    const CaptureFrame frame{bytes.data() + stride * std::size_t(height - 1), -std::ptrdiff_t(stride), width, height};
+    const CaptureFrame frame{bytes.data() + stride * std::size_t(height - 1),
+                             -std::ptrdiff_t(stride), width, height};
     CFrameGrabberCallback callback;
     callback.SetFrameSize(width, height);
     callback.SetPageRect(PageFrame(1, width, height, PageSize{210, 297}));
@@ -119,7 +121,8 @@ double CallbackMillisecondsPerFrame(int frames) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         callback.OnFrame(frame);
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / frames;
 }
 
@@ -135,15 +138,19 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString profile = dir.filePath(QStringLiteral("vanto.ini"));
-    QSettings(profile, QSettings::IniFormat).setValue(QStringLiteral("vanto/FrameRate"), QStringLiteral("666666"));
+    QSettings(profile, QSettings::IniFormat)
+        .setValue(QStringLiteral("vanto/FrameRate"), QStringLiteral("666666"));
 
     const double graph = GraphRun(seconds, profile);
     const double floor = FloorRun(seconds);
     const double callback = CallbackMillisecondsPerFrame(150);
-    std::printf("run length                    %.1f s each, 2592 x 1944 MJPG at 15 frames a second\n", seconds);
+    std::printf(
+        "run length                    %.1f s each, 2592 x 1944 MJPG at 15 frames a second\n",
+        seconds);
     std::printf("capture graph with callback   %.3f CPU s per s\n", graph);
     std::printf("floor (jpegparse ! jpegdec)   %.3f CPU s per s\n", floor);
-    std::printf("ratio graph / floor           %.2f (goal: 1.3 or less)\n", floor > 0 ? graph / floor : 0.0);
+    std::printf("ratio graph / floor           %.2f (goal: 1.3 or less)\n",
+                floor > 0 ? graph / floor : 0.0);
     std::printf("callback (marker and copy)    %.2f ms per frame (goal: under 2 ms)\n", callback);
     return graph < 0 || floor < 0 ? 1 : 0;
 }

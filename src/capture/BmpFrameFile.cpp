@@ -42,7 +42,8 @@ bool SaveFrameAsBmp(const QString& path, const CaptureFrame& frame) {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const auto header = BmpFrameHeader(frame.width, frame.height, std::uint32_t(dataSize));
-    if (file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) != qint64(header.size()))
+    if (file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) !=
+        qint64(header.size()))
         return false;
     std::vector<char> row(rowBytes, 0);
     for (int y = 0; y < frame.height; ++y) {

@@ -5,7 +5,8 @@
 
 namespace {
 double Seconds(FrameInterval interval) {
-    return interval.denominator > 0 ? double(interval.numerator) / double(interval.denominator) : 0.0;
+    return interval.denominator > 0 ? double(interval.numerator) / double(interval.denominator)
+                                    : 0.0;
 }
 
 FrameInterval FromDuration(long long duration) {
@@ -15,7 +16,8 @@ FrameInterval FromDuration(long long duration) {
 } // namespace
 
 bool IsPreferredCaptureFormat(const VideoFormat& format) {
-    const bool subtype = format.subtype == QLatin1String("YUY2") || format.subtype == QLatin1String("MJPG");
+    const bool subtype =
+        format.subtype == QLatin1String("YUY2") || format.subtype == QLatin1String("MJPG");
     const bool size = (format.width == 2592 && format.height == 1944) ||
                       (format.width == 2048 && format.height == 1536);
     return subtype && size;
@@ -30,7 +32,8 @@ int ChooseCaptureFormat(const std::vector<VideoFormat>& formats,
     return -1;
 }
 
-bool MatchFrameDuration(const FrameIntervalOffer& offer, long long duration, FrameInterval& chosen) {
+bool MatchFrameDuration(const FrameIntervalOffer& offer, long long duration,
+                        FrameInterval& chosen) {
     if (duration <= 0)
         return false;
     const double wanted = double(duration) / 10000000.0;
@@ -40,7 +43,8 @@ bool MatchFrameDuration(const FrameIntervalOffer& offer, long long duration, Fra
     }
     if (offer.continuous) {
         const double tolerance = wanted * 0.005;
-        if (wanted + tolerance < Seconds(offer.shortest) || wanted - tolerance > Seconds(offer.longest))
+        if (wanted + tolerance < Seconds(offer.shortest) ||
+            wanted - tolerance > Seconds(offer.longest))
             return false;
         chosen = FromDuration(duration);
         return true;

@@ -7,7 +7,7 @@ struct CaptureFrameRate {
     static constexpr int kDefaultDuration = 666667; // 100 ns units
     static constexpr double kFallbackRate = 15.0;
 
-    int useFrameRate = 1;   // non-zero: force `frameRate` on the capture format
+    int useFrameRate = 1; // non-zero: force `frameRate` on the capture format
     double frameRate = kFallbackRate;
 
     // Reads section "vanto" of the INI file at `profilePath`; missing keys take their

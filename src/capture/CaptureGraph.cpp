@@ -16,7 +16,9 @@ Q_LOGGING_CATEGORY(lcCapture, "tessel.capture", QtWarningMsg)
 CCaptureGraph::CCaptureGraph(const CVideoDeviceCatalog& devices, QString profile, QObject* parent)
     : QObject(parent), catalog(devices), profilePath(std::move(profile)) {}
 
-CCaptureGraph::~CCaptureGraph() { CloseCamera(); }
+CCaptureGraph::~CCaptureGraph() {
+    CloseCamera();
+}
 
 bool CCaptureGraph::OpenCamera(CCaptureView* owner) {
     if (!CMediaPipeline::Initialise())
@@ -83,7 +85,8 @@ bool CCaptureGraph::BuildPreviewGraph() {
     // Tearing the pipeline down stops those threads before the graph goes, and a queued call
     // to a graph that is gone is dropped.
     auto onError = [this](const QString& message) {
-        QMetaObject::invokeMethod(this, [this, message] { OnPipelineError(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { OnPipelineError(message); }, Qt::QueuedConnection);
     };
     auto onFrame = [this](const CaptureFrame& frame) { callback.OnFrame(frame); };
     if (!pipeline->Build(settings, onFrame, onError)) {
@@ -174,7 +177,9 @@ void CCaptureGraph::SetPageSize(int cameraModel, PageSize page) {
     UpdatePageRect();
 }
 
-void CCaptureGraph::UpdatePageRect() { callback.SetPageRect(PageFrame(pageModel, videoWidth, videoHeight, pageSize)); }
+void CCaptureGraph::UpdatePageRect() {
+    callback.SetPageRect(PageFrame(pageModel, videoWidth, videoHeight, pageSize));
+}
 
 void CCaptureGraph::OnPipelineError(const QString& message) {
     if (!running)

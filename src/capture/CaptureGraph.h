@@ -26,7 +26,8 @@ public:
     static constexpr int kMaxDevices = 10;
 
     // `profilePath`: the legacy profile (INI) with section "vanto".
-    CCaptureGraph(const CVideoDeviceCatalog& catalog, QString profilePath, QObject* parent = nullptr);
+    CCaptureGraph(const CVideoDeviceCatalog& catalog, QString profilePath,
+                  QObject* parent = nullptr);
     ~CCaptureGraph() override;
 
     bool OpenCamera(CCaptureView* view);

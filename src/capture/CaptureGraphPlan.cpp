@@ -2,10 +2,12 @@
 
 #include "capture/CaptureSource.h"
 
-bool CaptureGraphPlan::Make(CCaptureSource& source, const CaptureFrameRate& rate, CaptureGraphPlan& plan) {
+bool CaptureGraphPlan::Make(CCaptureSource& source, const CaptureFrameRate& rate,
+                            CaptureGraphPlan& plan) {
     plan = {};
     const std::vector<VideoFormat> formats = source.Formats();
-    const int chosen = ChooseCaptureFormat(formats, [&source](const VideoFormat& f) { return source.TrySetFormat(f); });
+    const int chosen = ChooseCaptureFormat(
+        formats, [&source](const VideoFormat& f) { return source.TrySetFormat(f); });
     if (chosen >= 0) {
         plan.format = formats[std::size_t(chosen)];
         plan.formatChosen = true;

@@ -40,9 +40,10 @@ private:
     int width = 0;
     int height = 0;
     mutable std::mutex lock;
-    PageRect pageRect;        // guarded by lock
-    CPictureBuffer frames[2]; // [front] is latestFrame, guarded by lock; the other is the callback's
-    int front = 0;            // guarded by lock
-    bool hasFrame = false;    // guarded by lock
+    PageRect pageRect; // guarded by lock
+    CPictureBuffer
+        frames[2];         // [front] is latestFrame, guarded by lock; the other is the callback's
+    int front = 0;         // guarded by lock
+    bool hasFrame = false; // guarded by lock
     std::atomic<std::uint64_t> frameCount{0};
 };

@@ -5,8 +5,8 @@
 namespace {
 constexpr int kBar = 4;
 
-void FillRed(std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, int left, int top,
-             int right, int bottom) {
+void FillRed(std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, int left,
+             int top, int right, int bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width);
@@ -22,7 +22,8 @@ void FillRed(std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int heigh
 }
 } // namespace
 
-void PaintPageMarker(std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, const PageRect& r) {
+void PaintPageMarker(std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height,
+                     const PageRect& r) {
     if (r.IsEmpty() || !firstRow)
         return;
     FillRed(firstRow, stride, width, height, r.left, r.top, r.right, r.top + kBar);

@@ -52,7 +52,9 @@ bool BottomUpView(GstSample* sample, GstMapInfo& map, CaptureFrame& frame) {
     return true;
 }
 
-void UnrefFrameData(gpointer data) { delete static_cast<std::shared_ptr<const QByteArray>*>(data); }
+void UnrefFrameData(gpointer data) {
+    delete static_cast<std::shared_ptr<const QByteArray>*>(data);
+}
 
 QString CapsText(const CMediaPipeline::Settings& settings) {
     QString caps;
@@ -62,15 +64,17 @@ QString CapsText(const CMediaPipeline::Settings& settings) {
     else if (format.subtype == QLatin1String("YUY2"))
         caps = QStringLiteral("video/x-raw,format=YUY2");
     if (format.width > 0 && format.height > 0) {
-        const QString size = QStringLiteral(",width=%1,height=%2").arg(format.width).arg(format.height);
+        const QString size =
+            QStringLiteral(",width=%1,height=%2").arg(format.width).arg(format.height);
         if (caps.isEmpty())
             caps = QStringLiteral("video/x-raw") + size + QStringLiteral(";image/jpeg") + size;
         else
             caps += size;
     }
     if (settings.forceRate && settings.interval.numerator > 0) {
-        const QString rate =
-            QStringLiteral(",framerate=%1/%2").arg(settings.interval.denominator).arg(settings.interval.numerator);
+        const QString rate = QStringLiteral(",framerate=%1/%2")
+                                 .arg(settings.interval.denominator)
+                                 .arg(settings.interval.numerator);
         caps.replace(u';', rate + u';');
         caps += rate;
     }
@@ -104,11 +108,11 @@ void CMediaPipeline::Private::NeedData(GstAppSrc* source, guint, gpointer self) 
     }
     auto* holder = new std::shared_ptr<const QByteArray>(std::move(jpeg));
     GstBuffer* buffer = gst_buffer_new_wrapped_full(
-        GST_MEMORY_FLAG_READONLY, const_cast<char*>((*holder)->constData()), gsize((*holder)->size()), 0,
-        gsize((*holder)->size()), holder, UnrefFrameData);
+        GST_MEMORY_FLAG_READONLY, const_cast<char*>((*holder)->constData()),
+        gsize((*holder)->size()), 0, gsize((*holder)->size()), holder, UnrefFrameData);
     const FrameInterval interval = d->settings.interval;
-    const GstClockTime duration =
-        gst_util_uint64_scale(GST_SECOND, guint64(interval.numerator), guint64(interval.denominator));
+    const GstClockTime duration = gst_util_uint64_scale(GST_SECOND, guint64(interval.numerator),
+                                                        guint64(interval.denominator));
     const std::uint64_t index = d->pushed++;
     GST_BUFFER_PTS(buffer) = index * duration;
     GST_BUFFER_DURATION(buffer) = duration;
@@ -121,7 +125,8 @@ GstBusSyncReply CMediaPipeline::Private::BusMessage(GstBus*, GstMessage* message
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
-        const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("capture error");
+        const QString text =
+            error ? QString::fromUtf8(error->message) : QStringLiteral("capture error");
         if (error)
             g_error_free(error);
         g_free(debug);
@@ -136,13 +141,21 @@ GstBusSyncReply CMediaPipeline::Private::BusMessage(GstBus*, GstMessage* message
 
 CMediaPipeline::CMediaPipeline() : d(std::make_unique<Private>()) {}
 
-CMediaPipeline::~CMediaPipeline() { TearDown(); }
+CMediaPipeline::~CMediaPipeline() {
+    TearDown();
+}
 
-bool CMediaPipeline::Initialise() { return gst_init_check(nullptr, nullptr, nullptr); }
+bool CMediaPipeline::Initialise() {
+    return gst_init_check(nullptr, nullptr, nullptr);
+}
 
-bool CMediaPipeline::IsBuilt() const { return d->pipeline != nullptr; }
+bool CMediaPipeline::IsBuilt() const {
+    return d->pipeline != nullptr;
+}
 
-QString CMediaPipeline::Description() const { return d->description; }
+QString CMediaPipeline::Description() const {
+    return d->description;
+}
 
 bool CMediaPipeline::Build(const Settings& settings, FrameHandler onFrame, ErrorHandler onError) {
     TearDown();
@@ -162,13 +175,15 @@ bool CMediaPipeline::Build(const Settings& settings, FrameHandler onFrame, Error
             d->settings.interval = {1, 15};
             d->settings.forceRate = true;
         }
-        source = QStringLiteral("appsrc name=source is-live=true format=time max-bytes=0 caps=\"%1\"")
-                     .arg(CapsText(d->settings));
+        source =
+            QStringLiteral("appsrc name=source is-live=true format=time max-bytes=0 caps=\"%1\"")
+                .arg(CapsText(d->settings));
         jpeg = true;
     } else {
         if (settings.source.v4l2Device.isEmpty())
             return false;
-        // The device path is outside input: quoted as a property value, never parsed as pipeline text.
+        // The device path is outside input: quoted as a property value, never parsed as pipeline
+        // text.
         source = QStringLiteral("v4l2src name=source");
         if (!caps.isEmpty())
             source += QStringLiteral(" ! %1").arg(caps);
@@ -208,7 +223,8 @@ bool CMediaPipeline::Build(const Settings& settings, FrameHandler onFrame, Error
         gst_app_src_set_callbacks(GST_APP_SRC(sourceElement), &callbacks, d.get(), nullptr);
         gst_app_src_set_max_buffers(GST_APP_SRC(sourceElement), 2);
     } else {
-        g_object_set(sourceElement, "device", settings.source.v4l2Device.toLocal8Bit().constData(), nullptr);
+        g_object_set(sourceElement, "device", settings.source.v4l2Device.toLocal8Bit().constData(),
+                     nullptr);
         gst_object_unref(sourceElement);
     }
     // The simulated camera is paced by the sink's clock; a real one by the device.

@@ -16,8 +16,8 @@ class CMediaPipeline {
 public:
     struct Settings {
         MediaSourceSpec source;
-        VideoFormat format;          // an empty subtype: the device's own choice at that size
-        bool forceRate = false;      // ask for `interval` as the frame interval
+        VideoFormat format;     // an empty subtype: the device's own choice at that size
+        bool forceRate = false; // ask for `interval` as the frame interval
         FrameInterval interval;
     };
     // Streaming thread: one frame, valid only during the call.

@@ -22,7 +22,8 @@ std::shared_ptr<const QByteArray> EncodeJpeg(const QImage& image) {
     std::vector<std::uint8_t> encoded;
     if (!picture.Encode(encoded, kPictureTypeJpg))
         return nullptr;
-    return std::make_shared<const QByteArray>(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size()));
+    return std::make_shared<const QByteArray>(reinterpret_cast<const char*>(encoded.data()),
+                                              qsizetype(encoded.size()));
 }
 } // namespace
 
@@ -68,12 +69,36 @@ FrameIntervalOffer CSimulatedCamera::FrameIntervals(const VideoFormat&) {
 
 std::vector<VideoControl> CSimulatedCamera::Controls() {
     std::lock_guard guard(lock);
-    VideoControl brightness{kBrightness, QStringLiteral("Brightness"), VideoControl::kInteger, -64, 64, 1, 0,
-                            look.brightness, {}, {}};
-    VideoControl contrast{kContrast, QStringLiteral("Contrast"), VideoControl::kInteger, 0, 200, 1, 100,
-                          look.contrast, {}, {}};
-    VideoControl angle{kPageAngle, QStringLiteral("Page angle"), VideoControl::kInteger, -15, 15, 1, 3,
-                       look.angleDegrees, {}, {}};
+    VideoControl brightness{kBrightness,
+                            QStringLiteral("Brightness"),
+                            VideoControl::kInteger,
+                            -64,
+                            64,
+                            1,
+                            0,
+                            look.brightness,
+                            {},
+                            {}};
+    VideoControl contrast{kContrast,
+                          QStringLiteral("Contrast"),
+                          VideoControl::kInteger,
+                          0,
+                          200,
+                          1,
+                          100,
+                          look.contrast,
+                          {},
+                          {}};
+    VideoControl angle{kPageAngle,
+                       QStringLiteral("Page angle"),
+                       VideoControl::kInteger,
+                       -15,
+                       15,
+                       1,
+                       3,
+                       look.angleDegrees,
+                       {},
+                       {}};
     return {brightness, contrast, angle};
 }
 
@@ -112,7 +137,8 @@ MediaSourceSpec CSimulatedCamera::MediaSource() {
 void CSimulatedCamera::RenderFrames() {
     frames.clear();
     for (int i = 0; i < kFramesInTurn; ++i) {
-        auto jpeg = EncodeJpeg(RenderSimulatedPage(current.width, current.height, look, unsigned(i + 1)));
+        auto jpeg =
+            EncodeJpeg(RenderSimulatedPage(current.width, current.height, look, unsigned(i + 1)));
         if (!jpeg)
             break;
         frames.push_back(std::move(jpeg));

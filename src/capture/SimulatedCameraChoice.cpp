@@ -9,7 +9,8 @@ void TakeSize(const QString& value, SimulatedCameraChoice& choice) {
 }
 } // namespace
 
-SimulatedCameraChoice SimulatedCameraChoice::From(const QStringList& arguments, const QString& variable) {
+SimulatedCameraChoice SimulatedCameraChoice::From(const QStringList& arguments,
+                                                  const QString& variable) {
     SimulatedCameraChoice choice;
     const QString value = variable.trimmed();
     if (!value.isEmpty() && value != QLatin1String("0")) {

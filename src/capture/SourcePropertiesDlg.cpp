@@ -22,7 +22,8 @@ CSourcePropertiesDlg::CSourcePropertiesDlg(CCaptureSource& device, QWidget* pare
         if (control.kind == VideoControl::kBoolean) {
             auto* box = new QCheckBox;
             box->setChecked(control.value != 0);
-            connect(box, &QCheckBox::toggled, this, [this, id](bool on) { source.SetControl(id, on ? 1 : 0); });
+            connect(box, &QCheckBox::toggled, this,
+                    [this, id](bool on) { source.SetControl(id, on ? 1 : 0); });
             editor = box;
         } else if (control.kind == VideoControl::kMenu) {
             auto* list = new QComboBox;
@@ -31,8 +32,9 @@ CSourcePropertiesDlg::CSourcePropertiesDlg(CCaptureSource& device, QWidget* pare
                 if (control.menuValues[i] == control.value)
                     list->setCurrentIndex(int(i));
             }
-            connect(list, &QComboBox::activated, this,
-                    [this, id, list](int index) { source.SetControl(id, list->itemData(index).toInt()); });
+            connect(list, &QComboBox::activated, this, [this, id, list](int index) {
+                source.SetControl(id, list->itemData(index).toInt());
+            });
             editor = list;
         } else {
             auto* row = new QWidget;

@@ -23,7 +23,9 @@ bool ReadAttribute(const QString& path, QString& value) {
     return true;
 }
 
-int NodeNumber(const QString& node) { return node.mid(5).toInt(); }
+int NodeNumber(const QString& node) {
+    return node.mid(5).toInt();
+}
 
 // Serials go into the instance id only when they cannot break it apart or reach another path.
 bool IsPlainSerial(const QString& serial) {
@@ -46,9 +48,11 @@ QString CSysfsDeviceCatalog::DisplayName(const QString& node) const {
     // The node's device link leads to the USB interface; the USB device is the nearest folder
     // above it that carries the vendor and product ids.
     QString folder = QFileInfo(sysfsRoot + QStringLiteral("/class/video4linux/") + node +
-                               QStringLiteral("/device")).canonicalFilePath();
+                               QStringLiteral("/device"))
+                         .canonicalFilePath();
     const QString top = QFileInfo(sysfsRoot).canonicalFilePath();
-    for (int depth = 0; depth < 4 && !folder.isEmpty() && folder.startsWith(top) && folder != top; ++depth) {
+    for (int depth = 0; depth < 4 && !folder.isEmpty() && folder.startsWith(top) && folder != top;
+         ++depth) {
         QString vendor;
         QString product;
         if (ReadAttribute(folder + QStringLiteral("/idVendor"), vendor) &&
@@ -57,7 +61,8 @@ QString CSysfsDeviceCatalog::DisplayName(const QString& node) const {
                 return fallback;
             QString serial;
             const QString port = QFileInfo(folder).fileName();
-            if (!ReadAttribute(folder + QStringLiteral("/serial"), serial) || !IsPlainSerial(serial))
+            if (!ReadAttribute(folder + QStringLiteral("/serial"), serial) ||
+                !IsPlainSerial(serial))
                 serial = port;
             if (!IsPlainSerial(serial))
                 return fallback;
@@ -73,7 +78,8 @@ bool CSysfsDeviceCatalog::Enumerate(std::vector<VideoDeviceInfo>& devices) const
     const QDir classFolder(sysfsRoot + QStringLiteral("/class/video4linux"));
     static const QRegularExpression nodeName(QStringLiteral("^video[0-9]{1,6}$"));
     QStringList nodes;
-    for (const QString& entry : classFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+    for (const QString& entry :
+         classFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
         if (nodeName.match(entry).hasMatch())
             nodes.push_back(entry);
     }

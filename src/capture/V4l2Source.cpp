@@ -35,12 +35,14 @@ std::uint32_t FourccOf(const QString& subtype) {
 }
 
 QString ControlName(const __u8* name, std::size_t size) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(name), qsizetype(strnlen(reinterpret_cast<const char*>(name), size)));
+    return QString::fromUtf8(reinterpret_cast<const char*>(name),
+                             qsizetype(strnlen(reinterpret_cast<const char*>(name), size)));
 }
 
 } // namespace
 
-CV4l2Source::CV4l2Source(const QString& path, const QString& name) : devicePath(path), friendlyName(name) {
+CV4l2Source::CV4l2Source(const QString& path, const QString& name)
+    : devicePath(path), friendlyName(name) {
     fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
 }
 
@@ -90,7 +92,8 @@ bool CV4l2Source::TrySetFormat(const VideoFormat& format) {
     wanted.fmt.pix.field = V4L2_FIELD_ANY;
     if (Ioctl(fd, VIDIOC_TRY_FMT, &wanted) < 0)
         return false;
-    return int(wanted.fmt.pix.width) == format.width && int(wanted.fmt.pix.height) == format.height &&
+    return int(wanted.fmt.pix.width) == format.width &&
+           int(wanted.fmt.pix.height) == format.height &&
            wanted.fmt.pix.pixelformat == FourccOf(format.subtype);
 }
 
@@ -99,7 +102,8 @@ VideoFormat CV4l2Source::CurrentFormat() {
     current.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (fd < 0 || Ioctl(fd, VIDIOC_G_FMT, &current) < 0)
         return {};
-    return {SubtypeOf(current.fmt.pix.pixelformat), int(current.fmt.pix.width), int(current.fmt.pix.height)};
+    return {SubtypeOf(current.fmt.pix.pixelformat), int(current.fmt.pix.width),
+            int(current.fmt.pix.height)};
 }
 
 FrameIntervalOffer CV4l2Source::FrameIntervals(const VideoFormat& format) {
@@ -115,11 +119,14 @@ FrameIntervalOffer CV4l2Source::FrameIntervals(const VideoFormat& format) {
         if (Ioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) < 0)
             break;
         if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
-            offer.discrete.push_back({int(interval.discrete.numerator), int(interval.discrete.denominator)});
+            offer.discrete.push_back(
+                {int(interval.discrete.numerator), int(interval.discrete.denominator)});
         } else {
             offer.continuous = true;
-            offer.shortest = {int(interval.stepwise.min.numerator), int(interval.stepwise.min.denominator)};
-            offer.longest = {int(interval.stepwise.max.numerator), int(interval.stepwise.max.denominator)};
+            offer.shortest = {int(interval.stepwise.min.numerator),
+                              int(interval.stepwise.min.denominator)};
+            offer.longest = {int(interval.stepwise.max.numerator),
+                             int(interval.stepwise.max.denominator)};
             break;
         }
     }
@@ -133,9 +140,10 @@ std::vector<VideoControl> CV4l2Source::Controls() {
     v4l2_queryctrl query{};
     query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
     while (Ioctl(fd, VIDIOC_QUERYCTRL, &query) == 0) {
-        const bool usable = !(query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)) &&
-                            (query.type == V4L2_CTRL_TYPE_INTEGER || query.type == V4L2_CTRL_TYPE_BOOLEAN ||
-                             query.type == V4L2_CTRL_TYPE_MENU);
+        const bool usable =
+            !(query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)) &&
+            (query.type == V4L2_CTRL_TYPE_INTEGER || query.type == V4L2_CTRL_TYPE_BOOLEAN ||
+             query.type == V4L2_CTRL_TYPE_MENU);
         if (usable) {
             VideoControl control;
             control.id = query.id;
@@ -149,7 +157,8 @@ std::vector<VideoControl> CV4l2Source::Controls() {
             control.defaultValue = query.default_value;
             v4l2_control current{};
             current.id = query.id;
-            control.value = Ioctl(fd, VIDIOC_G_CTRL, &current) == 0 ? current.value : query.default_value;
+            control.value =
+                Ioctl(fd, VIDIOC_G_CTRL, &current) == 0 ? current.value : query.default_value;
             if (control.kind == VideoControl::kMenu) {
                 for (int index = query.minimum; index <= query.maximum; ++index) {
                     v4l2_querymenu item{};

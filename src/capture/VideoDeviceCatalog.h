@@ -9,10 +9,10 @@ class CCaptureSource;
 
 // One video capture device as the device list shows it.
 struct VideoDeviceInfo {
-    QString node;          // "video0"
-    QString devicePath;    // "/dev/video0"
-    QString displayName;   // usb#vid_xxxx&pid_yyyy#<serial or port>#{node}, or v4l2:<node>
-    QString friendlyName;  // the driver's name of the device
+    QString node;         // "video0"
+    QString devicePath;   // "/dev/video0"
+    QString displayName;  // usb#vid_xxxx&pid_yyyy#<serial or port>#{node}, or v4l2:<node>
+    QString friendlyName; // the driver's name of the device
     bool hasFriendlyName = false;
 };
 

@@ -6,7 +6,8 @@
 
 #include <QDir>
 
-CVideoDeviceManager::CVideoDeviceManager(const CVideoDeviceCatalog& devices, std::function<QString()> tool)
+CVideoDeviceManager::CVideoDeviceManager(const CVideoDeviceCatalog& devices,
+                                         std::function<QString()> tool)
     : catalog(devices), deviceTool(std::move(tool)) {}
 
 bool CVideoDeviceManager::Select(const QStringList& pidVid) {
@@ -37,7 +38,8 @@ bool CVideoDeviceManager::SetDeviceEnabled(const QString& instanceId, bool enabl
         return false;
     // An argument list, not a command line: the id reaches the tool as one argument whatever
     // characters it holds.
-    const QStringList arguments{enable ? QStringLiteral("-enable") : QStringLiteral("-disable"), instanceId};
+    const QStringList arguments{enable ? QStringLiteral("-enable") : QStringLiteral("-disable"),
+                                instanceId};
     const CProcessRunner::Result result = CProcessRunner::Start(program, arguments, true, true);
     return result.started && result.exitCode == 0;
 }

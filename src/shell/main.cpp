@@ -30,9 +30,9 @@ int main(int argc, char* argv[]) {
     CVideoDeviceManager devices(*cameras, [&running] {
         if (!running)
             return QString();
-        return CVideoDeviceManager::DeviceToolPath(running->ProgramFolder(),
-                                                   running->Config().GetString(QStringLiteral("NORMAL"),
-                                                                               QStringLiteral("Devcon")));
+        return CVideoDeviceManager::DeviceToolPath(
+            running->ProgramFolder(),
+            running->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
     });
     environment.deviceManager = &devices;
 

@@ -91,19 +91,32 @@ TEST(CaptureGraphPlanTest, FormatAndFrameRateChoices) {
     source.tried.clear();
     ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(1, 15.0), plan));
     EXPECT_EQ(plan.format, source.defaultFormat);
-    EXPECT_EQ(source.tried, (std::vector<VideoFormat>{mjpg2048, yuy2592})); // a refusal lets the walk go on
+    EXPECT_EQ(source.tried,
+              (std::vector<VideoFormat>{mjpg2048, yuy2592})); // a refusal lets the walk go on
 
-    EXPECT_FALSE(CaptureGraphPlan::Make(source, Rate(1, 25.0), plan)); // a refused rate fails the build
-    ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(0, 25.0), plan));  // unless it is not forced
+    EXPECT_FALSE(
+        CaptureGraphPlan::Make(source, Rate(1, 25.0), plan)); // a refused rate fails the build
+    ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(0, 25.0), plan)); // unless it is not forced
     EXPECT_FALSE(plan.forceRate);
 }
 
 TEST(SourcePropertiesDlgTest, ControlsAsTheDeviceListsThemChangeItAtOnce) {
     CFakeSource source;
-    VideoControl brightness{10, QStringLiteral("Brightness"), VideoControl::kInteger, 0, 255, 1, 128, 100, {}, {}};
-    VideoControl focus{11, QStringLiteral("Focus, Automatic"), VideoControl::kBoolean, 0, 1, 1, 1, 1, {}, {}};
-    VideoControl power{12, QStringLiteral("Power Line Frequency"), VideoControl::kMenu, 0, 2, 1, 1, 2, {0, 1, 2},
-                       {QStringLiteral("Disabled"), QStringLiteral("50 Hz"), QStringLiteral("60 Hz")}};
+    VideoControl brightness{
+        10, QStringLiteral("Brightness"), VideoControl::kInteger, 0, 255, 1, 128, 100, {}, {}};
+    VideoControl focus{
+        11, QStringLiteral("Focus, Automatic"), VideoControl::kBoolean, 0, 1, 1, 1, 1, {}, {}};
+    VideoControl power{
+        12,
+        QStringLiteral("Power Line Frequency"),
+        VideoControl::kMenu,
+        0,
+        2,
+        1,
+        1,
+        2,
+        {0, 1, 2},
+        {QStringLiteral("Disabled"), QStringLiteral("50 Hz"), QStringLiteral("60 Hz")}};
     source.controls = {brightness, focus, power};
     CSourcePropertiesDlg dialog(source);
     auto* slider = dialog.findChild<QWidget*>(QStringLiteral("control10"))->findChild<QSlider*>();
@@ -118,7 +131,8 @@ TEST(SourcePropertiesDlgTest, ControlsAsTheDeviceListsThemChangeItAtOnce) {
     check->setChecked(false);
     list->setCurrentIndex(1);
     emit list->activated(1);
-    EXPECT_EQ(source.changes, (std::vector<std::pair<std::uint32_t, int>>{{10, 140}, {11, 0}, {12, 1}}));
+    EXPECT_EQ(source.changes,
+              (std::vector<std::pair<std::uint32_t, int>>{{10, 140}, {11, 0}, {12, 1}}));
 }
 
 TEST(SimulatedCameraTest, ControlsChangeThePicture) {
@@ -166,7 +180,9 @@ struct CaptureGraphTest : ::testing::Test {
     }
 };
 
-bool IsRed(const std::uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 255; }
+bool IsRed(const std::uint8_t* p) {
+    return p[0] == 0 && p[1] == 0 && p[2] == 255;
+}
 
 TEST_F(CaptureGraphTest, TenSecondsOfFramesWithTheMarkerAtTheExpectedRows) {
     CCaptureGraph graph(catalog, profile);
@@ -189,12 +205,14 @@ TEST_F(CaptureGraphTest, TenSecondsOfFramesWithTheMarkerAtTheExpectedRows) {
         graph.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
             ++frames;
             const int middle = (rect.left + rect.right) / 2;
-            const bool marker = IsRed(latest.Row(rect.top) + 3 * middle) && IsRed(latest.Row(rect.top + 3) + 3 * middle) &&
-                                !IsRed(latest.Row(rect.top + 4) + 3 * middle) &&
-                                IsRed(latest.Row(rect.bottom - 1) + 3 * middle) &&
-                                !IsRed(latest.Row(rect.bottom) + 3 * middle) &&
-                                IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * rect.left) &&
-                                !IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * (rect.left - 1));
+            const bool marker =
+                IsRed(latest.Row(rect.top) + 3 * middle) &&
+                IsRed(latest.Row(rect.top + 3) + 3 * middle) &&
+                !IsRed(latest.Row(rect.top + 4) + 3 * middle) &&
+                IsRed(latest.Row(rect.bottom - 1) + 3 * middle) &&
+                !IsRed(latest.Row(rect.bottom) + 3 * middle) &&
+                IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * rect.left) &&
+                !IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * (rect.left - 1));
             if (marker)
                 ++marked;
             // The desk is dark at the frame's corner, the page light in the middle.
@@ -216,7 +234,8 @@ TEST_F(CaptureGraphTest, TenSecondsOfFramesWithTheMarkerAtTheExpectedRows) {
     EXPECT_EQ(QFile(bmp).size(), 15116598);
     CPictureBuffer saved;
     ASSERT_TRUE(saved.Load(bmp, kPictureTypeBmp));
-    EXPECT_FALSE(IsRed(saved.Row(rect.top) + 3 * ((rect.left + rect.right) / 2))); // the photograph has no marker
+    EXPECT_FALSE(IsRed(saved.Row(rect.top) +
+                       3 * ((rect.left + rect.right) / 2))); // the photograph has no marker
 
     EXPECT_TRUE(graph.StopPreview());
     EXPECT_FALSE(graph.IsRunning());
@@ -258,7 +277,8 @@ TEST_F(CaptureGraphTest, TheSmallerSizeOnRequestAndNoMarkerWithoutAFieldOfView) 
 TEST_F(CaptureGraphTest, ARefusedFrameRateFailsTheStartAndAVanishedDeviceIsReported) {
     {
         QSettings settings(profile, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("vanto/FrameRate"), QStringLiteral("100000")); // 100 per second
+        settings.setValue(QStringLiteral("vanto/FrameRate"),
+                          QStringLiteral("100000")); // 100 per second
     }
     CCaptureGraph refused(catalog, profile);
     ASSERT_TRUE(refused.OpenCamera(&view));
@@ -292,7 +312,8 @@ TEST(CaptureGraphDevicesTest, NoDeviceFailsAndMoreThanTenKeepTheFirstTen) {
 
     CFakeSysfs many;
     for (int i = 0; i < 12; ++i)
-        many.AddUsbCamera(i, QStringLiteral("1-%1").arg(i + 1), QStringLiteral("046d"), QStringLiteral("0825"));
+        many.AddUsbCamera(i, QStringLiteral("1-%1").arg(i + 1), QStringLiteral("046d"),
+                          QStringLiteral("0825"));
     QFile::remove(many.NodeFolder(0) + QStringLiteral("/name")); // first slot without a name
     CSysfsDeviceCatalog twelve(many.Root(), many.Root() + QStringLiteral("/no-dev"));
     CCaptureGraph devices(twelve, QString());
@@ -302,7 +323,8 @@ TEST(CaptureGraphDevicesTest, NoDeviceFailsAndMoreThanTenKeepTheFirstTen) {
     EXPECT_FALSE(devices.StartPreview());
 
     CFakeSysfs unopenable;
-    unopenable.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("046d"), QStringLiteral("0825"));
+    unopenable.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("046d"),
+                            QStringLiteral("0825"));
     CSysfsDeviceCatalog gone(unopenable.Root(), unopenable.Root() + QStringLiteral("/no-dev"));
     CCaptureGraph vanished(gone, QString());
     EXPECT_FALSE(vanished.OpenCamera(&view)); // named, but its node cannot be opened

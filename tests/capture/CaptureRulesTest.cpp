@@ -15,11 +15,13 @@ TEST(FrameRateTest, DurationGivesTheRateTruncatedToTwoDecimals) {
         long long duration;
         double rate;
     };
-    const Case cases[] = {
-        {0, 15.0},         {-5, 15.0},      {333333, 30.0},  {3333333, 3.0},
-        {400000, 25.0},    {666666, 15.0},  {666667, 14.99}, {10000000, 1.0},
-        {30000000000, 15.0}, // 0.0003 per second truncates to 0: the fallback
-    };
+    const Case
+        cases[] =
+            {
+                {0, 15.0},           {-5, 15.0},     {333333, 30.0},  {3333333, 3.0},
+                {400000, 25.0},      {666666, 15.0}, {666667, 14.99}, {10000000, 1.0},
+                {30000000000, 15.0}, // 0.0003 per second truncates to 0: the fallback
+            };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(CaptureFrameRate::RateFromDuration(c.duration), c.rate) << c.duration;
 }
@@ -42,7 +44,7 @@ TEST(FrameRateTest, ProfileValuesIncludingBadOnes) {
     };
     const Case cases[] = {
         {nullptr, nullptr, 1, 14.99}, // defaults
-        {"0", "333333", 0, 30.0},     {"1", "0", 1, 15.0},      {"1", "-400000", 1, 15.0},
+        {"0", "333333", 0, 30.0},     {"1", "0", 1, 15.0},          {"1", "-400000", 1, 15.0},
         {"1", "fast", 1, 15.0},       {"2", "400000 ; c", 2, 25.0},
     };
     for (const Case& c : cases) {
@@ -50,7 +52,8 @@ TEST(FrameRateTest, ProfileValuesIncludingBadOnes) {
             QSettings profile(path, QSettings::IniFormat);
             profile.clear();
             if (c.useFrameRate)
-                profile.setValue(QStringLiteral("vanto/UseFrameRate"), QString::fromUtf8(c.useFrameRate));
+                profile.setValue(QStringLiteral("vanto/UseFrameRate"),
+                                 QString::fromUtf8(c.useFrameRate));
             if (c.frameRate)
                 profile.setValue(QStringLiteral("vanto/FrameRate"), QString::fromUtf8(c.frameRate));
         }
@@ -75,7 +78,8 @@ TEST(CaptureFormatTest, TheFirstPreferredFormatTheDeviceAcceptsWins) {
     EXPECT_EQ(ChooseCaptureFormat({yuy640, nv12}, acceptAll), -1);
     auto refuseMjpg = [](const VideoFormat& f) { return f.subtype != QLatin1String("MJPG"); };
     EXPECT_EQ(ChooseCaptureFormat({mjpg2048, yuy2592}, refuseMjpg), 1);
-    EXPECT_EQ(ChooseCaptureFormat({mjpg2048, yuy2592}, [](const VideoFormat&) { return false; }), -1);
+    EXPECT_EQ(ChooseCaptureFormat({mjpg2048, yuy2592}, [](const VideoFormat&) { return false; }),
+              -1);
     EXPECT_EQ(ChooseCaptureFormat({}, acceptAll), -1);
 }
 
@@ -99,7 +103,8 @@ TEST(CaptureFormatTest, FrameDurationMatchesWhatTheDeviceOffers) {
     EXPECT_EQ(chosen.denominator, 25);
     EXPECT_FALSE(MatchFrameDuration(range, 1, chosen)); // ten million per second
 
-    ASSERT_TRUE(MatchFrameDuration(FrameIntervalOffer{}, 666666, chosen)); // nothing known: as asked
+    ASSERT_TRUE(
+        MatchFrameDuration(FrameIntervalOffer{}, 666666, chosen)); // nothing known: as asked
     EXPECT_EQ(chosen.numerator, 333333);
     EXPECT_EQ(chosen.denominator, 5000000);
 }
@@ -122,7 +127,8 @@ TEST(PageGeometryTest, FieldOfViewTable) {
     };
     for (const Case& c : cases) {
         FieldOfViewScale scale;
-        ASSERT_EQ(FieldOfView(c.model, c.width, c.height, scale), c.found) << c.model << " " << c.width;
+        ASSERT_EQ(FieldOfView(c.model, c.width, c.height, scale), c.found)
+            << c.model << " " << c.width;
         if (c.found) {
             EXPECT_FLOAT_EQ(scale.sx, c.sx);
             EXPECT_FLOAT_EQ(scale.sy, c.sy);
@@ -161,9 +167,10 @@ TEST(PageGeometryTest, MarkerRectangles) {
             expected.right = expected.left + int(float(c.page.horizontal) * scale.sx);
             expected.bottom = expected.top + int(float(c.page.vertical) * scale.sy);
         }
-        EXPECT_EQ(rect, expected) << c.model << " " << c.width << "x" << c.height << " " << c.page.vertical << ","
-                                  << c.page.horizontal << " -> " << rect.left << "," << rect.top << "," << rect.right
-                                  << "," << rect.bottom;
+        EXPECT_EQ(rect, expected) << c.model << " " << c.width << "x" << c.height << " "
+                                  << c.page.vertical << "," << c.page.horizontal << " -> "
+                                  << rect.left << "," << rect.top << "," << rect.right << ","
+                                  << rect.bottom;
     }
 }
 
@@ -184,8 +191,10 @@ TEST(SimulatedCameraChoiceTest, OnlyAnExplicitSwitchChoosesIt) {
         {{QStringLiteral("--simulated-cameras")}, "", false, 2592},
     };
     for (const Case& c : cases) {
-        const SimulatedCameraChoice choice = SimulatedCameraChoice::From(c.arguments, QString::fromUtf8(c.variable));
-        EXPECT_EQ(choice.enabled, c.enabled) << c.arguments.join(u' ').toStdString() << " " << c.variable;
+        const SimulatedCameraChoice choice =
+            SimulatedCameraChoice::From(c.arguments, QString::fromUtf8(c.variable));
+        EXPECT_EQ(choice.enabled, c.enabled)
+            << c.arguments.join(u' ').toStdString() << " " << c.variable;
         EXPECT_EQ(choice.width, c.width);
     }
 }

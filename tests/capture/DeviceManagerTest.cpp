@@ -15,8 +15,9 @@
 
 namespace {
 
-const QStringList kPidVid{QStringLiteral("usb\\vid_1778&pid_0206"), QStringLiteral("usb\\vid_0ac8&pid_3610"),
-                          QStringLiteral("usb\\vid_0c45&pid_6366"), QStringLiteral("usb\\vid_1b3f&pid_2247")};
+const QStringList kPidVid{
+    QStringLiteral("usb\\vid_1778&pid_0206"), QStringLiteral("usb\\vid_0ac8&pid_3610"),
+    QStringLiteral("usb\\vid_0c45&pid_6366"), QStringLiteral("usb\\vid_1b3f&pid_2247")};
 
 struct DeviceManagerTest : ::testing::Test {
     CFakeSysfs sysfs;
@@ -32,11 +33,12 @@ TEST(DeviceIdsTest, DisplayNamesGiveInstanceAndHardwareIds) {
         const char* hardwareId;
     };
     const Case cases[] = {
-        {"usb#vid_1778&pid_0206#1-2#{video0}", "usb\\vid_1778&pid_0206\\1-2", "usb\\vid_1778&pid_0206"},
-        {"@device:pnp:\\\\?\\USB#VID_0AC8&PID_3610#AB12#{65e8}\\global", "usb\\vid_0ac8&pid_3610\\ab12",
-         "usb\\vid_0ac8&pid_3610"},
-        {"v4l2:video3", "v4l2:video3", ""},       // no "usb#": unchanged, lower case
-        {"usb#only", "usb#only", ""},              // no later '#'
+        {"usb#vid_1778&pid_0206#1-2#{video0}", "usb\\vid_1778&pid_0206\\1-2",
+         "usb\\vid_1778&pid_0206"},
+        {"@device:pnp:\\\\?\\USB#VID_0AC8&PID_3610#AB12#{65e8}\\global",
+         "usb\\vid_0ac8&pid_3610\\ab12", "usb\\vid_0ac8&pid_3610"},
+        {"v4l2:video3", "v4l2:video3", ""}, // no "usb#": unchanged, lower case
+        {"usb#only", "usb#only", ""},       // no later '#'
         {"Platform\\Grabber", "platform\\grabber", "platform"},
     };
     for (const Case& c : cases) {
@@ -62,7 +64,8 @@ TEST(DeviceToolPathTest, DevconStaysInsideTheProgramFolder) {
         {"~/tool", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CVideoDeviceManager::DeviceToolPath(QStringLiteral("/opt/tessel/"), QString::fromUtf8(c.devcon)),
+        EXPECT_EQ(CVideoDeviceManager::DeviceToolPath(QStringLiteral("/opt/tessel/"),
+                                                      QString::fromUtf8(c.devcon)),
                   QString::fromUtf8(c.path))
             << c.devcon;
 }
@@ -70,13 +73,16 @@ TEST(DeviceToolPathTest, DevconStaysInsideTheProgramFolder) {
 TEST_F(DeviceManagerTest, SysfsListsCaptureNodesInNodeOrderWithUsbDisplayNames) {
     ASSERT_TRUE(sysfs.IsValid());
     sysfs.AddUsbCamera(10, QStringLiteral("1-4"), QStringLiteral("0c45"), QStringLiteral("6366"));
-    sysfs.AddUsbCamera(2, QStringLiteral("1-2"), QStringLiteral("1778"), QStringLiteral("0206"), QStringLiteral("SN42"), true);
-    sysfs.AddUsbCamera(0, QStringLiteral("1-1.3"), QStringLiteral("046D"), QStringLiteral("0825"), QStringLiteral("bad#serial"));
+    sysfs.AddUsbCamera(2, QStringLiteral("1-2"), QStringLiteral("1778"), QStringLiteral("0206"),
+                       QStringLiteral("SN42"), true);
+    sysfs.AddUsbCamera(0, QStringLiteral("1-1.3"), QStringLiteral("046D"), QStringLiteral("0825"),
+                       QStringLiteral("bad#serial"));
     sysfs.AddOtherDevice(5, QStringLiteral("Grabber"));
     std::vector<VideoDeviceInfo> devices;
     ASSERT_TRUE(catalog.Enumerate(devices));
     ASSERT_EQ(devices.size(), 4u); // video3, the metadata node, is not a camera
-    EXPECT_EQ(devices[0].displayName, QStringLiteral("usb#vid_046D&pid_0825#1-1.3#{video0}")); // serial unusable: port
+    EXPECT_EQ(devices[0].displayName,
+              QStringLiteral("usb#vid_046D&pid_0825#1-1.3#{video0}")); // serial unusable: port
     EXPECT_EQ(devices[1].displayName, QStringLiteral("usb#vid_1778&pid_0206#SN42#{video2}"));
     EXPECT_EQ(devices[2].displayName, QStringLiteral("v4l2:video5"));
     EXPECT_EQ(devices[3].displayName, QStringLiteral("usb#vid_0c45&pid_6366#1-4#{video10}"));
@@ -107,12 +113,16 @@ TEST_F(DeviceManagerTest, NoVideoDeviceFailsTheEnumeration) {
 }
 
 TEST_F(DeviceManagerTest, TwoCamerasTheLastListedWinsAndAnUnknownDeviceIsSwitchedOffAndOn) {
-    sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"), QStringLiteral("0206"));   // item 1
-    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"));   // unknown
-    sysfs.AddUsbCamera(2, QStringLiteral("1-3"), QStringLiteral("0C45"), QStringLiteral("6366"));   // item 3
+    sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"),
+                       QStringLiteral("0206")); // item 1
+    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"),
+                       QStringLiteral("0825")); // unknown
+    sysfs.AddUsbCamera(2, QStringLiteral("1-3"), QStringLiteral("0C45"),
+                       QStringLiteral("6366")); // item 3
     ASSERT_TRUE(manager.Select(kPidVid));
     EXPECT_EQ(manager.CameraModel(), 3);
-    EXPECT_EQ(manager.DisabledDevices(), QStringList{QStringLiteral("usb\\vid_046d&pid_0825\\1-2")});
+    EXPECT_EQ(manager.DisabledDevices(),
+              QStringList{QStringLiteral("usb\\vid_046d&pid_0825\\1-2")});
     EXPECT_TRUE(manager.Restore());
     EXPECT_EQ(tool.Calls(), (QStringList{QStringLiteral("-disable usb\\vid_046d&pid_0825\\1-2"),
                                          QStringLiteral("-enable usb\\vid_046d&pid_0825\\1-2")}));
@@ -121,7 +131,8 @@ TEST_F(DeviceManagerTest, TwoCamerasTheLastListedWinsAndAnUnknownDeviceIsSwitche
 
 TEST_F(DeviceManagerTest, EmptyCameraListSwitchesEveryDeviceOff) {
     sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"), QStringLiteral("0206"));
-    sysfs.AddUsbCamera(2, QStringLiteral("1-2"), QStringLiteral("0ac8"), QStringLiteral("3610"), {}, true);
+    sysfs.AddUsbCamera(2, QStringLiteral("1-2"), QStringLiteral("0ac8"), QStringLiteral("3610"), {},
+                       true);
     ASSERT_TRUE(manager.Select({}));
     EXPECT_EQ(manager.CameraModel(), 0);
     EXPECT_EQ(manager.DisabledDevices().size(), 2);
@@ -134,14 +145,16 @@ TEST_F(DeviceManagerTest, AFailingToolLeavesTheDeviceOutOfTheListAndRestoreRepor
     sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0826"));
     tool.FailFor(QStringLiteral("usb\\vid_046d&pid_0825\\1-1"));
     ASSERT_TRUE(manager.Select(kPidVid));
-    EXPECT_EQ(manager.DisabledDevices(), QStringList{QStringLiteral("usb\\vid_046d&pid_0826\\1-2")});
+    EXPECT_EQ(manager.DisabledDevices(),
+              QStringList{QStringLiteral("usb\\vid_046d&pid_0826\\1-2")});
     tool.FailFor(QStringLiteral("usb\\vid_046d&pid_0826\\1-2"));
     EXPECT_FALSE(manager.Restore());
 }
 
 TEST_F(DeviceManagerTest, MoreThanTenDevicesAreAllMatchedOrSwitched) {
     for (int i = 0; i < 12; ++i)
-        sysfs.AddUsbCamera(i, QStringLiteral("1-%1").arg(i + 1), QStringLiteral("046d"), QStringLiteral("08%1").arg(10 + i));
+        sysfs.AddUsbCamera(i, QStringLiteral("1-%1").arg(i + 1), QStringLiteral("046d"),
+                           QStringLiteral("08%1").arg(10 + i));
     sysfs.AddUsbCamera(12, QStringLiteral("2-1"), QStringLiteral("1b3f"), QStringLiteral("2247"));
     ASSERT_TRUE(manager.Select(kPidVid));
     EXPECT_EQ(manager.CameraModel(), 4);
@@ -153,8 +166,10 @@ TEST_F(DeviceManagerTest, WithoutAToolNothingIsSwitched) {
     CVideoDeviceManager noTool(catalog, [] { return QString(); });
     EXPECT_TRUE(noTool.Select(kPidVid));
     EXPECT_TRUE(noTool.DisabledDevices().isEmpty());
-    CVideoDeviceManager missingTool(catalog, [this] { return sysfs.Root() + QStringLiteral("/missing.sh"); });
-    EXPECT_FALSE(missingTool.SetDeviceEnabled(QStringLiteral("usb\\vid_046d&pid_0825\\1-1"), false));
+    CVideoDeviceManager missingTool(
+        catalog, [this] { return sysfs.Root() + QStringLiteral("/missing.sh"); });
+    EXPECT_FALSE(
+        missingTool.SetDeviceEnabled(QStringLiteral("usb\\vid_046d&pid_0825\\1-1"), false));
 }
 
 TEST(SimulatedCatalogTest, TheSimulatedCameraIsTheFirstShippedModelAndSwitchesNothing) {
@@ -186,7 +201,8 @@ struct DeviceToolTest : ::testing::Test {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TESSEL_SYSFS_ROOT"), sysfs.Root());
         process.setProcessEnvironment(environment);
-        process.start(qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/resources/bin/usb-device-switch.sh"),
+        process.start(qEnvironmentVariable("TESSEL_SOURCE_DIR") +
+                          QStringLiteral("/resources/bin/usb-device-switch.sh"),
                       arguments);
         if (!process.waitForFinished(10000))
             return -1;
@@ -196,11 +212,13 @@ struct DeviceToolTest : ::testing::Test {
 
 TEST_F(DeviceToolTest, SwitchesTheNamedUsbDeviceOffAndOn) {
     sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("046d"), QStringLiteral("0825"));
-    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"), QStringLiteral("SN9"));
+    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"),
+                       QStringLiteral("SN9"));
     EXPECT_EQ(Run({QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1")}), 0);
     EXPECT_EQ(sysfs.Authorized(QStringLiteral("1-1")), QStringLiteral("0"));
     EXPECT_EQ(sysfs.Authorized(QStringLiteral("1-2")), QStringLiteral("1"));
-    EXPECT_EQ(Run({QStringLiteral("-disable"), QStringLiteral("USB\\VID_046D&PID_0825\\sn9")}), 0); // by serial
+    EXPECT_EQ(Run({QStringLiteral("-disable"), QStringLiteral("USB\\VID_046D&PID_0825\\sn9")}),
+              0); // by serial
     EXPECT_EQ(sysfs.Authorized(QStringLiteral("1-2")), QStringLiteral("0"));
     EXPECT_EQ(Run({QStringLiteral("-enable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1")}), 0);
     EXPECT_EQ(sysfs.Authorized(QStringLiteral("1-1")), QStringLiteral("1"));
@@ -212,7 +230,8 @@ TEST_F(DeviceToolTest, RefusesWhatDoesNotNameOneUsbDevice) {
         {QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\..")},
         {QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1/../../x")},
         {QStringLiteral("-disable"), QStringLiteral("v4l2:video0")},
-        {QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-9")}, // no such device
+        {QStringLiteral("-disable"),
+         QStringLiteral("usb\\vid_046d&pid_0825\\1-9")}, // no such device
         {QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1\n")},
         {QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1 ; touch x")},
         {QStringLiteral("-remove"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1")},
@@ -226,7 +245,8 @@ TEST_F(DeviceToolTest, RefusesWhatDoesNotNameOneUsbDevice) {
 
 TEST_F(DeviceToolTest, FailsWhenTheAttributeCannotBeWritten) {
     sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("046d"), QStringLiteral("0825"));
-    const QString attribute = sysfs.UsbFolder(QStringLiteral("1-1")) + QStringLiteral("/authorized");
+    const QString attribute =
+        sysfs.UsbFolder(QStringLiteral("1-1")) + QStringLiteral("/authorized");
     QFile::remove(attribute);
     QDir().mkdir(attribute); // cannot be written even by root
     EXPECT_NE(Run({QStringLiteral("-disable"), QStringLiteral("usb\\vid_046d&pid_0825\\1-1")}), 0);

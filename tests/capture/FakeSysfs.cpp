@@ -32,8 +32,9 @@ QString CFakeSysfs::Authorized(const QString& port) const {
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-void CFakeSysfs::AddUsbCamera(int node, const QString& port, const QString& vendor, const QString& product,
-                              const QString& serial, bool metadata, const QString& name) {
+void CFakeSysfs::AddUsbCamera(int node, const QString& port, const QString& vendor,
+                              const QString& product, const QString& serial, bool metadata,
+                              const QString& name) {
     const QString usb = UsbFolder(port);
     const QString interface = usb + u'/' + port + QStringLiteral(":1.0");
     QDir().mkpath(interface);
@@ -43,7 +44,8 @@ void CFakeSysfs::AddUsbCamera(int node, const QString& port, const QString& vend
     if (!serial.isEmpty())
         WriteFile(usb + QStringLiteral("/serial"), serial);
     QFile::link(usb, dir.path() + QStringLiteral("/bus/usb/devices/") + port);
-    QFile::link(interface, dir.path() + QStringLiteral("/bus/usb/devices/") + port + QStringLiteral(":1.0"));
+    QFile::link(interface,
+                dir.path() + QStringLiteral("/bus/usb/devices/") + port + QStringLiteral(":1.0"));
     for (int index = 0; index < (metadata ? 2 : 1); ++index) {
         const QString folder = NodeFolder(node + index);
         QDir().mkpath(folder);
@@ -69,7 +71,8 @@ CStandInTool::CStandInTool() {
         QTextStream out(&script);
         out << "#!/bin/sh\n"
             << "printf '%s %s\\n' \"$1\" \"$2\" >> '" << dir.path() << "/calls.log'\n"
-            << "if [ -f '" << dir.path() << "/fail' ] && grep -qxF -- \"$2\" '" << dir.path() << "/fail'; then exit 3; fi\n"
+            << "if [ -f '" << dir.path() << "/fail' ] && grep -qxF -- \"$2\" '" << dir.path()
+            << "/fail'; then exit 3; fi\n"
             << "exit 0\n";
     }
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -16,7 +16,8 @@ public:
     // A USB camera on `port` ("1-2") with a capture node (index 0) and, with `metadata`, a
     // second node (index 1) numbered node + 1. An empty serial leaves the file out.
     void AddUsbCamera(int node, const QString& port, const QString& vendor, const QString& product,
-                      const QString& serial = {}, bool metadata = false, const QString& name = QStringLiteral("USB Camera"));
+                      const QString& serial = {}, bool metadata = false,
+                      const QString& name = QStringLiteral("USB Camera"));
     // A video node that belongs to no USB device (a PCI grabber, a loopback device).
     void AddOtherDevice(int node, const QString& name);
     QString Authorized(const QString& port) const;

@@ -26,8 +26,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -37,7 +41,8 @@ struct SyntheticFrame {
     int height;
     std::size_t stride;
     std::vector<std::uint8_t> bytes;
-    SyntheticFrame(int w, int h) : width(w), height(h), stride((std::size_t(w) * 3 + 3) & ~std::size_t(3)) {
+    SyntheticFrame(int w, int h)
+        : width(w), height(h), stride((std::size_t(w) * 3 + 3) & ~std::size_t(3)) {
         bytes.resize(stride * std::size_t(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -52,22 +57,30 @@ struct SyntheticFrame {
     CaptureFrame Reversed(std::vector<std::uint8_t>& storage) const {
         storage.resize(bytes.size());
         for (int y = 0; y < height; ++y)
-            std::copy_n(&bytes[std::size_t(height - 1 - y) * stride], stride, &storage[std::size_t(y) * stride]);
-        return {storage.data() + std::size_t(height - 1) * stride, -std::ptrdiff_t(stride), width, height};
+            std::copy_n(&bytes[std::size_t(height - 1 - y) * stride], stride,
+                        &storage[std::size_t(y) * stride]);
+        return {storage.data() + std::size_t(height - 1) * stride, -std::ptrdiff_t(stride), width,
+                height};
     }
 };
 
-bool IsRed(const std::uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 255; }
+bool IsRed(const std::uint8_t* p) {
+    return p[0] == 0 && p[1] == 0 && p[2] == 255;
+}
 
 TEST(FrameMarkerTest, FourBarsFourPixelsThickInsideTheRectangle) {
     SyntheticFrame frame(40, 30);
     const PageRect rect{5, 6, 25, 20};
-    PaintPageMarker(frame.bytes.data(), std::ptrdiff_t(frame.stride), frame.width, frame.height, rect);
+    PaintPageMarker(frame.bytes.data(), std::ptrdiff_t(frame.stride), frame.width, frame.height,
+                    rect);
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-            const bool bar = inside && (y < rect.top + 4 || y >= rect.bottom - 4 || x < rect.left + 4 || x >= rect.right - 4);
-            EXPECT_EQ(IsRed(&frame.bytes[std::size_t(y) * frame.stride + std::size_t(x) * 3]), bar) << x << "," << y;
+            const bool inside =
+                x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+            const bool bar = inside && (y < rect.top + 4 || y >= rect.bottom - 4 ||
+                                        x < rect.left + 4 || x >= rect.right - 4);
+            EXPECT_EQ(IsRed(&frame.bytes[std::size_t(y) * frame.stride + std::size_t(x) * 3]), bar)
+                << x << "," << y;
         }
     }
 }
@@ -77,7 +90,8 @@ TEST(FrameMarkerTest, PixelsOutsideTheFrameAreSkippedAndEmptyRectanglesPaintNoth
     const std::vector<std::uint8_t> before = frame.bytes;
     PaintPageMarker(frame.bytes.data(), std::ptrdiff_t(frame.stride), 16, 12, PageRect{});
     EXPECT_EQ(frame.bytes, before);
-    PaintPageMarker(frame.bytes.data(), std::ptrdiff_t(frame.stride), 16, 12, PageRect{-10, -10, 30, 40});
+    PaintPageMarker(frame.bytes.data(), std::ptrdiff_t(frame.stride), 16, 12,
+                    PageRect{-10, -10, 30, 40});
     EXPECT_FALSE(IsRed(&frame.bytes[5 * frame.stride + 5 * 3])); // the middle stays as it was
     EXPECT_EQ(frame.bytes.size(), before.size());
 }
@@ -97,7 +111,7 @@ TEST(FrameGrabberCallbackTest, CopiesTheFrameAndPaintsTheMarkerIntoTheLatestFram
         ASSERT_EQ(latest.Width(), 64);
         ASSERT_EQ(latest.Height(), 48);
         EXPECT_EQ(latest.Bpp(), 24);
-        EXPECT_EQ(latest.Row(3)[3 * 2 + 1], 3);  // untouched pixel keeps its row number
+        EXPECT_EQ(latest.Row(3)[3 * 2 + 1], 3); // untouched pixel keeps its row number
         EXPECT_EQ(latest.Row(47)[3 * 63], 63);
         EXPECT_TRUE(IsRed(latest.Row(8) + 3 * 20));   // top bar, first buffer row of the marker
         EXPECT_TRUE(IsRed(latest.Row(39) + 3 * 20));  // bottom bar
@@ -162,7 +176,8 @@ TEST(FrameGrabberCallbackTest, ReadersAndTheStreamingThreadDoNotOverlap) {
         callback.ReadLatestFrame([&](const CPictureBuffer& latest) {
             ++seen;
             // A frame seen by a reader is whole: every marker bar and every copied row.
-            if (IsRed(latest.Row(10) + 30) && IsRed(latest.Row(79) + 30) && latest.Row(95)[3 * 127] == 127)
+            if (IsRed(latest.Row(10) + 30) && IsRed(latest.Row(79) + 30) &&
+                latest.Row(95)[3 * 127] == 127)
                 ++complete;
         });
     }
@@ -173,8 +188,9 @@ TEST(FrameGrabberCallbackTest, ReadersAndTheStreamingThreadDoNotOverlap) {
 
 TEST(BmpFrameFileTest, HeaderAndSizeOfAFullFrame) {
     const auto header = BmpFrameHeader(2592, 1944, 2592u * 1944u * 3u);
-    const std::uint8_t expected[54] = {'B', 'M', 0x36, 0xa9, 0xe6, 0x00, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                                       0x20, 0x0a, 0, 0, 0x98, 0x07, 0, 0, 1, 0, 24, 0};
+    const std::uint8_t expected[54] = {'B', 'M', 0x36, 0xa9, 0xe6, 0x00, 0, 0, 0,    0,
+                                       54,  0,   0,    0,    40,   0,    0, 0, 0x20, 0x0a,
+                                       0,   0,   0x98, 0x07, 0,    0,    1, 0, 24,   0};
     EXPECT_TRUE(std::equal(header.begin(), header.end(), expected));
     EXPECT_EQ(header[2] | header[3] << 8 | header[4] << 16 | header[5] << 24, 15116598);
 
@@ -198,7 +214,8 @@ TEST(BmpFrameFileTest, RowsArePaddedAndWrittenBottomUpAndFailuresReported) {
     ASSERT_EQ(bytes.size(), 54 + 3 * 16);
     EXPECT_EQ(std::uint8_t(bytes[54 + 16 * 2 + 3 * 4 + 1]), 2); // third stored row is row 2
     EXPECT_EQ(std::uint8_t(bytes[54 + 15]), 0);                 // padding
-    EXPECT_FALSE(SaveFrameAsBmp(dir.filePath(QStringLiteral("no/such/folder/x.bmp")), frame.View()));
+    EXPECT_FALSE(
+        SaveFrameAsBmp(dir.filePath(QStringLiteral("no/such/folder/x.bmp")), frame.View()));
     EXPECT_FALSE(SaveFrameAsBmp(path, CaptureFrame{}));
 }
 
