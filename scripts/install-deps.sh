@@ -16,7 +16,7 @@ PKGS=(
   tesseract-ocr-jpn tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-kor
   tesseract-ocr-spa tesseract-ocr-eus tesseract-ocr-cat tesseract-ocr-pol
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-tools
   fonts-noto-cjk fonts-dejavu-core
   xdg-utils
   clang libclang-rt-14-dev

@@ -1,6 +1,12 @@
+#include "capture/SimulatedCameraChoice.h"
+#include "capture/SimulatedDeviceCatalog.h"
+#include "capture/SysfsDeviceCatalog.h"
+#include "capture/VideoDeviceManager.h"
 #include "shell/OrdaneApp.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication qtApp(argc, argv);
@@ -9,7 +15,29 @@ int main(int argc, char* argv[]) {
 
     AppEnvironment environment;
     environment.arguments = QCoreApplication::arguments().mid(1);
+
+    // The simulated document camera only when asked for; otherwise the system's devices.
+    const SimulatedCameraChoice simulated = SimulatedCameraChoice::From(
+        environment.arguments, qEnvironmentVariable(qPrintable(SimulatedCameraChoice::kVariable)));
+    std::unique_ptr<CVideoDeviceCatalog> cameras;
+    if (simulated.enabled)
+        cameras = std::make_unique<CSimulatedDeviceCatalog>(simulated.width, simulated.height);
+    else
+        cameras = std::make_unique<CSysfsDeviceCatalog>();
+
+    // The device tool's path is read when it is needed, from the loaded configuration.
+    COrdaneApp* running = nullptr;
+    CVideoDeviceManager devices(*cameras, [&running] {
+        if (!running)
+            return QString();
+        return CVideoDeviceManager::DeviceToolPath(
+            running->ProgramFolder(),
+            running->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
+    });
+    environment.deviceManager = &devices;
+
     COrdaneApp app(environment);
+    running = &app;
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1; // start-up failed; the user has been told

@@ -1,0 +1,192 @@
+#include "capture/CaptureGraph.h"
+
+#include "capture/CaptureGraphPlan.h"
+#include "capture/CaptureSource.h"
+#include "capture/CaptureView.h"
+#include "capture/MediaPipeline.h"
+#include "capture/SourcePropertiesDlg.h"
+
+#include <QLoggingCategory>
+#include <QWidget>
+
+namespace {
+Q_LOGGING_CATEGORY(lcCapture, "tessel.capture", QtWarningMsg)
+}
+
+CCaptureGraph::CCaptureGraph(const CVideoDeviceCatalog& devices, QString profile, QObject* parent)
+    : QObject(parent), catalog(devices), profilePath(std::move(profile)) {}
+
+CCaptureGraph::~CCaptureGraph() {
+    CloseCamera();
+}
+
+bool CCaptureGraph::OpenCamera(CCaptureView* owner) {
+    if (!CMediaPipeline::Initialise())
+        return false;
+    view = owner;
+    deviceList.clear();
+    currentDevice.reset();
+    std::vector<VideoDeviceInfo> devices;
+    if (!catalog.Enumerate(devices))
+        return false;
+    // Only the first ten devices are kept; a device without a readable name keeps its slot empty.
+    for (const VideoDeviceInfo& device : devices) {
+        if (deviceList.size() >= std::size_t(kMaxDevices))
+            break;
+        if (device.hasFriendlyName)
+            deviceList.emplace_back(device);
+        else
+            deviceList.emplace_back(std::nullopt);
+    }
+    deviceCount = int(deviceList.size());
+    frameRate = CaptureFrameRate::Read(profilePath);
+    opened = true;
+    if (deviceCount > 0 && deviceList.front() && !ChooseDevice(0)) {
+        CloseCamera();
+        return false;
+    }
+    return true;
+}
+
+bool CCaptureGraph::ChooseDevice(std::size_t slot) {
+    if (currentDevice == slot && source)
+        return true;
+    if (pipeline)
+        pipeline->TearDown();
+    pipeline.reset();
+    source.reset();
+    graphBuilt = false;
+    currentDevice = slot;
+    const VideoDeviceInfo& device = *deviceList[slot];
+    deviceName = device.friendlyName.left(119);
+    source = catalog.Open(device);
+    if (!source) {
+        currentDevice.reset();
+        return false;
+    }
+    pipeline = std::make_unique<CMediaPipeline>();
+    return true;
+}
+
+bool CCaptureGraph::BuildPreviewGraph() {
+    if (!source || !pipeline)
+        return false;
+    CaptureGraphPlan plan;
+    if (!CaptureGraphPlan::Make(*source, frameRate, plan)) {
+        qCInfo(lcCapture) << "the device refuses" << frameRate.frameRate << "frames per second";
+        return false;
+    }
+    CMediaPipeline::Settings settings;
+    settings.source = source->MediaSource();
+    settings.format = plan.format;
+    settings.forceRate = plan.forceRate;
+    settings.interval = plan.interval;
+    // Errors come from the framework's threads; the graph hears of them on its own thread.
+    // Tearing the pipeline down stops those threads before the graph goes, and a queued call
+    // to a graph that is gone is dropped.
+    auto onError = [this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { OnPipelineError(message); }, Qt::QueuedConnection);
+    };
+    auto onFrame = [this](const CaptureFrame& frame) { callback.OnFrame(frame); };
+    if (!pipeline->Build(settings, onFrame, onError)) {
+        graphBuilt = false;
+        return false;
+    }
+    if (plan.format.width > 0 && plan.format.height > 0) {
+        videoWidth = plan.format.width;
+        videoHeight = plan.format.height;
+    }
+    callback.Reset();
+    callback.SetFrameSize(videoWidth, videoHeight);
+    UpdatePageRect();
+    graphBuilt = true;
+    return true;
+}
+
+bool CCaptureGraph::StartPreview() {
+    if (running)
+        return true;
+    if (!graphBuilt && !BuildPreviewGraph())
+        return false;
+    if (!pipeline->Start()) {
+        pipeline->Stop();
+        return false;
+    }
+    running = true;
+    return true;
+}
+
+bool CCaptureGraph::StopPreview() {
+    if (!running)
+        return true;
+    if (!pipeline || !pipeline->Stop())
+        return false;
+    running = false;
+    if (view && view->ViewWindow())
+        view->ViewWindow()->update();
+    return true;
+}
+
+void CCaptureGraph::CloseCamera() {
+    StopPreview();
+    running = false;
+    if (pipeline)
+        pipeline->TearDown();
+    pipeline.reset();
+    source.reset();
+    currentDevice.reset();
+    deviceList.clear();
+    graphBuilt = false;
+    opened = false;
+}
+
+bool CCaptureGraph::SaveCurrentFrameAsBmp(const QString& path) {
+    return pipeline && graphBuilt && pipeline->SaveLastFrameAsBmp(path);
+}
+
+void CCaptureGraph::ShowSourceProperties() {
+    if (!source)
+        return;
+    QWidget* owner = view ? view->ViewWindow() : nullptr;
+    CSourcePropertiesDlg dialog(*source, owner);
+    if (owner)
+        dialog.move(owner->mapToGlobal(QPoint(30, 30)));
+    dialog.exec();
+}
+
+void CCaptureGraph::FitVideoWindow() {
+    if (!view || !view->ViewWindow())
+        return;
+    view->SetDisplayScale(1.0f);
+}
+
+void CCaptureGraph::ActualSizeVideoWindow() {
+    QWidget* window = view ? view->ViewWindow() : nullptr;
+    if (!window)
+        return;
+    if (videoHeight != 0)
+        actualSize = QSize(videoWidth, videoHeight);
+    if (actualSize.width() > 0 && window->width() > 0)
+        view->SetDisplayScale(float(actualSize.width()) / float(window->width()));
+}
+
+void CCaptureGraph::SetPageSize(int cameraModel, PageSize page) {
+    pageModel = cameraModel;
+    pageSize = page;
+    UpdatePageRect();
+}
+
+void CCaptureGraph::UpdatePageRect() {
+    callback.SetPageRect(PageFrame(pageModel, videoWidth, videoHeight, pageSize));
+}
+
+void CCaptureGraph::OnPipelineError(const QString& message) {
+    if (!running)
+        return;
+    // Stopping here releases the vanished device; the view decides what the user sees.
+    if (pipeline)
+        pipeline->Stop();
+    running = false;
+    emit DeviceFailed(message);
+}

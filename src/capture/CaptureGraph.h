@@ -1,0 +1,88 @@
+#pragma once
+
+#include "capture/CaptureFrameRate.h"
+#include "capture/FrameGrabberCallback.h"
+#include "capture/VideoDeviceCatalog.h"
+
+#include <QObject>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CCaptureSource;
+class CCaptureView;
+class CMediaPipeline;
+class QWidget;
+
+// The capture graph of one live view: opens the first video capture device, builds a
+// pipeline that delivers its frames as bottom-up 24-bit BGR to the frame callback (page
+// marker, copy into the latest frame), runs and stops it, and writes the current frame as a
+// BMP file. Everything but the callback runs on the user-interface thread.
+class CCaptureGraph : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxDevices = 10;
+
+    // `profilePath`: the legacy profile (INI) with section "vanto".
+    CCaptureGraph(const CVideoDeviceCatalog& catalog, QString profilePath,
+                  QObject* parent = nullptr);
+    ~CCaptureGraph() override;
+
+    bool OpenCamera(CCaptureView* view);
+    bool StartPreview();
+    bool StopPreview();
+    void CloseCamera();
+    bool SaveCurrentFrameAsBmp(const QString& path);
+    // A modal dialog of the device's own controls, at (30, 30) of the view's window.
+    void ShowSourceProperties();
+    // The fit and actual-size requests: set the view's display scale.
+    void FitVideoWindow();
+    void ActualSizeVideoWindow();
+
+    // Page marker: worked out here, on the user-interface thread, whenever the page setting or
+    // the frame size changes, and handed to the callback.
+    void SetPageSize(int cameraModel, PageSize page);
+
+    int VideoWidth() const { return videoWidth; }
+    int VideoHeight() const { return videoHeight; }
+    int DeviceCount() const { return deviceCount; }
+    bool IsGraphBuilt() const { return graphBuilt; }
+    bool IsRunning() const { return running; }
+    const CaptureFrameRate& FrameRate() const { return frameRate; }
+    CCaptureSource* Source() const { return source.get(); }
+    // latestFrame, read under the callback's lock.
+    const CFrameGrabberCallback& Callback() const { return callback; }
+
+signals:
+    // The running graph failed (the device was unplugged, the stream ended): the view stops
+    // the preview and tells the user. Delivered on the user-interface thread.
+    void DeviceFailed(const QString& message);
+
+private:
+    bool ChooseDevice(std::size_t slot);
+    bool BuildPreviewGraph();
+    void UpdatePageRect();
+    void OnPipelineError(const QString& message);
+
+    const CVideoDeviceCatalog& catalog;
+    QString profilePath;
+    CaptureFrameRate frameRate;
+    std::vector<std::optional<VideoDeviceInfo>> deviceList; // up to kMaxDevices slots
+    int deviceCount = 0;
+    std::optional<std::size_t> currentDevice;
+    QString deviceName;
+    std::unique_ptr<CCaptureSource> source;
+    std::unique_ptr<CMediaPipeline> pipeline;
+    bool opened = false;
+    bool graphBuilt = false;
+    bool running = false;
+    int videoWidth = 0;
+    int videoHeight = 0;
+    QSize actualSize; // kept across calls for the whole life of the graph
+    CCaptureView* view = nullptr;
+    int pageModel = 0;
+    PageSize pageSize;
+    CFrameGrabberCallback callback;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "shell/VideoDeviceControl.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CVideoDeviceCatalog;
+
+// Decides which attached video device is the document camera: the device whose hardware id
+// is in the camera list gives the camera model, every other video capture device is switched
+// off through the device tool for the run and switched on again at exit.
+class CVideoDeviceManager : public CVideoDeviceControl {
+public:
+    // `deviceTool` gives the device tool's path when it is needed (empty: no usable tool).
+    CVideoDeviceManager(const CVideoDeviceCatalog& catalog, std::function<QString()> deviceTool);
+
+    void SelectCameraDevices(const QStringList& pidVid) override { Select(pidVid); }
+    void RestoreDevices() override { Restore(); }
+
+    // True when the devices could be listed.
+    bool Select(const QStringList& pidVid);
+    // Runs the device tool once; true on exit code 0.
+    bool SetDeviceEnabled(const QString& instanceId, bool enable);
+    // True only when every device switched off is on again. The list is kept.
+    bool Restore();
+
+    int CameraModel() const { return cameraModel; }
+    const QStringList& DisabledDevices() const { return disabledDevices; }
+
+    // The tool's path: program folder + `devcon`. The value is outside input, so it must stay
+    // inside the program folder: empty for an empty value, an absolute path or a ".." step.
+    static QString DeviceToolPath(const QString& programFolder, const QString& devcon);
+
+private:
+    const CVideoDeviceCatalog& catalog;
+    std::function<QString()> deviceTool;
+    QStringList disabledDevices;
+    int cameraModel = 0;
+};

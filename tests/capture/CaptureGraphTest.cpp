@@ -1,0 +1,339 @@
+#include "FakeSysfs.h"
+
+#include "capture/CaptureGraph.h"
+#include "capture/CaptureGraphPlan.h"
+#include "capture/CaptureSource.h"
+#include "capture/CaptureView.h"
+#include "capture/SimulatedCamera.h"
+#include "capture/SimulatedDeviceCatalog.h"
+#include "capture/SourcePropertiesDlg.h"
+#include "capture/SysfsDeviceCatalog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A device with a format list, refusals and controls of the test's choosing.
+class CFakeSource : public CCaptureSource {
+public:
+    std::vector<VideoFormat> formats;
+    VideoFormat defaultFormat{QStringLiteral("YUY2"), 640, 480};
+    bool refuseFormats = false;
+    FrameIntervalOffer intervals;
+    std::vector<VideoControl> controls;
+    std::vector<std::pair<std::uint32_t, int>> changes;
+    std::vector<VideoFormat> tried;
+
+    QString FriendlyName() const override { return QStringLiteral("Fake"); }
+    std::vector<VideoFormat> Formats() override { return formats; }
+    bool TrySetFormat(const VideoFormat& format) override {
+        tried.push_back(format);
+        return !refuseFormats;
+    }
+    VideoFormat CurrentFormat() override { return defaultFormat; }
+    FrameIntervalOffer FrameIntervals(const VideoFormat&) override { return intervals; }
+    std::vector<VideoControl> Controls() override { return controls; }
+    bool SetControl(std::uint32_t id, int value) override {
+        changes.emplace_back(id, value);
+        return true;
+    }
+    MediaSourceSpec MediaSource() override { return {}; }
+};
+
+class CTestView : public CCaptureView {
+public:
+    QWidget* ViewWindow() const override { return window; }
+    void SetDisplayScale(float value) override { scale = value; }
+    QWidget* window = nullptr;
+    float scale = 0.0f;
+};
+
+CaptureFrameRate Rate(int use, double rate) {
+    CaptureFrameRate result;
+    result.useFrameRate = use;
+    result.frameRate = rate;
+    return result;
+}
+
+TEST(CaptureGraphPlanTest, FormatAndFrameRateChoices) {
+    const VideoFormat mjpg2048{QStringLiteral("MJPG"), 2048, 1536};
+    const VideoFormat yuy2592{QStringLiteral("YUY2"), 2592, 1944};
+    CFakeSource source;
+    source.intervals.discrete = {{1, 30}, {1, 15}};
+    CaptureGraphPlan plan;
+
+    source.formats = {{QStringLiteral("YUY2"), 640, 480}, mjpg2048, yuy2592};
+    ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(1, 14.99), plan));
+    EXPECT_EQ(plan.format, mjpg2048); // the first fitting entry wins
+    EXPECT_TRUE(plan.formatChosen);
+    EXPECT_TRUE(plan.forceRate);
+    EXPECT_EQ(plan.interval.denominator, 15);
+
+    source.formats = {{QStringLiteral("YUY2"), 1280, 720}};
+    ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(1, 30.0), plan));
+    EXPECT_EQ(plan.format, source.defaultFormat); // no fitting entry: the default stays
+    EXPECT_FALSE(plan.formatChosen);
+
+    source.formats = {mjpg2048, yuy2592};
+    source.refuseFormats = true; // refuses every format: the default stays
+    source.tried.clear();
+    ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(1, 15.0), plan));
+    EXPECT_EQ(plan.format, source.defaultFormat);
+    EXPECT_EQ(source.tried,
+              (std::vector<VideoFormat>{mjpg2048, yuy2592})); // a refusal lets the walk go on
+
+    EXPECT_FALSE(
+        CaptureGraphPlan::Make(source, Rate(1, 25.0), plan)); // a refused rate fails the build
+    ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(0, 25.0), plan)); // unless it is not forced
+    EXPECT_FALSE(plan.forceRate);
+}
+
+TEST(SourcePropertiesDlgTest, ControlsAsTheDeviceListsThemChangeItAtOnce) {
+    CFakeSource source;
+    VideoControl brightness{
+        10, QStringLiteral("Brightness"), VideoControl::kInteger, 0, 255, 1, 128, 100, {}, {}};
+    VideoControl focus{
+        11, QStringLiteral("Focus, Automatic"), VideoControl::kBoolean, 0, 1, 1, 1, 1, {}, {}};
+    VideoControl power{
+        12,
+        QStringLiteral("Power Line Frequency"),
+        VideoControl::kMenu,
+        0,
+        2,
+        1,
+        1,
+        2,
+        {0, 1, 2},
+        {QStringLiteral("Disabled"), QStringLiteral("50 Hz"), QStringLiteral("60 Hz")}};
+    source.controls = {brightness, focus, power};
+    CSourcePropertiesDlg dialog(source);
+    auto* slider = dialog.findChild<QWidget*>(QStringLiteral("control10"))->findChild<QSlider*>();
+    auto* check = dialog.findChild<QCheckBox*>(QStringLiteral("control11"));
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("control12"));
+    ASSERT_TRUE(slider && check && list);
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(slider->maximum(), 255);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(list->currentText(), QStringLiteral("60 Hz"));
+    slider->setValue(140);
+    check->setChecked(false);
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    EXPECT_EQ(source.changes,
+              (std::vector<std::pair<std::uint32_t, int>>{{10, 140}, {11, 0}, {12, 1}}));
+}
+
+TEST(SimulatedCameraTest, ControlsChangeThePicture) {
+    CSimulatedCamera camera(2592, 1944);
+    ASSERT_TRUE(camera.TrySetFormat({QStringLiteral("MJPG"), 1280, 960}));
+    EXPECT_FALSE(camera.TrySetFormat({QStringLiteral("YUY2"), 1280, 960}));
+    const auto before = camera.NextJpegFrame();
+    ASSERT_TRUE(before && before->size() > 1000);
+    EXPECT_TRUE(before->startsWith("\xff\xd8"));
+    ASSERT_TRUE(camera.SetControl(CSimulatedCamera::kBrightness, 40));
+    EXPECT_EQ(camera.Look().brightness, 40);
+    const auto brighter = camera.NextJpegFrame();
+    ASSERT_TRUE(brighter);
+    EXPECT_NE(*before, *brighter);
+    EXPECT_FALSE(camera.SetControl(99, 1));
+    EXPECT_TRUE(camera.SetControl(CSimulatedCamera::kPageAngle, 90));
+    EXPECT_EQ(camera.Look().angleDegrees, 15);
+    EXPECT_EQ(camera.Controls().size(), 3u);
+    EXPECT_EQ(camera.Formats().front().width, 2592);
+    EXPECT_EQ(CSimulatedCamera(2048, 1536).Formats().front().width, 2048);
+}
+
+// The capture graph end to end over the simulated camera.
+struct CaptureGraphTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString profile = dir.filePath(QStringLiteral("profile.ini"));
+    CSimulatedDeviceCatalog catalog{2592, 1944};
+    QWidget window;
+    CTestView view;
+
+    void SetUp() override {
+        window.resize(1296, 900);
+        view.window = &window;
+        QSettings settings(profile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("vanto/FrameRate"), QStringLiteral("666666"));
+    }
+
+    // Runs the event loop until `done` or `milliseconds` have passed.
+    static bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+};
+
+bool IsRed(const std::uint8_t* p) {
+    return p[0] == 0 && p[1] == 0 && p[2] == 255;
+}
+
+TEST_F(CaptureGraphTest, TenSecondsOfFramesWithTheMarkerAtTheExpectedRows) {
+    CCaptureGraph graph(catalog, profile);
+    ASSERT_TRUE(graph.OpenCamera(&view));
+    EXPECT_EQ(graph.DeviceCount(), 1);
+    graph.SetPageSize(1, PageSize{210, 297}); // A4 as PAGE_SIZE stores it
+    ASSERT_TRUE(graph.StartPreview());
+    EXPECT_EQ(graph.VideoWidth(), 2592);
+    EXPECT_EQ(graph.VideoHeight(), 1944);
+    EXPECT_DOUBLE_EQ(graph.FrameRate().frameRate, 15.0);
+
+    const PageRect rect = PageFrame(1, 2592, 1944, PageSize{210, 297});
+    ASSERT_FALSE(rect.IsEmpty());
+    int frames = 0;
+    int marked = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        graph.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+            ++frames;
+            const int middle = (rect.left + rect.right) / 2;
+            const bool marker =
+                IsRed(latest.Row(rect.top) + 3 * middle) &&
+                IsRed(latest.Row(rect.top + 3) + 3 * middle) &&
+                !IsRed(latest.Row(rect.top + 4) + 3 * middle) &&
+                IsRed(latest.Row(rect.bottom - 1) + 3 * middle) &&
+                !IsRed(latest.Row(rect.bottom) + 3 * middle) &&
+                IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * rect.left) &&
+                !IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * (rect.left - 1));
+            if (marker)
+                ++marked;
+            // The desk is dark at the frame's corner, the page light in the middle.
+            const std::uint8_t* corner = latest.Row(2) + 6;
+            const std::uint8_t* centre = latest.Row(972) + 3 * 1400;
+            EXPECT_LT(corner[0] + corner[1] + corner[2], 3 * 90);
+            EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 150);
+        });
+        QThread::msleep(100);
+    }
+    // Frame counts depend on the machine's load; what matters is that frames kept coming and
+    // every one looked at carried the marker.
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(marked, frames);
+    EXPECT_GE(graph.Callback().FrameCount(), 2u);
+
+    const QString bmp = dir.filePath(QStringLiteral("frame.bmp"));
+    ASSERT_TRUE(graph.SaveCurrentFrameAsBmp(bmp));
+    EXPECT_EQ(QFile(bmp).size(), 15116598);
+    CPictureBuffer saved;
+    ASSERT_TRUE(saved.Load(bmp, kPictureTypeBmp));
+    EXPECT_FALSE(IsRed(saved.Row(rect.top) +
+                       3 * ((rect.left + rect.right) / 2))); // the photograph has no marker
+
+    EXPECT_TRUE(graph.StopPreview());
+    EXPECT_FALSE(graph.IsRunning());
+    EXPECT_TRUE(graph.IsGraphBuilt()); // stopping keeps the graph
+    ASSERT_TRUE(graph.StartPreview());
+    graph.CloseCamera();
+    EXPECT_FALSE(graph.IsGraphBuilt());
+}
+
+TEST_F(CaptureGraphTest, SizeRequestsSetTheDisplayScale) {
+    CCaptureGraph graph(catalog, profile);
+    graph.ActualSizeVideoWindow(); // no view yet: nothing happens
+    ASSERT_TRUE(graph.OpenCamera(&view));
+    ASSERT_TRUE(graph.StartPreview());
+    graph.ActualSizeVideoWindow();
+    EXPECT_FLOAT_EQ(view.scale, 2.0f);
+    graph.FitVideoWindow();
+    EXPECT_FLOAT_EQ(view.scale, 1.0f);
+    graph.CloseCamera();
+}
+
+TEST_F(CaptureGraphTest, TheSmallerSizeOnRequestAndNoMarkerWithoutAFieldOfView) {
+    CSimulatedDeviceCatalog smaller(2048, 1536);
+    CCaptureGraph graph(smaller, profile);
+    ASSERT_TRUE(graph.OpenCamera(&view));
+    graph.SetPageSize(4, PageSize{297, 210});
+    ASSERT_TRUE(graph.StartPreview());
+    EXPECT_EQ(graph.VideoWidth(), 2048);
+    ASSERT_TRUE(WaitFor([&] { return graph.Callback().HasFrame(); }, 15000));
+    graph.Callback().ReadLatestFrame([](const CPictureBuffer& latest) {
+        int red = 0;
+        for (int y = 0; y < latest.Height(); y += 7)
+            for (int x = 0; x < latest.Width(); x += 5)
+                red += IsRed(latest.Row(y) + 3 * x);
+        EXPECT_EQ(red, 0);
+    });
+}
+
+TEST_F(CaptureGraphTest, ARefusedFrameRateFailsTheStartAndAVanishedDeviceIsReported) {
+    {
+        QSettings settings(profile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("vanto/FrameRate"),
+                          QStringLiteral("100000")); // 100 per second
+    }
+    CCaptureGraph refused(catalog, profile);
+    ASSERT_TRUE(refused.OpenCamera(&view));
+    EXPECT_FALSE(refused.StartPreview());
+    EXPECT_FALSE(refused.IsGraphBuilt());
+    EXPECT_FALSE(refused.SaveCurrentFrameAsBmp(dir.filePath(QStringLiteral("none.bmp"))));
+
+    {
+        QSettings settings(profile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("vanto/FrameRate"), QStringLiteral("0"));
+    }
+    CCaptureGraph graph(catalog, profile);
+    QSignalSpy failed(&graph, &CCaptureGraph::DeviceFailed);
+    ASSERT_TRUE(graph.OpenCamera(&view));
+    ASSERT_TRUE(graph.StartPreview());
+    ASSERT_TRUE(WaitFor([&] { return graph.Callback().HasFrame(); }, 15000));
+    static_cast<CSimulatedCamera*>(graph.Source())->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return failed.count() > 0; }, 10000));
+    EXPECT_FALSE(graph.IsRunning());
+    graph.CloseCamera();
+}
+
+TEST(CaptureGraphDevicesTest, NoDeviceFailsAndMoreThanTenKeepTheFirstTen) {
+    QWidget window;
+    CTestView view;
+    view.window = &window;
+    CFakeSysfs empty;
+    CSysfsDeviceCatalog none(empty.Root());
+    CCaptureGraph graph(none, QString());
+    EXPECT_FALSE(graph.OpenCamera(&view));
+
+    CFakeSysfs many;
+    for (int i = 0; i < 12; ++i)
+        many.AddUsbCamera(i, QStringLiteral("1-%1").arg(i + 1), QStringLiteral("046d"),
+                          QStringLiteral("0825"));
+    QFile::remove(many.NodeFolder(0) + QStringLiteral("/name")); // first slot without a name
+    CSysfsDeviceCatalog twelve(many.Root(), many.Root() + QStringLiteral("/no-dev"));
+    CCaptureGraph devices(twelve, QString());
+    ASSERT_TRUE(devices.OpenCamera(&view)); // opened with nothing to show
+    EXPECT_EQ(devices.DeviceCount(), 10);
+    EXPECT_EQ(devices.Source(), nullptr);
+    EXPECT_FALSE(devices.StartPreview());
+
+    CFakeSysfs unopenable;
+    unopenable.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("046d"),
+                            QStringLiteral("0825"));
+    CSysfsDeviceCatalog gone(unopenable.Root(), unopenable.Root() + QStringLiteral("/no-dev"));
+    CCaptureGraph vanished(gone, QString());
+    EXPECT_FALSE(vanished.OpenCamera(&view)); // named, but its node cannot be opened
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
