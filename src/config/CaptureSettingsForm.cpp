@@ -3,6 +3,7 @@
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "config/PhotoNaming.h"
+#include "document/PictureTypes.h"
 
 #include <QDir>
 
@@ -60,6 +61,14 @@ std::optional<CaptureSettingsFailure> CheckField(int controlId, const QString& t
 }
 
 int FieldValue(const QString& text) { return CConfigFile::ParseInt(text.trimmed()); }
+
+// A ";" would start the comment at the next load and cut the value there; a line break would
+// end the line and could start another key.
+bool StorableText(const QString& text) {
+    return !text.contains(u';') && !text.contains(u'\r') && !text.contains(u'\n');
+}
+
+int FormatType(const QString& format) { return typeFromExtension(u'.' + format); }
 
 } // namespace
 
@@ -127,8 +136,31 @@ void CCaptureSettingsForm::FolderChosen(const QString& folder) {
     loadedSaveFolder = folder;
 }
 
+int CCaptureSettingsForm::FormatItemFor(const QStringList& items, const QString& format) {
+    const qsizetype same = items.indexOf(format);
+    if (same >= 0)
+        return static_cast<int>(same);
+    const int type = FormatType(format);
+    if (type == kTypeNone)
+        return -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (FormatType(items[i]) == type)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString CCaptureSettingsForm::ChosenFormat(const QStringList& items, int selected, const QString& current) {
+    if (selected < 0 || selected >= items.size() || selected == FormatItemFor(items, current))
+        return current;
+    return items[selected];
+}
+
 std::optional<CaptureSettingsFailure> CCaptureSettingsForm::Validate() const {
-    // The format list, the name and the folder are plain texts and always transfer.
+    // The format list always transfers; the name and the folder must fit in the file.
+    if (!StorableText(fields.fileName))
+        return CaptureSettingsFailure{kFileName, kTextCannotBeStored, {}};
+    if (!StorableText(fields.savePath))
+        return CaptureSettingsFailure{kSavePath, kTextCannotBeStored, {}};
     if (auto failure = CheckField(kIncrement, fields.increment, true, CaptureSettings::kIncrementMin,
                                   CaptureSettings::kIncrementMax))
         return failure;

@@ -31,6 +31,7 @@ constexpr int kBrowseTitle = 61447;
 constexpr int kNotAnInteger = 61712;
 constexpr int kOutOfRange = 61714;    // "%1" and "%2" are the bounds
 constexpr int kNotUnsigned = 61719;
+constexpr int kTextCannotBeStored = 61730; // ";" or a line break in the name or the folder
 } // namespace CaptureSettingsIds
 
 // Timed capture as the settings dialog needs it: a running capture is restarted so that a
@@ -88,6 +89,15 @@ public:
 
     // Checks the fields in the order the dialog transfers them; none on success.
     std::optional<CaptureSettingsFailure> Validate() const;
+
+    // The format list's items come with the dialog template. The item that stands for a
+    // stored format: the one with the same text, else the first of the same picture type
+    // (first three letters, ignoring case: "JPG" and "jpeg" are "jpg"); -1 when none.
+    static int FormatItemFor(const QStringList& items, const QString& format);
+    // The format OK stores when item `selected` is chosen while the field holds `current`:
+    // an item that still stands for the current format keeps it as written ("jpeg" stays
+    // "jpeg"), another item replaces it, and no selection keeps it.
+    static QString ChosenFormat(const QStringList& items, int selected, const QString& current);
 
     struct StoreResult {
         std::optional<CaptureSettingsFailure> failure; // set: nothing was stored

@@ -22,6 +22,27 @@ QString TrimBlanks(const QString& text, bool alsoLineBreaks) {
     return text.mid(begin, end - begin);
 }
 
+// A line break inside a value would end its line in the file, and the rest would be read as
+// a line of its own, possibly another key ("scan" CR LF "savePath = /elsewhere"). Each run of
+// CR and LF becomes one tab: a tab is a list separator just like CR and LF, so the value's
+// items stay the same, and the value stays on its line.
+QString WithoutLineBreaks(const QString& value) {
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\r' && value[i] != u'\n') {
+            result.append(value[i]);
+            continue;
+        }
+        result.append(u'\t');
+        while (i + 1 < value.size() && (value[i + 1] == u'\r' || value[i + 1] == u'\n'))
+            ++i;
+    }
+    return result;
+}
+
 } // namespace
 
 void ConfigEntry::SetValue(const QString& newValue) {
@@ -169,8 +190,11 @@ bool CConfigFile::Save(const QString& path) const {
     }
 
     // Written beside the old file and renamed over it in one step, so a crash or a full disk
-    // never leaves a truncated configuration behind.
+    // never leaves a truncated configuration behind. A program folder that takes no new files
+    // but holds a writable configuration is written in place: losing the counter and every
+    // setting of the run would be worse than the small risk of a torn file.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(bytes);
@@ -196,7 +220,7 @@ bool CConfigFile::SetString(const QString& section, const QString& key, const QS
     auto it = entries.find(key);
     if (it == entries.end())
         it = entries.emplace(key, ConfigEntry{}).first;
-    it->second.SetValue(value);
+    it->second.SetValue(WithoutLineBreaks(value));
     return true;
 }
 

@@ -25,10 +25,14 @@ public:
     using Section = std::map<QString, ConfigEntry>;
 
     bool Load(const QString& path);
+    // Replaces the file in one step; in a folder that takes no new files a writable file is
+    // overwritten in place. False only when the file cannot be written at all.
     bool Save(const QString& path) const;
 
     QString GetString(const QString& section, const QString& key) const;
     int GetInt(const QString& section, const QString& key) const;
+    // A line break in the value is stored as a tab (the same list separator), so no caller
+    // can write a line of its own into the file.
     bool SetString(const QString& section, const QString& key, const QString& value);
     void SetInt(const QString& section, const QString& key, int value);
     bool AddSection(const QString& section);

@@ -241,6 +241,73 @@ TEST_F(CaptureSettingsDlgTest, OutOfRangeValuesAreRefusedWithTheRightMessage) {
     }
 }
 
+TEST_F(CaptureSettingsDlgTest, StoredFormatShowsTheItemOfItsTypeAndSurvivesOk) {
+    struct Case {
+        const char* stored;
+        const char* shown; // "" = no item selected
+        const char* afterOk;
+    };
+    const Case cases[] = {
+        {"jpg", "jpg", "jpg"},   {"JPG", "jpg", "JPG"},   {"Png", "png", "Png"},
+        {"jpeg", "jpg", "jpeg"}, {"tiff", "tif", "tiff"}, {"BMP", "bmp", "BMP"},
+        // A format of no known type: nothing to select, and OK keeps it rather than erase it.
+        {"gif", "", "gif"},      {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        config.SetString(CaptureKeys::kSection, CaptureKeys::kPictureFormat, c.stored);
+        CCaptureSettingsDlg dialog(Context());
+        ASSERT_TRUE(dialog.IsBuilt());
+        auto* format = Control<QComboBox>(dialog, kFormat);
+        EXPECT_EQ(format->currentText(), QString(c.shown));
+        Click(dialog, kOk);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Get("pictureFormat"), QString(c.afterOk));
+    }
+
+    // Choosing another item stores that item.
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kPictureFormat, "jpeg");
+    CCaptureSettingsDlg dialog(Context());
+    Control<QComboBox>(dialog, kFormat)->setCurrentIndex(Control<QComboBox>(dialog, kFormat)->findText("png"));
+    Click(dialog, kOk);
+    EXPECT_EQ(Get("pictureFormat"), "png");
+}
+
+TEST_F(CaptureSettingsDlgTest, NameOrFolderThatTheFileCannotHoldIsRefused) {
+    struct Case {
+        int control;
+        QString text;
+    };
+    const Case cases[] = {
+        {kFileName, "scan;2"},
+        {kFileName, "scan\nsavePath = /elsewhere"},
+        {kFileName, "scan\r\nsavePath = /elsewhere"},
+        {kSavePath, dir.filePath("Scans;old")},
+        {kSavePath, dir.filePath("Scans\nnext")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        messages.clear();
+        CCaptureSettingsDlg dialog(Context());
+        ASSERT_TRUE(dialog.IsBuilt());
+        dialog.show();
+        auto* field = Control<QLineEdit>(dialog, c.control);
+        field->setText(c.text);
+        Click(dialog, kOk);
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  QString("The file name and the save folder cannot contain a semicolon (;) or a line break."));
+        EXPECT_EQ(messages[0].type, 0x30u) << "OK button with the exclamation icon";
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.focusWidget(), field);
+        EXPECT_EQ(Get("fileName"), "page") << "nothing is stored";
+        EXPECT_EQ(Get("savePath"), dir.filePath("Scans"));
+        dialog.reject();
+    }
+}
+
 TEST_F(CaptureSettingsDlgTest, SpinAndEditStayTogether) {
     CCaptureSettingsDlg dialog(Context());
     ASSERT_TRUE(dialog.IsBuilt());
@@ -394,7 +461,7 @@ TEST(CaptureSettingsDlgLanguages, EveryLanguageGivesEveryTextAndMessage) {
             EXPECT_NE(text, QString::number(id)) << "control " << id << " has no text";
         }
 
-        for (int id : {kNotAnInteger, kOutOfRange, kNotUnsigned})
+        for (int id : {kNotAnInteger, kOutOfRange, kNotUnsigned, kTextCannotBeStored})
             EXPECT_FALSE(module.String(id).isEmpty()) << id;
         EXPECT_TRUE(module.String(kOutOfRange).contains("%1"));
         EXPECT_TRUE(module.String(kOutOfRange).contains("%2"));

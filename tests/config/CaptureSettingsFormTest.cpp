@@ -265,6 +265,89 @@ TEST_F(CaptureSettingsFormTest, RefusedFieldsWithTheirMessages) {
     }
 }
 
+TEST_F(CaptureSettingsFormTest, NameOrFolderThatTheFileCannotHoldIsRefused) {
+    struct Case {
+        const char* fileName;
+        QString savePath;
+        int control;
+    };
+    const QString folder = dir.filePath("Scans");
+    const Case cases[] = {
+        {"scan;2", folder, kFileName},
+        {"scan\nsavePath = /elsewhere", folder, kFileName},
+        {"scan\r\n", folder, kFileName},
+        {"scan\r", folder, kFileName},
+        {"scan", folder + ";old", kSavePath},
+        {"scan", folder + "\nnext", kSavePath},
+        {"scan", "\r" + folder, kSavePath},
+        // Both wrong: the name comes first, as the fields transfer in that order.
+        {"a;b", folder + ";c", kFileName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + " | " + c.savePath.toStdString());
+        CCaptureSettingsForm form = Open();
+        form.Fields().fileName = c.fileName;
+        form.Fields().savePath = c.savePath;
+        // A bad number after them is not reported first.
+        form.Fields().interval = "0";
+        const auto result = form.Store(config, nullptr);
+        ASSERT_TRUE(result.failure);
+        EXPECT_EQ(result.failure->controlId, c.control);
+        EXPECT_EQ(result.failure->messageId, kTextCannotBeStored);
+        EXPECT_EQ(Get("fileName"), "page");
+        EXPECT_EQ(Get("savePath"), folder);
+    }
+
+    // Other unusual characters are the file system's business, not the store's.
+    CCaptureSettingsForm form = Open();
+    form.Fields().fileName = "scan = #1, [A4]\t";
+    ASSERT_FALSE(form.Store(config, nullptr).failure);
+    EXPECT_EQ(Get("fileName"), "scan = #1, [A4]\t");
+}
+
+TEST_F(CaptureSettingsFormTest, StoredFormatFindsTheItemOfItsType) {
+    const QStringList items = {"bmp", "jpg", "png", "tif"};
+    struct Case {
+        const char* stored;
+        int item;
+    };
+    const Case cases[] = {
+        {"jpg", 1}, {"JPG", 1}, {"Jpg", 1}, {"jpeg", 1}, {"JPEG", 1}, {"jpe", 1}, {"jfif", 1},
+        {"Png", 2}, {"PNG", 2}, {"tiff", 3}, {"TIF", 3},   {"bmp", 0},  {"BMP", 0},
+        {"gif", -1}, {"", -1},  {"jp", -1},  {"xpng", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(CCaptureSettingsForm::FormatItemFor(items, c.stored), c.item);
+    }
+    // The same text wins over an earlier item of the same type.
+    EXPECT_EQ(CCaptureSettingsForm::FormatItemFor({"jpg", "jpeg"}, "jpeg"), 1);
+    EXPECT_EQ(CCaptureSettingsForm::FormatItemFor({}, "jpg"), -1);
+}
+
+TEST_F(CaptureSettingsFormTest, ChosenFormatKeepsTheStoredSpelling) {
+    const QStringList items = {"bmp", "jpg", "png", "tif"};
+    struct Case {
+        const char* current;
+        int selected;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"jpeg", 1, "jpeg"}, // the item shown for it: kept as written
+        {"JPG", 1, "JPG"},
+        {"tiff", 3, "tiff"},
+        {"jpeg", 2, "png"},  // another item chosen
+        {"gif", 0, "bmp"},
+        {"gif", -1, "gif"},  // nothing selected: the stored value stays
+        {"", -1, ""},
+        {"png", 9, "png"},   // not an item
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " @ " + std::to_string(c.selected));
+        EXPECT_EQ(CCaptureSettingsForm::ChosenFormat(items, c.selected, c.current), QString(c.stored));
+    }
+}
+
 TEST_F(CaptureSettingsFormTest, RangeMessageCarriesTheBounds) {
     const CaptureSettingsFailure failure{kThumbnails, kOutOfRange, {"1", "6"}};
     EXPECT_EQ(failure.Message("Please enter an integer between %1 and %2."),

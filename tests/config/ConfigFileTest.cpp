@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "ConfigTestUtil.h"
+#include "LockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -468,27 +469,73 @@ TEST_F(ConfigFileTest, SaveIntoMissingFolderFails) {
     EXPECT_FALSE(config.Save(dir.path())); // the path names a folder
 }
 
-TEST_F(ConfigFileTest, SaveIntoReadOnlyFolderFailsAndKeepsOldFile) {
-    const QString folder = PathOf(S("ro"));
+TEST_F(ConfigFileTest, FolderThatTakesNoNewFilesIsWrittenInPlace) {
+    const QString folder = PathOf(S("locked"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + S("/config.cfg");
+    const QString readOnly = folder + S("/readonly.cfg");
     const QByteArray old = Utf16Le(S("[A]\r\nk = old;\r\n\r\n"));
     ASSERT_TRUE(WriteBytes(path, old));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const bool enforced = PermissionsAreEnforced(folder);
+    ASSERT_TRUE(WriteBytes(readOnly, old));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
 
     CConfigFile config;
     config.SetString(S("A"), S("k"), S("new"));
-    const bool saved = config.Save(path);
-    const QByteArray after = ReadBytes(path);
-    const QStringList leftovers = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const LockedFolder lock(folder);
+    if (!lock.IsLocked())
+        GTEST_SKIP() << "the system does not let the test take away its right to create files";
 
-    if (!enforced)
-        GTEST_SKIP() << "running with rights that write any folder";
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(after, old);
-    EXPECT_EQ(leftovers, QStringList{S("config.cfg")});
+    // The file is writable although no file can be created beside it.
+    EXPECT_TRUE(config.Save(path));
+    EXPECT_EQ(ReadBytes(path), Utf16Le(S("[A]\r\nk = new\r\n\r\n")));
+    // A file that is not writable, or that does not exist yet, cannot be saved there.
+    EXPECT_FALSE(config.Save(readOnly));
+    EXPECT_EQ(ReadBytes(readOnly), old);
+    EXPECT_FALSE(config.Save(folder + S("/new.cfg")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{S("config.cfg"), S("readonly.cfg")}));
+}
+
+// ---- No value can put a line of its own into the file. ----
+
+TEST_F(ConfigFileTest, LineBreaksInAValueNeverReachTheFile) {
+    struct Case {
+        QString value;
+        QString stored; // what the store holds after SetString
+    };
+    const Case cases[] = {
+        {S("scan\r\nsavePath = /elsewhere"), S("scan\tsavePath = /elsewhere")},
+        {S("scan\nsavePath = /elsewhere"), S("scan\tsavePath = /elsewhere")},
+        {S("scan\rsavePath = /elsewhere"), S("scan\tsavePath = /elsewhere")},
+        {S("a\r\n\r\nb\n\nc"), S("a\tb\tc")},
+        {S("\nlead"), S("\tlead")},
+        {S("trail\r\n"), S("trail\t")},
+        {S("no break, here"), S("no break, here")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        CConfigFile config;
+        config.SetString(S("TAKE_PHOTOS_SET"), S("savePath"), S("/home/scans"));
+        config.SetString(S("TAKE_PHOTOS_SET"), S("fileName"), c.value);
+        EXPECT_EQ(config.GetString(S("TAKE_PHOTOS_SET"), S("fileName")), c.stored);
+
+        // Every line of the file ends with CR LF and holds no other CR or LF.
+        const QByteArray bytes = SaveBytes(config);
+        QString text;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+            text.append(QChar(char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8))));
+        for (const QString& line : text.split(S("\r\n")))
+            EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+
+        CConfigFile loaded;
+        ASSERT_TRUE(loaded.Load(PathOf(S("out.cfg"))));
+        ASSERT_EQ(loaded.Sections().size(), 1u);
+        const CConfigFile::Section& section = loaded.Sections().begin()->second;
+        EXPECT_EQ(section.size(), 2u) << "no key was added";
+        EXPECT_EQ(loaded.GetString(S("TAKE_PHOTOS_SET"), S("savePath")), S("/home/scans"));
+        ConfigEntry entry;
+        ASSERT_TRUE(loaded.GetEntry(S("TAKE_PHOTOS_SET"), S("fileName"), entry));
+        EXPECT_EQ(entry.items, CConfigFile::SplitItems(c.value)) << "a list keeps its items";
+    }
 }
 
 } // namespace

@@ -30,9 +30,4 @@ inline QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Permission tests make no sense for a user who can write anywhere (root in a container).
-inline bool PermissionsAreEnforced(const QString& lockedFolder) {
-    return access(QFile::encodeName(lockedFolder).constData(), W_OK) != 0;
-}
-
 } // namespace configtest

@@ -1,3 +1,4 @@
+#include "LockedFolder.h"
 #include "PdfInspector.h"
 
 #include "document/pdf/JpegPassThrough.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +131,52 @@ TEST(PdfExport, UnwritableTargetFails) {
     QTemporaryDir dir;
     const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);
     EXPECT_FALSE(ExportPicturesToPdf({good}, dir.filePath(QStringLiteral("no/such/folder/out.pdf"))));
+}
+
+TEST(PdfExport, NewFileGetsTheUsersUsualPermissionsAndAReplacedOneKeepsItsOwn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    // Any new file of the user: 0666 less the umask.
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        QFile::remove(target);
+        const mode_t previous = umask(mask);
+        const bool exported = ExportPicturesToPdf({good}, target);
+        umask(previous);
+        ASSERT_TRUE(exported);
+        struct stat info {};
+        ASSERT_EQ(stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    }
+
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0604), 0);
+    ASSERT_TRUE(ExportPicturesToPdf({good, good}, target));
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode_t(0604));
+}
+
+TEST(PdfExport, FolderThatTakesNoNewFilesIsWrittenInPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/out.pdf");
+    ASSERT_TRUE(ExportPicturesToPdf({good}, target));
+
+    const LockedFolder lock(folder);
+    if (!lock.IsLocked())
+        GTEST_SKIP() << "the system does not let the test take away its right to create files";
+    QString error;
+    EXPECT_TRUE(ExportPicturesToPdf({good, good}, target, &error)) << error.toStdString();
+    PdfSummary pdf;
+    ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
+    EXPECT_EQ(pdf.pages.size(), 2u);
+    EXPECT_FALSE(ExportPicturesToPdf({good}, folder + QStringLiteral("/new.pdf")));
+    EXPECT_EQ(FilesIn(folder), 1);
 }
 
 TEST(JpegPassThrough, AcceptsOnlyWhatAViewerShowsAsIs) {

@@ -1,4 +1,5 @@
 #include "PictureTestSupport.h"
+#include "LockedFolder.h"
 
 #include "document/picture/PictureBuffer.h"
 
@@ -204,6 +205,38 @@ TEST(PictureCodec, SaveAndLoadThroughFiles)
     EXPECT_FALSE(picture.LastError().isEmpty());
     EXPECT_FALSE(picture.Save(dir.filePath(QStringLiteral("x.gif")), 2));
     EXPECT_TRUE(picture.IsValid()); // a failed save leaves the picture alone
+}
+
+TEST(PictureCodec, SaveInAFolderThatTakesNoNewFilesOverwritesInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/page.png");
+    CPictureBuffer old = MakePicture(Pattern::Grey, 8);
+    ASSERT_TRUE(old.Save(path, kPictureTypePng));
+    const QString readOnly = folder + QStringLiteral("/kept.png");
+    ASSERT_TRUE(old.Save(readOnly, kPictureTypePng));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+
+    CPictureBuffer picture = MakePicture(Pattern::Colour, 24);
+    const LockedFolder lock(folder);
+    if (!lock.IsLocked())
+        GTEST_SKIP() << "the system does not let the test take away its right to create files";
+
+    EXPECT_TRUE(picture.Save(path, kPictureTypePng)) << picture.LastError().toStdString();
+    CPictureBuffer loaded;
+    ASSERT_TRUE(loaded.Load(path, kPictureTypePng));
+    EXPECT_EQ(loaded.Bpp(), 24);
+    EXPECT_EQ(Compare(loaded, [&](int x, int y) { return PatternColour(Pattern::Colour, x, y); }).max, 0);
+
+    // Not writable, or not there yet: the save fails and says why.
+    EXPECT_FALSE(picture.Save(readOnly, kPictureTypePng));
+    EXPECT_FALSE(picture.LastError().isEmpty());
+    EXPECT_FALSE(picture.Save(folder + QStringLiteral("/new.png"), kPictureTypePng));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("kept.png"), QStringLiteral("page.png")}));
 }
 
 TEST(PictureCodec, FailedDecodeLeavesAnInvalidPictureWithText)

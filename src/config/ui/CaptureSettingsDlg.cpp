@@ -94,14 +94,12 @@ void CCaptureSettingsDlg::ToControls() {
     if (savePath)
         savePath->setText(f.savePath);
     if (format) {
-        // Only an item whose text matches is selected; an unknown format shows as typed.
-        const int index = format->findText(f.pictureFormat, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (index >= 0)
-            format->setCurrentIndex(index);
-        else if (format->isEditable())
+        // "JPG" or "jpeg" selects "jpg"; a format of no known type selects nothing and is
+        // kept as it is unless the user picks an item.
+        const int index = CCaptureSettingsForm::FormatItemFor(FormatItems(), f.pictureFormat);
+        format->setCurrentIndex(index);
+        if (index < 0 && format->isEditable())
             format->setEditText(f.pictureFormat);
-        else
-            format->setCurrentIndex(-1);
     }
     if (pageSize)
         pageSize->setCurrentIndex(f.pageSelection);
@@ -124,7 +122,9 @@ void CCaptureSettingsDlg::ToControls() {
 void CCaptureSettingsDlg::FromControls() {
     CaptureSettingsFields& f = form.Fields();
     if (format)
-        f.pictureFormat = format->currentText();
+        f.pictureFormat = format->isEditable()
+                              ? format->currentText()
+                              : CCaptureSettingsForm::ChosenFormat(FormatItems(), format->currentIndex(), f.pictureFormat);
     if (fileName)
         f.fileName = fileName->text();
     if (savePath)
@@ -141,6 +141,13 @@ void CCaptureSettingsDlg::FromControls() {
         f.interval = interval->text();
     if (numbered)
         f.numbered = numbered->isChecked();
+}
+
+QStringList CCaptureSettingsDlg::FormatItems() const {
+    QStringList items;
+    for (int i = 0; format && i < format->count(); ++i)
+        items.append(format->itemText(i));
+    return items;
 }
 
 void CCaptureSettingsDlg::OnNamingChosen() {

@@ -49,6 +49,7 @@ private:
     void FindControls();
     void ToControls();
     void FromControls();
+    QStringList FormatItems() const;
     void OnNamingChosen();
     void OnOpenFolder();
     void OnBrowseFolder();

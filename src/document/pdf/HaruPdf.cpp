@@ -1,13 +1,12 @@
 #include "document/pdf/HaruPdf.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QSaveFile>
 
 #include <hpdf.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -93,20 +92,27 @@ bool CHaruPdf::AddJpegPage(const QString& jpegPath) {
 bool CHaruPdf::SaveTo(const QString& path) {
     if (!IsValid())
         return false;
-    const QFileInfo info(path);
-    QTemporaryFile partial(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                           QStringLiteral(".XXXXXX"));
-    if (!partial.open())
+    // libharu holds every page's image in memory anyway; the finished file is built beside
+    // them and then goes out through QSaveFile like every other save: a new file gets the
+    // user's usual permissions (0666 less the umask) and a replaced one keeps its own, a
+    // failed write keeps the old file, and a folder that takes no new files is written in
+    // place when the file itself is writable.
+    if (HPDF_SaveToStream(state->doc) != HPDF_OK || !IsValid())
         return false;
-    partial.close();
-    const QByteArray partialName = QFile::encodeName(partial.fileName());
-    if (HPDF_SaveToFile(state->doc, partialName.constData()) != HPDF_OK || !IsValid())
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    // rename() replaces an existing target atomically; the partial file is removed by
-    // QTemporaryFile whenever we return before this point.
-    const QByteArray finalName = QFile::encodeName(info.absoluteFilePath());
-    if (std::rename(partialName.constData(), finalName.constData()) != 0)
-        return false;
-    partial.setAutoRemove(false);
-    return true;
+    std::vector<HPDF_BYTE> chunk(64 * 1024);
+    // Reading exactly what is left never runs into the stream's end, which libharu reports
+    // through the error handler.
+    for (HPDF_UINT32 left = HPDF_GetStreamSize(state->doc); left > 0;) {
+        HPDF_UINT32 size = std::min<HPDF_UINT32>(left, static_cast<HPDF_UINT32>(chunk.size()));
+        const HPDF_UINT32 wanted = size;
+        if (HPDF_ReadFromStream(state->doc, chunk.data(), &size) != HPDF_OK || size != wanted ||
+            file.write(reinterpret_cast<const char*>(chunk.data()), size) != qint64(size))
+            return false;
+        left -= size;
+    }
+    return file.commit();
 }

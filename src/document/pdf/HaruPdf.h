@@ -22,7 +22,8 @@ public:
     bool AddJpegPage(const QString& jpegPath);
 
     // Writes the finished document. The file appears under `path` only when it was written
-    // completely; an existing file there is replaced in one step.
+    // completely; an existing file there is replaced in one step, except in a folder that
+    // takes no new files, where a writable file is overwritten in place.
     bool SaveTo(const QString& path);
 
     int PageCount() const;

@@ -176,7 +176,9 @@ bool CPictureBuffer::Save(const QString& path, int fileType)
     if (!Encode(bytes, fileType))
         return false;
     // Written beside the target and renamed over it, so a failed write never destroys the old file.
+    // In a folder that takes no new files a writable picture is overwritten in place instead.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
