@@ -50,9 +50,6 @@ public:
             if (errno == E2BIG) {
                 grow();
             } else if (errno == EILSEQ || errno == EINVAL) {
-                // What the converter holds back goes out first, so the replacement stays in
-                // its place.
-                Flush(out, outLeft, grow);
                 const size_t step = std::min(inLeft, skip(in, inLeft));
                 in += step;
                 inLeft -= step;
@@ -65,20 +62,14 @@ public:
                 break;
             }
         }
-        Flush(out, outLeft, grow);
+        // Flush any shift state.
+        while (::iconv(handle, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1) && errno == E2BIG)
+            grow();
         output.resize(out - output.data());
         return output;
     }
 
 private:
-    // Writes out the shift state and any character held back for a combining mark that
-    // might follow (BIG5-HKSCS does this with "ê" and "Ê").
-    template <typename GrowFn>
-    void Flush(char*& out, size_t& outLeft, GrowFn grow) {
-        while (::iconv(handle, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1) && errno == E2BIG)
-            grow();
-    }
-
     iconv_t handle;
 };
 

@@ -370,6 +370,20 @@ TEST_F(DocumentRecognitionTest, EditedTextsAreOfferedBeforeTheProgramCloses) {
         pane.MarkSaved();
         doc->OpenPicturePath(QString());
     }
+
+    // Text typed after a batch over no picture belongs to none: it is named after the
+    // picture shown.
+    ASSERT_TRUE(doc->OpenDocumentFile(page));
+    strip.selected.clear();
+    Run(DocCommand::RecognizeChosen);
+    EXPECT_TRUE(pane.owner.isEmpty());
+    pane.Edit(QStringLiteral("typed"));
+    boxes.answers = {MessageBox::IdYes};
+    ui.saveRequests.clear();
+    ui.savePath = file;
+    EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+    ASSERT_EQ(ui.saveRequests.size(), 1u);
+    EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("page"));
 }
 
 TEST_F(DocumentRecognitionTest, EditedTextsOfPicturesLeftBehindAreOfferedToo) {

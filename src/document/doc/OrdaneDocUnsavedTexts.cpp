@@ -61,7 +61,9 @@ bool COrdaneDoc::OfferUnsavedRecognizedTexts() {
     // cannot be written, keeps the program open with the texts not yet saved.
     for (const UnsavedText& entry : unsaved) {
         const int command = TextExport::kSaveText;
-        const TextExport::SaveRequest request{TextExport::ProposedName(command, entry.path, pathName),
+        // Text typed into the pane with no picture of its own is named after the one shown.
+        const QString picture = entry.path.isEmpty() ? pathName : entry.path;
+        const TextExport::SaveRequest request{TextExport::ProposedName(command, picture, pathName),
                                               TextExport::DefaultSuffix(command), TextExport::Filters(command)};
         const QString file = services.recognitionUi ? services.recognitionUi->AskTextFilePath(request) : QString();
         if (file.isEmpty() || !TextExport::WriteTextFile(file, entry.text))
