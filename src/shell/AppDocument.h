@@ -16,6 +16,9 @@ public:
     virtual QString RecognizedTextOf(const QString& path) = 0;
     // Lets the user save modified work; false when the user cancelled.
     virtual bool SaveModified() = 0;
+    // Before the program closes or restarts: offers recognised texts the user edited and has
+    // not saved as a file; false when the user chose to stay.
+    virtual bool OfferUnsavedRecognizedTexts() = 0;
     virtual bool NewDocument() = 0;
     virtual bool OpenDocumentFile(const QString& path) = 0;
     // The picture prompt in open mode; empty when cancelled.

@@ -184,16 +184,17 @@ bool CMainFrame::IsRecognitionPaneOpen() const {
     return rightSplitter && rightSplitter->sizes().value(1) > 0;
 }
 
-void CMainFrame::SetRecognitionText(const QString& text) {
+void CMainFrame::SetRecognitionText(const QString& text, const QString& owner) {
     if (recognitionPane)
-        recognitionPane->SetText(text);
+        recognitionPane->SetText(text, owner);
 }
 
 QString CMainFrame::RecognitionText() const { return recognitionPane ? recognitionPane->Text() : QString(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The document offers its unsaved changes and keeps the pane's text before the window goes.
-    if (document && !document->SaveModified()) {
+    // The document offers the recognised texts the user edited and its unsaved changes, and
+    // keeps the pane's text, before the window goes.
+    if (document && (!document->OfferUnsavedRecognizedTexts() || !document->SaveModified())) {
         event->ignore();
         return;
     }

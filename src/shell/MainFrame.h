@@ -53,10 +53,15 @@ public:
     void SetStatusPaneText(int pane, const QString& text) override;
     void FitStatusPaneToText(int pane) override;
 
+    // A preset capture region was chosen on a picture in this run (never stored).
+    bool PresetRegionDefined() const { return presetRegionDefined; }
+    void SetPresetRegionDefined(bool defined) { presetRegionDefined = defined; }
+
     // The path of the first picture selected in the thumbnail strip; empty when none is.
     QString FirstSelectedPicturePath() const;
     bool IsRecognitionPaneOpen() const;
-    void SetRecognitionText(const QString& text);
+    // The text of the picture at `owner`.
+    void SetRecognitionText(const QString& text, const QString& owner);
     QString RecognitionText() const;
 
 signals:
@@ -86,4 +91,5 @@ private:
     QList<QLabel*> statusPanes;
     int centreMode = kPictureMode;
     bool modeSwitchBusy = false;
+    bool presetRegionDefined = false;
 };

@@ -15,6 +15,7 @@
 #include "shell/ProgramLauncher.h"
 #include "shell/QtMessageBoxPresenter.h"
 #include "shell/QtRecognitionUi.h"
+#include "shell/QtTranslations.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/SystemError.h"
 #include "shell/VideoDeviceControl.h"
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTranslator>
 
 #include <cerrno>
 #include <cstdlib>
@@ -114,6 +116,12 @@ bool COrdaneApp::InitInstance() {
     }
     languageCode = code;
     languageModule = std::move(module);
+    // Before any window exists, so that Qt's dialogs and the key names in the menus follow.
+    auto translator = std::make_unique<QTranslator>();
+    if (QtTranslations::Load(*translator, languageIndex, environment.qtTranslationsFolder)) {
+        QCoreApplication::installTranslator(translator.get());
+        qtTranslator = std::move(translator);
+    }
 
     instanceLock = std::make_unique<CSingleInstanceLock>(environment.lockFolder);
     if (instanceLock->TryAcquire() == CSingleInstanceLock::Outcome::HeldElsewhere) {
@@ -186,6 +194,9 @@ int COrdaneApp::ExitInstance() {
     if (languageModule)
         languageModule->Unload();
     languageModule.reset();
+    if (qtTranslator)
+        QCoreApplication::removeTranslator(qtTranslator.get());
+    qtTranslator.reset();
     return 0;
 }
 
@@ -225,8 +236,9 @@ void COrdaneApp::SwitchLanguage(int index) {
     if (DoMessageBox(LoadString(kStringRestartNow), MessageBox::YesNo | MessageBox::IconQuestion) !=
         MessageBox::IdYes)
         return;
-    // A cancelled save keeps the user's unsaved text: no restart then.
-    if (document && !document->SaveModified())
+    // Edited recognised texts are offered first, as at closing; staying there, or a cancelled
+    // save, keeps this copy running in the old language.
+    if (document && (!document->OfferUnsavedRecognizedTexts() || !document->SaveModified()))
         return;
     Restart();
 }

@@ -32,6 +32,7 @@ class CVideoDeviceControl;
 class QPrinter;
 class QSettings;
 class QThread;
+class QTranslator;
 
 // What the application object takes from outside instead of reaching for process-wide
 // state, so that tests can run it on a temporary program folder.
@@ -42,6 +43,7 @@ struct AppEnvironment {
     QString lockFolder;      // empty: the user's runtime folder
     QString profilePath;     // empty: the user's profile store (INI file)
     QString userDataFolder;  // empty: the user's data folder (config of a read-only install)
+    QString qtTranslationsFolder; // empty: Qt's installed translations
     CMessageBoxPresenter* presenter = nullptr; // null: a modal message box
     CProgramLauncher* launcher = nullptr;      // null: the system's
     CAppDocument* document = nullptr;          // null: the application's own COrdaneDoc
@@ -58,6 +60,7 @@ class COrdaneApp : public QObject, public CMessageBoxHost {
     Q_OBJECT
 public:
     static constexpr int kRecentFileSlots = 4;
+    static constexpr int kCaptureSettingsCommand = 32792;
 
     explicit COrdaneApp(AppEnvironment environment = {});
     ~COrdaneApp() override;
@@ -104,6 +107,8 @@ protected:
 
 private:
     void RegisterCommands();
+    void RegisterSettingsCommands();
+    void OnCaptureSettings();
     void OnOperationDone(int finishedCommand);
     void OnRecognitionDone();
     void OnClearRecentFiles();
@@ -123,6 +128,7 @@ private:
 
     // Owned for the whole run, in this order.
     std::unique_ptr<CResourceModule> languageModule;
+    std::unique_ptr<QTranslator> qtTranslator; // Qt's own texts in the same language
     QString programFolder;
     bool restartPending = false;
     CVideoDeviceControl* deviceManager = nullptr;

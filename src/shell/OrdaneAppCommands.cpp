@@ -41,6 +41,7 @@ void COrdaneApp::RegisterCommands() {
         if (mainFrame)
             mainFrame->close();
     });
+    RegisterSettingsCommands();
     appTarget.OnCommand(CommandId::ClearRecentFiles, [this] { OnClearRecentFiles(); });
     appTarget.OnUpdate(CommandId::ClearRecentFiles, [this](CCmdUI& ui) { ui.Enable(!recentFiles.IsEmpty()); });
 
@@ -176,5 +177,5 @@ void COrdaneApp::OnRecognitionDone() {
     const QString path = mainFrame->FirstSelectedPicturePath();
     const QString text = document ? document->RecognizedTextOf(path) : QString();
     mainFrame->ShowRecognitionPane(true);
-    mainFrame->SetRecognitionText(text);
+    mainFrame->SetRecognitionText(text, path);
 }

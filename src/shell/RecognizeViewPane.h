@@ -9,7 +9,10 @@ class CRecognizeViewPane : public IRecognitionPane {
 public:
     explicit CRecognizeViewPane(CRecognizeView& view) : view(view) {}
     QString Text() const override;
-    void SetText(const QString& text) override;
+    void SetText(const QString& text, const QString& owner) override;
+    QString TextOwner() const override;
+    bool IsEdited() const override;
+    void MarkSaved() override;
 
 private:
     CRecognizeView& view;

@@ -18,7 +18,6 @@
 
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -109,11 +108,25 @@ public:
     std::vector<int> fitted;
 };
 
+// A test edits the text by assigning `text` and setting `edited`, as typing would.
 class CFakePane : public IRecognitionPane {
 public:
     QString Text() const override { return text; }
-    void SetText(const QString& newText) override { text = newText; }
+    void SetText(const QString& newText, const QString& newOwner) override {
+        text = newText;
+        owner = newOwner;
+        edited = false;
+    }
+    QString TextOwner() const override { return owner; }
+    bool IsEdited() const override { return edited; }
+    void MarkSaved() override { edited = false; }
+    void Edit(const QString& newText) {
+        text = newText;
+        edited = true;
+    }
     QString text;
+    QString owner;
+    bool edited = false;
 };
 
 class CFakeLiveView : public ILiveView {
@@ -148,18 +161,29 @@ public:
     std::deque<int> answers;
 };
 
+// Records the attachments; `failNext` reports the next one as not sent, later, as a mail
+// program that could not be started does.
 class CFakeMailComposer : public IMailComposer {
 public:
-    bool Compose(const QString& attachment) override {
-        std::lock_guard<std::mutex> lock(mutex);
+    void Compose(const QString& attachment, std::function<void()> failed) override {
         attachments.append(attachment);
         if (onCompose)
             onCompose(attachment);
-        return true;
+        if (failNext) {
+            failNext = false;
+            pendingFailures.push_back(std::move(failed));
+        }
     }
-    std::mutex mutex;
+    void ReportFailures() {
+        auto failures = std::move(pendingFailures);
+        pendingFailures.clear();
+        for (auto& failed : failures)
+            failed();
+    }
     QStringList attachments;
     std::function<void(const QString&)> onCompose;
+    bool failNext = false;
+    std::vector<std::function<void()>> pendingFailures;
 };
 
 class CFakeDragSource : public IFileDragSource {

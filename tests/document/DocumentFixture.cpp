@@ -12,6 +12,8 @@ QString EnglishString(int id) {
         return QStringLiteral("There is no picture to send.");
     case 61452:
         return QStringLiteral("The thumbnails are still being loaded.");
+    case 61471:
+        return QStringLiteral("No mail program could be started.");
     default:
         return {};
     }
@@ -34,11 +36,6 @@ void DocumentTest::SetUp() {
     doc->AttachLiveView(&liveView);
     doc->SetMainFrame(&frame);
     strip.onOpenItem = [this](const QString& path) { doc->OpenPicturePath(path); };
-}
-
-void DocumentTest::TearDown() {
-    if (doc)
-        doc->WaitForMailWorker();
 }
 
 QString DocumentTest::MakePicture(const QString& name, int type, int width, int height) {

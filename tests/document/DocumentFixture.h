@@ -14,7 +14,6 @@
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Writes a width x height 24-bit picture of the given type and returns its path.
     QString MakePicture(const QString& name, int type, int width = 200, int height = 100);

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 using ::testing::_;
 using ::testing::DoAll;
 using ::testing::Return;
@@ -207,7 +209,7 @@ TEST_F(DocumentTest, PdfExportCases) {
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-TEST_F(DocumentTest, SendMailAttachesTheFileOrAFreshCopy) {
+TEST_F(DocumentTest, SendMailAttachesTheFileWhileItIsThePicture) {
     doc->OnSendMail();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("There is no picture to send."));
@@ -216,25 +218,75 @@ TEST_F(DocumentTest, SendMailAttachesTheFileOrAFreshCopy) {
     const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
     OpenFresh(path);
     ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SendMail));
-    doc->WaitForMailWorker();
     ASSERT_EQ(mail.attachments, QStringList{path});
+    EXPECT_TRUE(boxes.shown.empty());
+}
 
-    // Edited text in the pane marks the document modified: a bitmap copy goes instead.
-    QString copy;
-    doc->SetModifiedFlag();
-    doc->OnSendMail();
-    doc->WaitForMailWorker();
-    ASSERT_EQ(mail.attachments.size(), 2);
-    copy = mail.attachments[1];
-    EXPECT_TRUE(copy.endsWith(QStringLiteral(".tmp")));
-    EXPECT_EQ(SniffType(copy), kTypeBmp);
-    CPictureBuffer sent;
-    ASSERT_TRUE(sent.Load(copy, kTypeBmp));
-    EXPECT_EQ(sent.Width(), 200);
+// A changed picture goes as a JPEG named after it, not as a bitmap with a made-up name, in a
+// folder no other user can look into; the copies go with the document.
+TEST_F(DocumentTest, SendMailOfAChangedPictureAttachesAPrivateJpegNamedAfterIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"image operation", [this] { FakeOperation(); }},
+        {"modified flag", [this] { doc->SetModifiedFlag(); }},
+    };
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    QStringList copies;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFresh(MakePicture(QStringLiteral("scan 7.tif"), kTypeTif, 120, 80));
+        mail.attachments.clear();
+        c.change();
+        doc->OnSendMail();
+        ASSERT_EQ(mail.attachments.size(), 1);
+        const QString copy = mail.attachments[0];
+        const QFileInfo info(copy);
+        EXPECT_EQ(info.fileName(), QStringLiteral("scan 7.jpg"));
+        EXPECT_NE(info.absolutePath(), QFileInfo(PathOf(QStringLiteral("scan 7.tif"))).absolutePath());
+        const QFile::Permissions folderPermissions = QFileInfo(info.absolutePath()).permissions();
+        EXPECT_EQ((folderPermissions & others).toInt(), 0);
+        EXPECT_TRUE(folderPermissions.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        EXPECT_EQ(SniffType(copy), kTypeJpg);
+        CPictureBuffer sent;
+        ASSERT_TRUE(sent.Load(copy, kTypeJpg));
+        EXPECT_EQ(sent.Width(), 120);
+        EXPECT_EQ(sent.Height(), 80);
 
-    // The copies go with the document.
+        // A second send while the first mail program may still read its copy: one of its own.
+        doc->OnSendMail();
+        ASSERT_EQ(mail.attachments.size(), 2);
+        EXPECT_NE(mail.attachments[1], copy);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        copies << mail.attachments;
+        doc->SetModifiedFlag(false);
+    }
     doc.reset();
-    EXPECT_FALSE(QFileInfo::exists(copy));
+    for (const QString& copy : copies) {
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath())) << copy.toStdString();
+    }
+}
+
+TEST_F(DocumentTest, SendMailSaysSoWhenNoMailProgramStarts) {
+    OpenFresh(MakePicture(QStringLiteral("page.png"), kTypePng));
+    mail.failNext = true;
+    doc->OnSendMail();
+    EXPECT_TRUE(boxes.shown.empty()); // reported when the mail program's helper ends
+    mail.ReportFailures();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, EnglishString(COrdaneDoc::kStringNoMailProgram));
+    EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok);
+
+    // A report that comes after the document is gone finds nothing to tell.
+    mail.failNext = true;
+    doc->OnSendMail();
+    doc.reset();
+    mail.ReportFailures();
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(DocumentTest, FileCommandsNeedAPictureNoWorkerAndPictureMode) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <vector>
 
 using namespace glyphrec;
 
@@ -65,6 +66,34 @@ TEST(GlyphrecCodePage, TextKeepsEveryCharacterAndNeverGrowsInPlace)
     EXPECT_STREQ(buffer.data(), "a?b");
     EXPECT_FALSE(ConvertInPlace(buffer.data(), 3));
     EXPECT_FALSE(ConvertInPlace(nullptr, 1));
+}
+
+// BIG5-HKSCS has "ê" and "Ê" (0x88A7, 0x8866) but iconv holds them back, waiting for a
+// combining mark that would make them another character; a text converted piecemeal or never
+// flushed loses them. Whole texts, in every position, and the pairs with the marks.
+TEST(GlyphrecCodePage, Big5KeepsCharactersHeldForACombiningMark)
+{
+    const std::string cases[] = {
+        "\xC3\xAA", "\xC3\x8A", "t\xC3\xAAte", "F\xC3\x8AT\xC3\x8A", "\xC3\xAA\xC3\xAA\xC3\x8A",
+        "\xC3\xAA\xE4\xB8\xAD", "\xC3\xAA\n", "\xC3\xAA\xCC\x84", "\xC3\x8A\xCC\x8C x",
+        "\xC3\xAA\xF0\x9F\x98\x80",
+    };
+    for (const std::string& utf8 : cases) {
+        SCOPED_TRACE(utf8);
+        std::string gb;
+        ASSERT_TRUE(Utf8ToGb18030(utf8, gb));
+        std::vector<char> buffer(gb.begin(), gb.end());
+        buffer.push_back('\0');
+        buffer.push_back('X');
+        ASSERT_TRUE(ConvertInPlace(buffer.data(), 2));
+        EXPECT_EQ(buffer.back(), 'X');
+        const std::string back = Iconv(buffer.data(), "UTF-8", "BIG5-HKSCS");
+        if (utf8.find("\xF0") == std::string::npos) {
+            EXPECT_EQ(back, utf8);
+        } else {
+            EXPECT_EQ(back, "\xC3\xAA?"); // the emoji alone has no BIG5 form
+        }
+    }
 }
 
 TEST(GlyphrecCodePage, TruncationKeepsWholeCharacters)

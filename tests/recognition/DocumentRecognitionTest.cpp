@@ -12,6 +12,7 @@
 #include "recognition/BatchRecognizer.h"
 #include "recognition/RecognitionPrompts.h"
 #include "shell/AppEvents.h"
+#include "shell/MessageBoxTypes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,6 +96,7 @@ protected:
         services.recognitionPrompts = &prompts;
         services.recognitionUi = &ui;
         services.application = &app;
+        services.messageBoxes = &boxes;
         doc = std::make_unique<COrdaneDoc>(services);
         app.doc = doc.get();
         doc->AttachImageView(&view);
@@ -136,6 +138,7 @@ protected:
     CFakeView view;
     CFakeFrame frame;
     CFakePane pane;
+    CFakeMessageBoxes boxes;
     std::unique_ptr<COrdaneDoc> doc;
 };
 
@@ -283,6 +286,139 @@ TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture
     Run(DocCommand::ShowAllPictures); // the bar's text is not read
     EXPECT_EQ(strip.paths, (QStringList{a, b, c}));
     EXPECT_EQ(doc->PathName(), a);
+}
+
+// After a batch the pane shows the first chosen picture's text while another picture is
+// shown; the user's edits belong to the chosen picture and never replace the shown one's.
+TEST_F(DocumentRecognitionTest, PaneTextGoesBackToThePictureItBelongsTo) {
+    const QString shown = WritePicture(QStringLiteral("shown.png"));
+    const QString chosen = WritePicture(QStringLiteral("chosen.png"));
+    const QString other = WritePicture(QStringLiteral("other.png"));
+    doc->recognizedTexts.Set(shown, QStringLiteral("shown text"));
+    ASSERT_TRUE(doc->OpenDocumentFile(shown));
+    strip.paths = {shown, chosen};
+    strip.selected = {1};
+    AnswerInTurn({"chosen page"});
+    ASSERT_TRUE(Run(DocCommand::RecognizeChosen));
+    ASSERT_EQ(pane.text, QStringLiteral("chosen page\r\n"));
+    EXPECT_EQ(pane.owner, chosen);
+    EXPECT_EQ(doc->PathName(), shown);
+
+    pane.Edit(QStringLiteral("chosen page, corrected"));
+    ASSERT_TRUE(doc->OpenPicturePath(other));
+    EXPECT_EQ(doc->recognizedTexts.Entries().at(shown), QStringLiteral("shown text"));
+    EXPECT_EQ(doc->recognizedTexts.Entries().at(chosen), QStringLiteral("chosen page, corrected"));
+    EXPECT_FALSE(doc->recognizedTexts.Contains(other));
+
+    // A search shows its first picture with that picture's text.
+    ui.searchText = QStringLiteral("shown");
+    Run(DocCommand::Search);
+    EXPECT_EQ(pane.owner, shown);
+    pane.Edit(QStringLiteral("shown text, corrected"));
+    ASSERT_TRUE(doc->OpenPicturePath(QString()));
+    EXPECT_EQ(doc->recognizedTexts.Entries().at(shown), QStringLiteral("shown text, corrected"));
+}
+
+// Texts the user edited live only for the run: before the program closes or restarts they
+// are offered for saving as text files (Yes: the save dialog; No: dropped; Cancel: stay).
+TEST_F(DocumentRecognitionTest, EditedTextsAreOfferedBeforeTheProgramCloses) {
+    struct Case {
+        const char* what;
+        int answer;
+        QString savePath;
+        bool closes;
+        bool saved;
+    };
+    const QString file = folder.filePath(QStringLiteral("kept.txt"));
+    const Case cases[] = {
+        {"cancel stays", MessageBox::IdCancel, file, false, false},
+        {"no drops the edits", MessageBox::IdNo, file, true, false},
+        {"yes saves", MessageBox::IdYes, file, true, true},
+        {"yes, then the dialog cancelled, stays", MessageBox::IdYes, QString(), false, false},
+    };
+    const QString page = WritePicture(QStringLiteral("page.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        boxes.shown.clear();
+        ui.saveRequests.clear();
+        doc->recognizedTexts.Set(page, QStringLiteral("recognised"));
+        ASSERT_TRUE(doc->OpenDocumentFile(page));
+        EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts()); // nothing edited: nothing asked
+        EXPECT_TRUE(boxes.shown.empty());
+
+        pane.Edit(QStringLiteral("corrected"));
+        boxes.answers = {c.answer};
+        ui.savePath = c.savePath;
+        EXPECT_EQ(doc->OfferUnsavedRecognizedTexts(), c.closes);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].type, MessageBox::YesNoCancel | MessageBox::IconQuestion);
+        EXPECT_EQ(ui.saveRequests.size(), c.answer == MessageBox::IdYes ? 1u : 0u);
+        if (!ui.saveRequests.empty()) {
+            EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("page"));
+        }
+        QFile written(file);
+        EXPECT_EQ(written.open(QIODevice::ReadOnly), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(written.readAll(), QByteArray("corrected"));
+        }
+
+        // Asked again only while the text is still not saved nor dropped.
+        boxes.answers = {MessageBox::IdCancel};
+        doc->OfferUnsavedRecognizedTexts();
+        EXPECT_EQ(boxes.shown.size(), c.closes ? 1u : 2u);
+        pane.MarkSaved();
+        doc->OpenPicturePath(QString());
+    }
+
+    // Text typed after a batch over no picture belongs to none: it is named after the
+    // picture shown.
+    ASSERT_TRUE(doc->OpenDocumentFile(page));
+    strip.selected.clear();
+    Run(DocCommand::RecognizeChosen);
+    EXPECT_TRUE(pane.owner.isEmpty());
+    pane.Edit(QStringLiteral("typed"));
+    boxes.answers = {MessageBox::IdYes};
+    ui.saveRequests.clear();
+    ui.savePath = file;
+    EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+    ASSERT_EQ(ui.saveRequests.size(), 1u);
+    EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("page"));
+}
+
+TEST_F(DocumentRecognitionTest, EditedTextsOfPicturesLeftBehindAreOfferedToo) {
+    const QString a = WritePicture(QStringLiteral("a.png"));
+    const QString b = WritePicture(QStringLiteral("b.png"));
+    doc->recognizedTexts.Set(a, QStringLiteral("a text"));
+    doc->recognizedTexts.Set(b, QStringLiteral("b text"));
+    ASSERT_TRUE(doc->OpenDocumentFile(a));
+    pane.Edit(QStringLiteral("a text, corrected"));
+    ASSERT_TRUE(doc->OpenPicturePath(b)); // the edit is kept for a, still not in a file
+    pane.Edit(QStringLiteral("b text, corrected"));
+
+    boxes.answers = {MessageBox::IdYes};
+    ui.savePath = folder.filePath(QStringLiteral("both.txt"));
+    EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+    ASSERT_EQ(ui.saveRequests.size(), 2u); // one dialog per text, named after its picture
+    EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("a"));
+    EXPECT_EQ(ui.saveRequests[1].proposedName, QStringLiteral("b"));
+
+    // Saving with the save command counts too; a batch that recognises a picture again
+    // replaces its edited text.
+    ASSERT_TRUE(doc->OpenPicturePath(a));
+    pane.Edit(QStringLiteral("a again"));
+    strip.paths = {a, b};
+    strip.selected = {0};
+    Run(DocCommand::SaveRecognizedText);
+    ASSERT_TRUE(doc->OpenPicturePath(b));
+    pane.Edit(QStringLiteral("b again"));
+    ASSERT_TRUE(doc->OpenPicturePath(a));
+    strip.selected = {1};
+    AnswerInTurn({"b recognised anew"});
+    Run(DocCommand::RecognizeChosen);
+    boxes.shown.clear();
+    EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

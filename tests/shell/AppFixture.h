@@ -64,6 +64,10 @@ public:
         opened.push_back(path);
         return openResult;
     }
+    bool OfferUnsavedRecognizedTexts() override {
+        ++offerTextCalls;
+        return offerTextResult;
+    }
     QString PromptForPictureToOpen() override { return {}; }
     const CCommandTarget* CommandTarget() const override { return &target; }
 
@@ -72,6 +76,8 @@ public:
     std::vector<QString> opened;
     QHash<QString, QString> texts;
     int saveModifiedCalls = 0;
+    int offerTextCalls = 0;
+    bool offerTextResult = true;
     bool saveModifiedResult = true;
     int newDocumentCalls = 0;
     bool openResult = true;

@@ -9,14 +9,24 @@
 #include "document/doc/ZoomRules.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
+#include "config/ui/CaptureSettingsDlg.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MainFrame.h"
 #include "views/PictureDisplay.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -204,7 +214,8 @@ TEST_F(AppWiringTest, RecognisedTextOfAPictureOpensThePaneWithIt) {
     EXPECT_EQ(frame->RecognitionPane()->Text(), "Chapter one");
 
     // The user's edit in the pane is kept for the picture when another one opens.
-    frame->RecognitionPane()->SetText("Chapter one, corrected");
+    frame->RecognitionPane()->selectAll();
+    frame->RecognitionPane()->insertPlainText("Chapter one, corrected");
     ASSERT_TRUE(doc->OpenDocumentFile(other));
     EXPECT_FALSE(frame->IsRecognitionPaneOpen());
     EXPECT_EQ(frame->RecognitionPane()->Text(), "");
@@ -256,6 +267,120 @@ TEST_F(AppWiringTest, DocumentOutlivesTheFrameWithoutReachingIt) {
     EXPECT_EQ(doc->RecognitionPane(), nullptr);
     // Still usable on its own, as during shut-down.
     EXPECT_TRUE(doc->OpenDocumentFile(path));
+}
+
+// Typing into the recognition pane, as the user does.
+void TypeIntoPane(CMainFrame& frame, const QString& text) {
+    CRecognizeView* pane = frame.RecognitionPane();
+    pane->moveCursor(QTextCursor::End);
+    pane->insertPlainText(text);
+}
+
+TEST_F(AppWiringTest, ClosingWithEditedRecognisedTextAsksFirst) {
+    const QString path = WritePicture("letter.png", {40, 30}, Qt::white);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    COrdaneDoc* doc = app->OwnDocument();
+    doc->recognizedTexts.Set(path, "Dear Sir");
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+
+    // Unedited text is not asked about; an empty answer queue would close the window.
+    folder.presenter.answers = {IdCancel};
+    TypeIntoPane(*frame, ", thank you");
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_EQ(folder.presenter.shown[0].text, English(COrdaneDoc::kStringTextNotSaved));
+    EXPECT_EQ(folder.presenter.shown[0].icon, MessageBoxIcon::Question);
+    ASSERT_EQ(folder.presenter.shown[0].buttons.size(), 3u);
+    EXPECT_EQ(folder.presenter.shown[0].buttons[2].id, IdCancel);
+
+    // Yes: the text's save dialog, named after its picture, writes it; then the window goes.
+    const QString saved = folder.Path() + "letter.txt";
+    folder.presenter.answers = {IdYes};
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        proposed = dialog->selectedFiles().value(0);
+        dialog->selectFile(saved);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(QFileInfo(proposed).completeBaseName(), "letter") << proposed.toStdString();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Dear Sir, thank you"));
+    app->ExitInstance();
+}
+
+TEST_F(AppWiringTest, LanguageRestartOffersEditedRecognisedText) {
+    const QString path = WritePicture("note.png", {40, 30}, Qt::white);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    doc->recognizedTexts.Set(path, "note");
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    TypeIntoPane(*app->MainFrame(), " to self");
+
+    // Restart now? Yes; the edited text? Cancel: this copy stays, in the old language.
+    folder.presenter.answers = {IdYes, IdCancel};
+    app->SwitchLanguage(7);
+    ASSERT_EQ(folder.presenter.shown.size(), 2u);
+    EXPECT_EQ(folder.presenter.shown[1].text, English(COrdaneDoc::kStringTextNotSaved));
+    EXPECT_TRUE(folder.launcher.calls.empty());
+    EXPECT_FALSE(app->RestartPending());
+
+    // No drops it: the restart goes ahead, and closing does not ask a second time.
+    folder.presenter.answers = {IdYes, IdNo};
+    app->SwitchLanguage(7);
+    EXPECT_EQ(folder.presenter.shown.size(), 4u);
+    ASSERT_EQ(folder.launcher.calls.size(), 1u);
+    EXPECT_TRUE(app->RestartPending());
+    QCoreApplication::sendPostedEvents(); // the close request the restart posted
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+    EXPECT_EQ(folder.presenter.shown.size(), 4u);
+    app->ExitInstance();
+}
+
+TEST_F(AppWiringTest, CaptureSettingsCommandIsOfferedAndOpensTheDialog) {
+    auto app = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(Enabled(*app, COrdaneApp::kCaptureSettingsCommand));
+
+    // The menu item and the toolbar button are live, not grey.
+    std::vector<QAction*> actions;
+    for (QAction* top : app->MainFrame()->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        app->Binder()->UpdateMenu(top->menu()); // as when the menu opens
+        for (QAction* item : top->menu()->actions()) {
+            if (CCommandBinder::CommandIdOf(item) == COrdaneApp::kCaptureSettingsCommand)
+                actions.push_back(item);
+        }
+    }
+    app->Binder()->UpdateToolBars();
+    for (QAction* button : app->MainFrame()->ToolBar()->actions()) {
+        if (CCommandBinder::CommandIdOf(button) == COrdaneApp::kCaptureSettingsCommand)
+            actions.push_back(button);
+    }
+    ASSERT_EQ(actions.size(), 2u);
+    for (QAction* action : actions)
+        EXPECT_TRUE(action->isEnabled());
+
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<CCaptureSettingsDlg*>(QApplication::activeModalWidget())) {
+            opened = dialog->IsBuilt();
+            dialog->reject();
+        }
+    });
+    actions.front()->trigger();
+    EXPECT_TRUE(opened);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/resources/ResourceModule.h"
 #include "shell/AppEvents.h"
 #include "shell/MainFrame.h"
+#include "shell/QtTranslations.h"
 #include "shell/SingleInstanceLock.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -536,6 +539,40 @@ TEST_F(OrdaneAppTest, ExitCommandClosesTheFrame) {
     ASSERT_TRUE(app->MainFrame()->isVisible());
     EXPECT_TRUE(app->Binder()->RunCommand(57665));
     EXPECT_FALSE(app->MainFrame()->isVisible());
+}
+
+// Qt's own texts (its dialogs, the key names in the menus) follow the interface language
+// through Qt's translation files; English is Qt's own.
+TEST_F(OrdaneAppTest, QtOwnTextsFollowTheInterfaceLanguage) {
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n)";
+    const QKeySequence pageUp(Qt::CTRL | Qt::Key_PageUp);
+    const QString english = pageUp.toString(QKeySequence::NativeText);
+    struct Case {
+        const char* code;
+        const char* shortcut;
+        const char* cancel;
+    };
+    const Case cases[] = {
+        {"en", "Ctrl+PgUp", "Cancel"},
+        {"ger", "Strg+Bild aufwärts", "Abbrechen"},
+        {"fre", "Ctrl+Page préc", "Annuler"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        folder.WriteConfig(c.code);
+        auto app = Start();
+        ASSERT_TRUE(started);
+        EXPECT_EQ(pageUp.toString(QKeySequence::NativeText), QString::fromUtf8(c.shortcut));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+        app->ExitInstance();
+        app.reset();
+        EXPECT_EQ(pageUp.toString(QKeySequence::NativeText), english); // gone with the program
+    }
+    EXPECT_TRUE(QtTranslations::LocaleNames(1).isEmpty());
+    for (int index = 2; index <= 12; ++index)
+        EXPECT_FALSE(QtTranslations::LocaleNames(index).isEmpty()) << index;
 }
 
 } // namespace

@@ -26,6 +26,31 @@ TEST(TextCodec, Big5Hkscs) {
     EXPECT_EQ(FromAnsi(bytes, 950), text);
 }
 
+// iconv holds "ê" and "Ê" back in case a combining mark follows (BIG5-HKSCS has codes for
+// the pairs): they must still arrive, in their place, at the end of a text and before a
+// character that has to be replaced.
+TEST(TextCodec, Big5HkscsKeepsCharactersHeldForACombiningMark) {
+    struct Case {
+        const char* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ê", QByteArray("\x88\xA7")},
+        {"Ê", QByteArray("\x88\x66")},
+        {"têteÊ", QByteArray("t\x88\xA7te\x88\x66")},
+        {"ê😀", QByteArray("\x88\xA7?")},
+        {"Ê😀ê", QByteArray("\x88\x66?\x88\xA7")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(ToAnsi(text, 950), c.bytes);
+        if (!c.bytes.contains('?')) {
+            EXPECT_EQ(FromAnsi(c.bytes, 950), text);
+        }
+    }
+}
+
 TEST(TextCodec, UnexpressibleCharactersBecomeQuestionMarks) {
     // An emoji is one '?', not two, and the text around it survives.
     const QString text = QString::fromUtf8("a😀b");

@@ -8,18 +8,14 @@
 #include "shell/MessageBoxPresenter.h"
 #include "shell/MessageBoxTypes.h"
 
-#include <QFile>
+#include <QTemporaryDir>
 
 COrdaneDoc::COrdaneDoc(DocumentServices documentServices) : services(std::move(documentServices)) {
     title = UntitledName();
     RegisterCommands();
 }
 
-COrdaneDoc::~COrdaneDoc() {
-    WaitForMailWorker();
-    for (const QString& copy : mailCopies)
-        QFile::remove(copy);
-}
+COrdaneDoc::~COrdaneDoc() = default;
 
 QString COrdaneDoc::LoadString(int id) const { return services.loadString ? services.loadString(id) : QString(); }
 

@@ -18,7 +18,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class CBatchRecognizer;
@@ -32,6 +31,7 @@ class ILiveView;
 class IMainFrame;
 class IRecognitionPane;
 class IThumbnailStrip;
+class QTemporaryDir;
 
 // The application's single document: the picture being shown and the file it came from,
 // every picture met during the run with its recognised text, the zoom, the active mouse
@@ -46,6 +46,8 @@ public:
     static constexpr int kStringDocument = 128;      // '\n'-separated; field 1 is the untitled name
     static constexpr int kStringSaveChanges = 61460;
     static constexpr int kStringNoPictureToMail = 61449;
+    static constexpr int kStringNoMailProgram = 61471;
+    static constexpr int kStringTextNotSaved = 61470;
     static constexpr int kStringThumbnailsLoading = 61452;
 
     explicit COrdaneDoc(DocumentServices services = {});
@@ -70,6 +72,7 @@ public:
     void UpdateStatusPanes(int kind) override;
     QString RecognizedTextOf(const QString& path) override;
     bool SaveModified() override;
+    bool OfferUnsavedRecognizedTexts() override;
     bool NewDocument() override;
     bool OpenDocumentFile(const QString& path) override;
     QString PromptForPictureToOpen() override;
@@ -156,8 +159,8 @@ public:
     void OnSaveAsJpg();
     void OnSaveAsPdf();
     void OnSendMail();
-    // Waits for a mail composer started by OnSendMail.
-    void WaitForMailWorker();
+    // The picture is the file it came from: opened or saved there and not changed since.
+    bool PictureUnchanged() const;
 
     // The document's data; the views, the image-operation worker and the recognition
     // workflow read and write it directly, in this order.
@@ -206,6 +209,9 @@ private:
     int MessageBox(const QString& text, unsigned type);
     QString LoadString(int id) const;
     QString WriteMailCopy();
+    // Unsaved recognised texts (OrdaneDocUnsavedTexts.cpp).
+    void KeepPaneText();
+    void MarkTextSaved(const QString& path);
 
     DocumentServices services;
     IImageView* imageView = nullptr;
@@ -218,12 +224,17 @@ private:
     QString title;
     bool modified = false;
     CCommandTarget commands;
-    std::thread mailWorker;
+    // Pictures whose recognised text the user edited in the pane and has not saved as a file
+    // since; the pane's own text is judged by the pane.
+    QStringList editedTexts;
     // Recognition: the session, the batch worker (the document's ocrWorker) and the view of
     // the document that search works on. Declared last so the worker ends first.
     std::unique_ptr<CRecognitionSession> ocrSession;
     std::unique_ptr<CRecognitionPrompts> quietPrompts;
     std::unique_ptr<IRecognitionDocument> searchLink;
     std::unique_ptr<CBatchRecognizer> ocrWorker;
-    QStringList mailCopies; // temporary files handed to the mail program, removed at the end
+    // Private folders of the copies handed to the mail program, removed with the document.
+    std::vector<std::unique_ptr<QTemporaryDir>> mailFolders;
+    // Expires with the document, so a mail program's late failure report finds it gone.
+    std::shared_ptr<int> lifeToken = std::make_shared<int>(0);
 };

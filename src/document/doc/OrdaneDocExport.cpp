@@ -8,7 +8,9 @@
 #include "shell/MessageBoxTypes.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -34,22 +36,27 @@ bool COrdaneDoc::ExportPdf(const QString& target) {
     return true;
 }
 
-// A copy of the picture for the mail program, written by the write step: the ".tmp" name
-// makes it a bitmap. Empty when it cannot be written.
+bool COrdaneDoc::PictureUnchanged() const {
+    return currentPicture && !modified && undoCount == 0 && !pathName.isEmpty() && QFileInfo(pathName).isFile();
+}
+
+// A JPEG of the picture for the mail program, named after the picture so that the recipient
+// sees a sensible name, in a folder only this user can read. Empty when it cannot be written.
 QString COrdaneDoc::WriteMailCopy() {
-    const QString folder = services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder;
-    QTemporaryFile file(folder + QStringLiteral("/TesselXXXXXX.tmp"));
-    file.setAutoRemove(false);
-    if (!file.open())
+    const QString parent = services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder;
+    auto folder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/Tessel-mail-XXXXXX"));
+    if (!folder->isValid())
         return {};
-    const QString name = file.fileName();
-    file.close();
-    mailCopies.append(name);
-    if (!WriteStep(name)) {
-        QFile::remove(name);
-        mailCopies.removeLast();
+    QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString base = QFileInfo(pathName).completeBaseName();
+    if (base.isEmpty())
+        base = QFileInfo(title).completeBaseName();
+    if (base.isEmpty())
+        base = UntitledName();
+    const QString name = folder->filePath(base + QStringLiteral(".jpg"));
+    if (!WriteStep(name))
         return {};
-    }
+    mailFolders.push_back(std::move(folder));
     return name;
 }
 
@@ -58,17 +65,14 @@ void COrdaneDoc::OnSendMail() {
         MessageBox(LoadString(kStringNoPictureToMail), MessageBox::Ok | MessageBox::IconInformation);
         return;
     }
-    // The file on disk goes as it is unless the document says it was changed; the copy is
-    // written here, on this thread, so that the worker never reads the picture.
-    const QString attachment = (!modified && !pathName.isEmpty()) ? pathName : WriteMailCopy();
+    // The file on disk goes as it is while it still is the picture shown; otherwise a copy
+    // written here, on the user-interface thread that owns the picture.
+    const QString attachment = PictureUnchanged() ? pathName : WriteMailCopy();
     if (attachment.isEmpty() || !services.mailComposer)
         return;
-    WaitForMailWorker();
-    IMailComposer* composer = services.mailComposer;
-    mailWorker = std::thread([composer, attachment] { composer->Compose(attachment); });
-}
-
-void COrdaneDoc::WaitForMailWorker() {
-    if (mailWorker.joinable())
-        mailWorker.join();
+    std::weak_ptr<int> alive = lifeToken;
+    services.mailComposer->Compose(attachment, [this, alive] {
+        if (alive.lock())
+            MessageBox(LoadString(kStringNoMailProgram), MessageBox::Ok);
+    });
 }

@@ -49,7 +49,7 @@ void COrdaneDoc::ShowTextOfPicture(const QString& path) {
     if (mainFrame)
         mainFrame->ShowRecognitionPane(found);
     if (recognitionPane)
-        recognitionPane->SetText(found ? text : QString());
+        recognitionPane->SetText(found ? text : QString(), path);
 }
 
 void COrdaneDoc::AfterPictureOpened() {
@@ -111,8 +111,10 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
 }
 
 bool COrdaneDoc::SaveModified() {
+    // The pane's text goes back to the picture it belongs to, which after a batch need not
+    // be the picture shown.
     if (recognitionPane)
-        StoreRecognizedText(recognitionPane->Text(), pathName);
+        KeepPaneText();
     if (undoCount > 0) {
         const QString question = LoadString(kStringSaveChanges) + QStringLiteral("\r\n") + pathName;
         if (currentPicture && MessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) == MessageBox::IdYes)

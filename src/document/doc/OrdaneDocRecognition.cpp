@@ -71,7 +71,7 @@ public:
 
     void SetRecognitionText(const QString& text) override {
         if (doc.RecognitionPane())
-            doc.RecognitionPane()->SetText(text);
+            doc.RecognitionPane()->SetText(text, doc.PathName());
     }
 
 private:
@@ -154,6 +154,9 @@ void COrdaneDoc::OnRecognizeChosen(int mode) {
         for (int index : thumbnailStrip->SelectedItems())
             job.paths.append(thumbnailStrip->ItemPath(index));
     }
+    // Texts recognised afresh replace what the user edited in them.
+    for (const QString& path : job.paths)
+        editedTexts.removeAll(path);
     job.mode = mode;
     job.codeMode = OcrCodeMode();
     job.failureText = LoadString(RecognitionTexts::kFailureStringId);
@@ -177,16 +180,18 @@ void COrdaneDoc::OnRecognitionDone() {
     if (mainFrame)
         mainFrame->ShowRecognitionPane(true);
     if (recognitionPane)
-        recognitionPane->SetText(text);
+        recognitionPane->SetText(text, path);
 }
 
 void COrdaneDoc::OnSaveRecognizedText(int command) {
     if (!services.recognitionUi)
         return;
     IRecognitionUi& ui = *services.recognitionUi;
-    TextExport::SaveRecognizedText(command, recognizedTexts, FirstChosenPicturePath(), pathName,
-                                   recognitionPane ? recognitionPane->Text() : QString(),
-                                   [&ui](const TextExport::SaveRequest& request) { return ui.AskTextFilePath(request); });
+    const bool saved = TextExport::SaveRecognizedText(
+        command, recognizedTexts, FirstChosenPicturePath(), pathName, recognitionPane ? recognitionPane->Text() : QString(),
+        [&ui](const TextExport::SaveRequest& request) { return ui.AskTextFilePath(request); });
+    if (saved && recognitionPane)
+        MarkTextSaved(recognitionPane->TextOwner());
 }
 
 void COrdaneDoc::OnShowSearchBar() {

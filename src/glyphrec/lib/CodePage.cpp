@@ -79,31 +79,39 @@ bool ConvertInPlace(char* text, int codeMode)
     CIconv conv("BIG5-HKSCS", "GB18030");
     if (!conv.Valid())
         return false;
+    // The whole text goes through one conversion that is flushed at the end: BIG5-HKSCS holds
+    // some characters back ("ê", "Ê") until it knows whether a combining mark follows, so a
+    // converter fed piece by piece, or never flushed, would drop them.
     const size_t length = std::strlen(text);
-    std::string result;
-    result.reserve(length);
-    size_t pos = 0;
-    while (pos < length) {
-        auto* start = reinterpret_cast<unsigned char*>(text + pos);
-        const size_t charLength = Gb18030CharLength(start, length - pos);
-        char buffer[8];
-        char* in = text + pos;
-        size_t inLeft = charLength;
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        iconv(conv.Get(), nullptr, nullptr, nullptr, nullptr);
-        const bool converted =
-            iconv(conv.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
-            inLeft == 0;
-        const size_t produced = sizeof buffer - outLeft;
-        if (converted && produced > 0 && produced <= charLength)
-            result.append(buffer, produced);
-        else
-            result.push_back('?');
-        pos += charLength;
+    std::string result(length + 8, '\0');
+    char* in = text;
+    size_t inLeft = length;
+    char* outPtr = result.data();
+    size_t outLeft = result.size();
+    auto flush = [&] { iconv(conv.Get(), nullptr, nullptr, &outPtr, &outLeft); };
+    while (inLeft > 0) {
+        if (iconv(conv.Get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            return false;
+        // A character BIG5-HKSCS lacks: whatever is held back comes first, then the mark.
+        flush();
+        const size_t skip = Gb18030CharLength(reinterpret_cast<unsigned char*>(in), inLeft);
+        in += skip;
+        inLeft -= skip;
+        if (outLeft == 0)
+            return false;
+        *outPtr++ = '?';
+        --outLeft;
     }
-    std::memcpy(text, result.data(), result.size());
-    text[result.size()] = '\0';
+    flush();
+    const size_t produced = result.size() - outLeft;
+    // No BIG5-HKSCS character is longer than its GB18030 form; the text is never written
+    // past its terminating NUL all the same.
+    if (produced > length)
+        return false;
+    std::memcpy(text, result.data(), produced);
+    text[produced] = '\0';
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 // Line ends of the engine's "\r\n" would show as stray characters in the editor.
@@ -23,7 +24,15 @@ CRecognizeView::CRecognizeView(QWidget* parent) : QPlainTextEdit(parent) {
     setAcceptDrops(true);
 }
 
-void CRecognizeView::SetText(const QString& text) { setPlainText(EditorText(text)); }
+void CRecognizeView::SetText(const QString& text, const QString& owner) {
+    setPlainText(EditorText(text));
+    textOwner = owner;
+    MarkSaved();
+}
+
+bool CRecognizeView::IsEdited() const { return document()->isModified(); }
+
+void CRecognizeView::MarkSaved() { document()->setModified(false); }
 
 void CRecognizeView::InsertAtStart(const QString& text) {
     QTextCursor cursor = textCursor();

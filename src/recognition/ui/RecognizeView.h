@@ -21,7 +21,13 @@ public:
     void SetTextDragState(ITextDragState* state) { dragState = state; }
 
     QString Text() const { return toPlainText(); }
-    void SetText(const QString& text);
+    // Shows the text of the picture at `owner`, as not edited.
+    void SetText(const QString& text, const QString& owner = QString());
+    // The picture the text belongs to.
+    const QString& TextOwner() const { return textOwner; }
+    // Changed by the user since it was set or last saved.
+    bool IsEdited() const;
+    void MarkSaved();
     // Puts the caret at the start and inserts the text there, undoable.
     void InsertAtStart(const QString& text);
 
@@ -35,5 +41,6 @@ protected:
 
 private:
     QFont paneFont;
+    QString textOwner;
     ITextDragState* dragState = nullptr;
 };

@@ -1,0 +1,31 @@
+// The capture and naming settings command. The document that would own it lives in the core
+// library, which shows no dialogs; so the application runs the dialog, reached through the
+// command route after the document, and the command is offered at all times.
+#include "shell/OrdaneApp.h"
+
+#include "config/ui/CaptureSettingsCommand.h"
+#include "platform/commands/CmdUI.h"
+#include "shell/MainFrame.h"
+#include "shell/PathUtils.h"
+#include "shell/ShellDialogs.h"
+
+void COrdaneApp::RegisterSettingsCommands() {
+    appTarget.OnCommand(kCaptureSettingsCommand, [this] { OnCaptureSettings(); });
+    appTarget.OnUpdate(kCaptureSettingsCommand, [](CCmdUI& ui) { ui.Enable(true); });
+}
+
+void COrdaneApp::OnCaptureSettings() {
+    if (!languageModule)
+        return;
+    CaptureSettingsContext context;
+    context.config = &config;
+    context.module = languageModule.get();
+    context.languageCode = languageCode;
+    context.presetRegionDefined = mainFrame && mainFrame->PresetRegionDefined();
+    context.documentsFolder = DocumentsFolder();
+    context.messageBox = [this](const QString& text, unsigned type) { return DoMessageBox(text, type); };
+    context.browseForFolder = BrowseForFolder;
+    // No live view runs timed capture yet, and the thumbnail strip that a new size would
+    // redraw is not part of the frame yet.
+    RunCaptureSettingsCommand(context, nullptr, mainFrame.get());
+}
