@@ -51,6 +51,7 @@ public:
     void SwitchCentreMode() override;
     void ShowRecognitionPane(bool show) override;
     void SetStatusPaneText(int pane, const QString& text) override;
+    void ShowStatusPaneLabels() override;
     void FitStatusPaneToText(int pane) override;
 
     // The path of the first picture selected in the thumbnail strip; empty when none is.

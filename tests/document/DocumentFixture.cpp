@@ -12,6 +12,10 @@ QString EnglishString(int id) {
         return QStringLiteral("There is no picture to send.");
     case 61452:
         return QStringLiteral("The thumbnails are still being loaded.");
+    case 61465:
+        return QStringLiteral("There is no picture to save as PDF.");
+    case 61466:
+        return QStringLiteral("Tessel cannot open files of this type.");
     default:
         return {};
     }

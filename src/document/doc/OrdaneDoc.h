@@ -2,6 +2,7 @@
 
 #include "document/doc/DocumentServices.h"
 #include "document/doc/PictureEntry.h"
+#include "document/doc/SavedPictureState.h"
 #include "document/doc/ZoomRules.h"
 #include "document/picture/PictureBuffer.h"
 #include "platform/commands/CommandTarget.h"
@@ -47,6 +48,8 @@ public:
     static constexpr int kStringSaveChanges = 61460;
     static constexpr int kStringNoPictureToMail = 61449;
     static constexpr int kStringThumbnailsLoading = 61452;
+    static constexpr int kStringNoPictureToExport = 61465;
+    static constexpr int kStringTypeCannotBeOpened = 61466;
 
     explicit COrdaneDoc(DocumentServices services = {});
     ~COrdaneDoc() override;
@@ -199,6 +202,7 @@ private:
     bool CanGoForward() const;
 
     void AfterPictureOpened();
+    void ShowNoPicture();
     void ResetViewForNewPicture();
     void ShowTextOfPicture(const QString& path);
     bool RunSavePrompt(const QString& proposal, QString& chosen, int& chosenType);
@@ -206,6 +210,7 @@ private:
     int MessageBox(const QString& text, unsigned type);
     QString LoadString(int id) const;
     QString WriteMailCopy();
+    bool ExportShownPicture(const QString& target);
 
     DocumentServices services;
     IImageView* imageView = nullptr;
@@ -217,6 +222,7 @@ private:
     QString pathName;
     QString title;
     bool modified = false;
+    CSavedPictureState savedState; // the picture as last opened from or written to the path name
     CCommandTarget commands;
     std::thread mailWorker;
     // Recognition: the session, the batch worker (the document's ocrWorker) and the view of
