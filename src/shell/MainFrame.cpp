@@ -154,6 +154,11 @@ void CMainFrame::SetStatusPaneText(int pane, const QString& text) {
         statusPanes[pane]->setText(text);
 }
 
+void CMainFrame::ShowStatusPaneLabels() {
+    for (int pane = 0; pane < statusPanes.size(); ++pane)
+        statusPanes[pane]->setText(module.String(kStatusPaneStrings[pane]));
+}
+
 void CMainFrame::FitStatusPaneToText(int pane) {
     if (pane < 0 || pane >= statusPanes.size())
         return;

@@ -51,6 +51,7 @@ public:
     void SwitchCentreMode() override;
     void ShowRecognitionPane(bool show) override;
     void SetStatusPaneText(int pane, const QString& text) override;
+    void ShowStatusPaneLabels() override;
     void FitStatusPaneToText(int pane) override;
 
     // A preset capture region was chosen on a picture in this run (never stored).

@@ -99,6 +99,11 @@ public:
     }
     void ShowRecognitionPane(bool show) override { paneShown = show; }
     void SetStatusPaneText(int pane, const QString& text) override { panes[pane] = text; }
+    void ShowStatusPaneLabels() override {
+        for (int pane = 0; pane < kStatusPaneCount; ++pane)
+            panes[pane] = Label(pane);
+    }
+    static QString Label(int pane) { return QStringLiteral("label %1").arg(pane); }
     void FitStatusPaneToText(int pane) override { fitted.push_back(pane); }
 
     int mode = kPictureMode;

@@ -14,6 +14,10 @@ QString EnglishString(int id) {
         return QStringLiteral("The thumbnails are still being loaded.");
     case 61471:
         return QStringLiteral("No mail program could be started.");
+    case 61465:
+        return QStringLiteral("There is no picture to save as PDF.");
+    case 61466:
+        return QStringLiteral("Tessel cannot open files of this type.");
     default:
         return {};
     }

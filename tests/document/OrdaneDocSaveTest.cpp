@@ -7,8 +7,10 @@
 #include "platform/commands/CmdUI.h"
 #include "shell/MessageBoxTypes.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <functional>
 
@@ -44,6 +46,23 @@ auto Answer(const QString& name, int filterIndex) {
     return DoAll(SetArgReferee<1>(PicturePromptResult{name, filterIndex}), Return(true));
 }
 
+// Puts the file's modification time far into the past, so that any write shows.
+void AgeFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+}
+
+bool WasWritten(const QString& path) {
+    return QFileInfo(path).lastModified() != QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+constexpr int kSupportedFilter = 0;
 constexpr int kPngFilter = 3;
 constexpr int kJpgFilter = 2;
 constexpr int kPdfFilter = 5;
@@ -59,6 +78,101 @@ TEST_F(DocumentTest, SaveWritesTheOpenedFileInItsOwnTypeWithoutAsking) {
     EXPECT_EQ(SniffType(path), kTypeJpg);
     EXPECT_EQ(doc->undoCount, 0);
     EXPECT_EQ(doc->PathName(), path);
+}
+
+TEST_F(DocumentTest, SaveOfAnUnchangedPictureToItsOwnFileWritesNothing) {
+    const QString path = MakePicture(QStringLiteral("page.jpg"), kTypeJpg);
+    AgeFile(path);
+    OpenFresh(path);
+    EXPECT_CALL(prompt, Run(_, _)).Times(0);
+
+    // Just opened: nothing to write, and the save still succeeds.
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSave));
+    EXPECT_FALSE(WasWritten(path));
+    EXPECT_EQ(doc->PathName(), path);
+
+    // Changed and changed back (two mirrors): the same picture, still nothing to write.
+    FakeOperation();
+    FakeOperation();
+    EXPECT_TRUE(doc->DoSave(path, true));
+    EXPECT_FALSE(WasWritten(path));
+    EXPECT_EQ(doc->undoCount, 0);
+
+    // Changed: written; once saved, it is unchanged again. (The pause lets a second write
+    // show in the modification time.)
+    FakeOperation();
+    ASSERT_TRUE(doc->DoSave(path, true));
+    EXPECT_TRUE(WasWritten(path));
+    const QDateTime saved = QFileInfo(path).lastModified();
+    QThread::msleep(20);
+    ASSERT_TRUE(doc->DoSave(path, true));
+    EXPECT_EQ(QFileInfo(path).lastModified(), saved);
+}
+
+TEST_F(DocumentTest, SaveWritesWhenTheFileIsNoLongerWhatWasOpened) {
+    const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
+    const QString other = MakePicture(QStringLiteral("other.png"), kTypePng, 30, 20);
+    OpenFresh(path);
+    // Another program rewrote the file since it was opened: the shown picture goes back in.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(other, path));
+    AgeFile(path);
+    ASSERT_TRUE(doc->DoSave(path, true));
+    EXPECT_TRUE(WasWritten(path));
+    CPictureBuffer onDisk;
+    ASSERT_TRUE(onDisk.Load(path, kTypePng));
+    EXPECT_EQ(onDisk.Width(), 200);
+
+    // An unchanged picture saved to another file is written there.
+    const QString copy = PathOf(QStringLiteral("copy.png"));
+    ASSERT_TRUE(doc->DoSave(copy, false));
+    EXPECT_EQ(SniffType(copy), kTypePng);
+}
+
+TEST_F(DocumentTest, SaveAsShowsTheNewNameInTheStatusBar) {
+    OpenFresh(MakePicture(QStringLiteral("page.jpg"), kTypeJpg));
+    EXPECT_EQ(frame.panes[1], QStringLiteral("page.jpg"));
+    FakeOperation();
+    const QString target = PathOf(QStringLiteral("renamed.png"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kPngFilter));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSaveAs));
+    EXPECT_EQ(frame.panes[1], QStringLiteral("renamed.png"));
+    EXPECT_EQ(doc->PathName(), target);
+}
+
+TEST_F(DocumentTest, SaveAsGivesANameWithoutExtensionTheChosenFiltersOne) {
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* written;
+        int type;
+    };
+    // The picture came from a JPEG file, so the prompt's own default is "jpg".
+    const Case cases[] = {
+        {"doc000", kPngFilter, "doc000.png", kTypePng},
+        {"doc001", kJpgFilter, "doc001.jpg", kTypeJpg},
+        {"doc002", 1, "doc002.bmp", kTypeBmp},
+        {"doc003", 4, "doc003.tif", kTypeTif},
+        {"doc004", kSupportedFilter, "doc004.jpg", kTypeJpg}, // no single type: the picture's own
+        {"doc005.bmp", kPngFilter, "doc005.bmp", kTypeBmp},   // a typed extension stays
+    };
+    OpenFresh(MakePicture(QStringLiteral("page.jpg"), kTypeJpg));
+    for (const Case& c : cases) {
+        const QString typed = PathOf(QLatin1String(c.typed));
+        const QString written = PathOf(QLatin1String(c.written));
+        EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(typed, c.filter));
+        EXPECT_TRUE(doc->DoSave(QString(), false)) << c.typed;
+        EXPECT_EQ(SniffType(written), c.type) << c.typed;
+        if (typed != written) {
+            EXPECT_FALSE(QFileInfo::exists(typed)) << c.typed;
+        }
+    }
+
+    // Save as JPG takes the filter the user ended on too.
+    const QString typed = PathOf(QStringLiteral("doc006"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(typed, kPngFilter));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsJpg));
+    EXPECT_EQ(SniffType(typed + QStringLiteral(".png")), kTypePng);
 }
 
 TEST_F(DocumentTest, SaveOfAFileThatIsGoneAsksForAName) {
@@ -187,12 +301,43 @@ TEST_F(DocumentTest, SaveAsWithThePdfFilterExportsAndKeepsThePictureUnsaved) {
     EXPECT_EQ(SniffType(path), kTypeJpg);
 }
 
-TEST_F(DocumentTest, PdfExportCases) {
-    const QString target = PathOf(QStringLiteral("x.pdf"));
-    // No chosen thumbnail: success, no file.
-    EXPECT_TRUE(doc->ExportPdf(target));
+TEST_F(DocumentTest, SaveAsPdfWithNothingChosenExportsTheShownPicture) {
+    const QString target = PathOf(QStringLiteral("shown.pdf"));
+    // No picture at all: the user is told, and no file appears.
+    EXPECT_FALSE(doc->ExportPdf(target));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("There is no picture to save as PDF."));
+    EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok | MessageBox::IconInformation);
     EXPECT_FALSE(QFileInfo::exists(target));
 
+    // The picture as its file holds it: the file's own JPEG data makes the page.
+    const QString path = MakePicture(QStringLiteral("page.jpg"), kTypeJpg, 64, 48);
+    OpenFresh(path);
+    strip.selected.clear();
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kPdfFilter));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsPdf));
+    PdfSummary summary;
+    ASSERT_TRUE(InspectPdf(Contents(target), summary));
+    ASSERT_EQ(summary.pages.size(), 1u);
+    EXPECT_DOUBLE_EQ(summary.pages[0].width, 64);
+    EXPECT_DOUBLE_EQ(summary.pages[0].height, 48);
+    EXPECT_TRUE(Contents(target).contains(Contents(path)));
+
+    // A changed picture goes in as it is shown, not as its file still holds it.
+    ASSERT_TRUE(doc->currentPicture->Crop(0, 0, 30, 20));
+    const QString changed = PathOf(QStringLiteral("changed.pdf"));
+    ASSERT_TRUE(doc->ExportPdf(changed));
+    PdfSummary changedSummary;
+    ASSERT_TRUE(InspectPdf(Contents(changed), changedSummary));
+    ASSERT_EQ(changedSummary.pages.size(), 1u);
+    EXPECT_DOUBLE_EQ(changedSummary.pages[0].width, 30);
+    EXPECT_DOUBLE_EQ(changedSummary.pages[0].height, 20);
+    EXPECT_EQ(doc->PathName(), path);
+    EXPECT_EQ(doc->currentPicture->Width(), 30);
+}
+
+TEST_F(DocumentTest, PdfExportCases) {
+    const QString target = PathOf(QStringLiteral("x.pdf"));
     strip.paths = QStringList{MakePicture(QStringLiteral("a.png"), kTypePng)};
     strip.selected = {0};
     strip.loading = true;

@@ -62,8 +62,13 @@ TEST_F(DocumentTest, ZoomCommandsDriveTheCameraInLiveMode) {
 }
 
 TEST_F(DocumentTest, StatusPanesByKind) {
-    doc->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
-    EXPECT_TRUE(frame.fitted.empty()); // nothing without a picture
+    for (int kind : {COrdaneDoc::kStatusAllPanes, COrdaneDoc::kStatusZoomPane}) {
+        frame.panes[1] = QStringLiteral("stale.png");
+        doc->UpdateStatusPanes(kind); // no picture: every pane shows its label
+        for (int i = 0; i < IMainFrame::kStatusPaneCount; ++i)
+            EXPECT_EQ(frame.panes[i], CFakeFrame::Label(i)) << kind << " " << i;
+    }
+    frame.fitted.clear();
 
     const QString path = MakePicture(QStringLiteral("wide.bmp"), kTypeBmp, 640, 480);
     OpenFresh(path);

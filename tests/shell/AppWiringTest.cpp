@@ -10,6 +10,7 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
 #include "config/ui/CaptureSettingsDlg.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MainFrame.h"
@@ -183,6 +184,86 @@ TEST_F(AppWiringTest, DroppedFileThatCannotOpenIsReportedAndTheOthersStillOpen) 
     EXPECT_EQ(folder.presenter.shown[0].text, "The picture does not exist, has been removed.");
     // Its caption is the application's, as for every box.
     EXPECT_EQ(folder.presenter.shown[0].caption, English(57344));
+}
+
+TEST_F(AppWiringTest, FailedOpenLeavesNothingOfTheOldPictureOnScreen) {
+    const QString good = WritePicture("good.png", {40, 30}, Qt::red);
+    const QString broken = folder.Path() + "broken.png";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no picture in here");
+    }
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    emit frame->FilesDropped({good});
+    ASSERT_EQ(ShownColourAt(frame->PictureDisplay(), {1, 1}), QColor(Qt::red));
+    ASSERT_EQ(frame->StatusPaneText(1), "good.png");
+
+    emit frame->FilesDropped({broken});
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_EQ(folder.presenter.shown[0].text, "The picture does not exist, has been removed.");
+    EXPECT_FALSE(app->OwnDocument()->HasPicture());
+    EXPECT_NE(ShownColourAt(frame->PictureDisplay(), {1, 1}), QColor(Qt::red));
+    // The bar reads as at start-up; the third pane names what it measures.
+    const int labels[] = {59149, 59145, 59147, 59146, 59148};
+    for (int pane = 0; pane < 5; ++pane)
+        EXPECT_EQ(frame->StatusPaneText(pane), English(labels[pane])) << pane;
+    EXPECT_EQ(English(59147), "Size in memory");
+    EXPECT_FALSE(Enabled(*app, DocCommand::FileSave));
+}
+
+TEST_F(AppWiringTest, FileOfATypeTesselCannotOpenIsReportedWhicheverWayItComes) {
+    const QString shown = WritePicture("shown.png", {40, 30}, Qt::green);
+    const QString gif = folder.Path() + "anim.gif";
+    {
+        QFile file(gif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("GIF89a"); // a file of a type Tessel does not read; its contents do not matter
+    }
+    // On the command line: told before the start-up gives up.
+    {
+        auto refused = Start({gif});
+        EXPECT_FALSE(started);
+        ASSERT_EQ(folder.presenter.shown.size(), 1u);
+        EXPECT_EQ(folder.presenter.shown[0].text, English(COrdaneDoc::kStringTypeCannotBeOpened) + "\r\n" + gif);
+        folder.presenter.shown.clear();
+    }
+
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    ASSERT_TRUE(doc->OpenDocumentFile(shown));
+
+    // Dropped.
+    emit app->MainFrame()->FilesDropped({gif});
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_TRUE(folder.presenter.shown[0].text.startsWith(English(COrdaneDoc::kStringTypeCannotBeOpened)));
+    EXPECT_EQ(doc->PathName(), shown);
+    EXPECT_EQ(app->MainFrame()->StatusPaneText(1), "shown.png");
+
+    // From the recent-file list: told, and the entry leaves the list.
+    app->AddToRecentFileList(gif);
+    EXPECT_TRUE(app->Binder()->RunCommand(CommandId::RecentFile1));
+    ASSERT_EQ(folder.presenter.shown.size(), 2u);
+    EXPECT_TRUE(folder.presenter.shown[1].text.startsWith(English(COrdaneDoc::kStringTypeCannotBeOpened)));
+    EXPECT_NE(app->RecentFiles().Entry(0), gif);
+}
+
+TEST_F(AppWiringTest, SaveAsNamesTheNewFileInTheStatusBar) {
+    const QString path = WritePicture("page.png", {40, 30}, Qt::gray);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    ASSERT_EQ(app->MainFrame()->StatusPaneText(1), "page.png");
+
+    prompt.answer = folder.Path() + "renamed"; // typed without an extension
+    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::FileSaveAs));
+    EXPECT_EQ(doc->PathName(), folder.Path() + "renamed.png");
+    EXPECT_TRUE(QFileInfo::exists(folder.Path() + "renamed.png"));
+    EXPECT_EQ(app->MainFrame()->StatusPaneText(1), "renamed.png");
 }
 
 TEST_F(AppWiringTest, FileOnTheCommandLineIsFittedIntoTheLaidOutPictureView) {

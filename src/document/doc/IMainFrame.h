@@ -16,6 +16,8 @@ public:
     virtual void SwitchCentreMode() = 0;
     virtual void ShowRecognitionPane(bool show) = 0;
     virtual void SetStatusPaneText(int pane, const QString& text) = 0;
+    // Puts the panes' labels back, as the bar shows them while no picture is open.
+    virtual void ShowStatusPaneLabels() = 0;
     // Gives the pane the width of its current text in the status bar's own font.
     virtual void FitStatusPaneToText(int pane) = 0;
 };

@@ -36,6 +36,8 @@ void COrdaneDoc::SetPathName(const QString& path, bool addToRecentFiles) {
     title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     if (addToRecentFiles && services.addToRecentFiles && !path.isEmpty())
         services.addToRecentFiles(path);
+    // The status bar names the file: it must follow every change of the name.
+    UpdateStatusPanes(kStatusAllPanes);
 }
 
 bool COrdaneDoc::IsPictureMode() const { return !mainFrame || mainFrame->CentreMode() != IMainFrame::kLiveMode; }

@@ -2,6 +2,7 @@
 
 #include "document/doc/DocumentServices.h"
 #include "document/doc/PictureEntry.h"
+#include "document/doc/SavedPictureState.h"
 #include "document/doc/ZoomRules.h"
 #include "document/picture/PictureBuffer.h"
 #include "platform/commands/CommandTarget.h"
@@ -49,6 +50,8 @@ public:
     static constexpr int kStringNoMailProgram = 61471;
     static constexpr int kStringTextNotSaved = 61470;
     static constexpr int kStringThumbnailsLoading = 61452;
+    static constexpr int kStringNoPictureToExport = 61465;
+    static constexpr int kStringTypeCannotBeOpened = 61466;
 
     explicit COrdaneDoc(DocumentServices services = {});
     ~COrdaneDoc() override;
@@ -202,6 +205,7 @@ private:
     bool CanGoForward() const;
 
     void AfterPictureOpened();
+    void ShowNoPicture();
     void ResetViewForNewPicture();
     void ShowTextOfPicture(const QString& path);
     bool RunSavePrompt(const QString& proposal, QString& chosen, int& chosenType);
@@ -212,6 +216,7 @@ private:
     // Unsaved recognised texts (OrdaneDocUnsavedTexts.cpp).
     void KeepPaneText();
     void MarkTextSaved(const QString& path);
+    bool ExportShownPicture(const QString& target);
 
     DocumentServices services;
     IImageView* imageView = nullptr;
@@ -223,6 +228,7 @@ private:
     QString pathName;
     QString title;
     bool modified = false;
+    CSavedPictureState savedState; // the picture as last opened from or written to the path name
     CCommandTarget commands;
     // Pictures whose recognised text the user edited in the pane and has not saved as a file
     // since; the pane's own text is judged by the pane.

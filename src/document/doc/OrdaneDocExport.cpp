@@ -14,10 +14,41 @@
 
 #include <algorithm>
 
+// The picture that is shown as a one-page PDF: its own file when that still holds it (a JPEG
+// goes in without a second compression), else a JPEG copy of it as it is now.
+bool COrdaneDoc::ExportShownPicture(const QString& target) {
+    if (!currentPicture) {
+        MessageBox(LoadString(kStringNoPictureToExport), MessageBox::Ok | MessageBox::IconInformation);
+        return false;
+    }
+    QString error;
+    bool exported;
+    if (typeFromExtension(pathName) != kTypeNone && savedState.Matches(*currentPicture, pathName)) {
+        exported = ExportPicturesToPdf({pathName}, target, &error);
+    } else {
+        const QString folder = services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder;
+        QTemporaryFile copy(folder + QStringLiteral("/tessel-pdf-XXXXXX.jpg"));
+        if (!copy.open()) {
+            MessageBox(copy.errorString(), MessageBox::Ok | MessageBox::IconError);
+            return false;
+        }
+        copy.close();
+        if (!currentPicture->Save(copy.fileName(), kTypeJpg)) {
+            MessageBox(currentPicture->LastError(), MessageBox::Ok);
+            return false;
+        }
+        exported = ExportPicturesToPdf({copy.fileName()}, target, &error);
+    }
+    if (!exported && !error.isEmpty())
+        MessageBox(error, MessageBox::Ok | MessageBox::IconError);
+    return exported;
+}
+
 bool COrdaneDoc::ExportPdf(const QString& target) {
     std::vector<int> chosen = thumbnailStrip ? thumbnailStrip->SelectedItems() : std::vector<int>();
+    // Nothing chosen in the strip: the user means the picture in front of them.
     if (chosen.empty())
-        return true;
+        return ExportShownPicture(target);
     if (thumbnailStrip->IsLoading()) {
         MessageBox(LoadString(kStringThumbnailsLoading), MessageBox::Ok);
         return false;

@@ -54,19 +54,41 @@ void COrdaneDoc::ShowTextOfPicture(const QString& path) {
 
 void COrdaneDoc::AfterPictureOpened() {
     backupPicture = *currentPicture;
+    savedState.Record(*currentPicture, pathName);
     UpdateStatusPanes(kStatusAllPanes);
     ShowTextOfPicture(pathName);
 }
 
-// The open step behind File Open, dropped files and the recent-file list.
+// After an open that failed once the old picture was gone: the window shows no picture and
+// no file, as it does before the first picture is opened.
+void COrdaneDoc::ShowNoPicture() {
+    currentPicture.reset();
+    savedState.Clear();
+    if (imageView)
+        imageView->Repaint(true);
+    if (mainFrame)
+        mainFrame->ShowRecognitionPane(false);
+    if (recognitionPane)
+        recognitionPane->SetText(QString());
+    SetPathName(QString(), false);
+    title = UntitledName();
+}
+
+// The open step behind File Open, dropped files, the command line and the recent-file list.
 bool COrdaneDoc::OnOpenDocument(const QString& path) {
     const int type = typeFromExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-    if (type == kTypeNone)
+    if (type == kTypeNone) {
+        // Whatever way the file came in, the user learns why nothing opened; the picture
+        // shown stays.
+        MessageBox(LoadString(kStringTypeCannotBeOpened) + QStringLiteral("\r\n") + path,
+                   MessageBox::Ok | MessageBox::IconInformation);
         return false;
+    }
 
     currentPicture = DecodePicture(path, type);
     if (!currentPicture) {
         MessageBox(QStringLiteral("The picture does not exist, has been removed."), MessageBox::Ok);
+        ShowNoPicture();
         return false;
     }
 
@@ -86,10 +108,10 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
         // Closing drops the undo slots too, so the changes are offered for saving first.
         SaveModified();
         currentPicture.reset();
+        savedState.Clear();
         if (imageView)
             imageView->Repaint(true);
-        pathName = UntitledName();
-        title = pathName;
+        SetPathName(UntitledName(), false);
         return true;
     }
 
@@ -99,6 +121,7 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
 
     SaveModified();
     currentPicture = DecodePicture(path, type);
+    savedState.Clear();
     if (!imageView && mainFrame)
         mainFrame->SwitchCentreMode();
     ResetViewForNewPicture();

@@ -40,7 +40,7 @@ bool COrdaneDoc::RunSavePrompt(const QString& proposal, QString& chosen, int& ch
     PicturePromptResult result;
     if (!services.picturePrompt->Run(request, result) || result.name.isEmpty())
         return false;
-    chosen = result.name;
+    chosen = ChosenNameWithExtension(request, result);
     chosenType = PromptTypeOfFilter(request, result.filterIndex);
     saveType = chosenType;
     return true;
@@ -61,8 +61,10 @@ bool COrdaneDoc::DoSave(const QString& target, bool replace) {
 
     const bool wasModified = modified;
     const bool existedBefore = QFileInfo::exists(name);
-    bool written;
-    {
+    // The file already holds this very picture: writing it again would only re-encode it.
+    const bool unchanged = promptType != kTypePdf && savedState.Matches(*currentPicture, name);
+    bool written = unchanged;
+    if (!unchanged) {
         CWaitCursor waitCursor;
         written = WriteStep(name, promptType);
     }
@@ -72,14 +74,15 @@ bool COrdaneDoc::DoSave(const QString& target, bool replace) {
             QFile::remove(name);
         return false;
     }
-    // A PDF export merges the chosen thumbnails; the picture itself stays unsaved, so it
-    // keeps its file and its undo steps.
+    // A PDF export leaves the picture itself unsaved, so it keeps its file and its undo steps.
     if (promptType == kTypePdf)
         return true;
-    if (replace)
+    if (replace) {
         SetPathName(name);
-    else
+        savedState.Record(*currentPicture, name);
+    } else {
         modified = wasModified;
+    }
     DeleteUndoSlots();
     return true;
 }

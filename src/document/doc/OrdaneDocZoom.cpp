@@ -46,9 +46,12 @@ void COrdaneDoc::OnZoomActual() {
 }
 
 void COrdaneDoc::UpdateStatusPanes(int kind) {
-    if (!currentPicture || !mainFrame)
+    if (!mainFrame)
         return;
-    if (kind == kStatusAllPanes) {
+    if (!currentPicture) {
+        // No values to show: the panes must not go on describing a picture that is gone.
+        mainFrame->ShowStatusPaneLabels();
+    } else if (kind == kStatusAllPanes) {
         if (thumbnailStrip)
             mainFrame->SetStatusPaneText(0, StatusPositionText(thumbnailStrip->CurrentIndex(), thumbnailStrip->ItemCount()));
         mainFrame->SetStatusPaneText(1, StatusFileNameText(pathName));
@@ -56,7 +59,7 @@ void COrdaneDoc::UpdateStatusPanes(int kind) {
         mainFrame->SetStatusPaneText(
             3, StatusDimensionsText(currentPicture->Width(), currentPicture->Height(), currentPicture->Bpp()));
     }
-    if (kind == kStatusAllPanes || kind == kStatusZoomPane)
+    if (currentPicture && (kind == kStatusAllPanes || kind == kStatusZoomPane))
         mainFrame->SetStatusPaneText(4, StatusZoomText(zoom));
     for (int pane = 0; pane < IMainFrame::kStatusPaneCount; ++pane)
         mainFrame->FitStatusPaneToText(pane);

@@ -13,10 +13,8 @@ constexpr qsizetype kMaxInitialName = 4096;
 
 const std::vector<PicturePromptRow>& PicturePromptTypeTable() {
     static const std::vector<PicturePromptRow> rows = {
-        {kPromptCombinedType, true, true, "Supported files",
-         "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;*.wmf;*.emf;*.j2k;*.jp2;"
-         "*.jbg;*.j2c;*.jpc;*.pgx;*.pnm;*.pgm;*.ppm;*.ras;*.mng;*.jng;*.ska;*.nef;*.crw;*.cr2;*.mrw;"
-         "*.raf;*.erf;*.3fr;*.dcr;*.raw;*.dng;*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf"},
+        // Only what the picture buffer decodes: a file the filter offers must open.
+        {kPromptCombinedType, true, true, "Supported files", "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff"},
         {kTypeBmp, true, true, "BMP files", "*.bmp"},
         {kTypeJpg, true, true, "JPG files", "*.jpg;*.jpeg"},
         {kTypePng, true, true, "PNG files", "*.png"},
@@ -59,6 +57,23 @@ PicturePromptRequest BuildPicturePromptRequest(bool save, int inType, const QStr
         request.filters.push_back({row.type, QString::fromLatin1(row.description), QString::fromLatin1(row.patterns)});
     }
     return request;
+}
+
+QString FilterExtension(const PicturePromptRequest& request, int index) {
+    const int type = PromptTypeOfFilter(request, index);
+    if (type == kTypeNone || type == kPromptCombinedType)
+        return request.defaultExtension;
+    return request.filters[static_cast<std::size_t>(index)].patterns.mid(2, 3);
+}
+
+QString ChosenNameWithExtension(const PicturePromptRequest& request, const PicturePromptResult& result) {
+    if (!request.save || result.name.isEmpty())
+        return result.name;
+    const qsizetype nameStart = result.name.lastIndexOf(QLatin1Char('/')) + 1;
+    if (result.name.indexOf(QLatin1Char('.'), nameStart) >= 0)
+        return result.name;
+    const QString extension = FilterExtension(request, result.filterIndex);
+    return extension.isEmpty() ? result.name : result.name + QLatin1Char('.') + extension;
 }
 
 int PromptTypeOfFilter(const PicturePromptRequest& request, int index) {

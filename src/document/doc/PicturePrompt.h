@@ -57,3 +57,10 @@ struct PicturePromptResult {
 PicturePromptRequest BuildPicturePromptRequest(bool save, int inType, const QString& name, unsigned flags);
 // The picture type of the filter at `index`; 0 when out of range.
 int PromptTypeOfFilter(const PicturePromptRequest& request, int index);
+// The extension (without the dot) a name typed without one gets when the filter at `index`
+// is left selected: that filter's own ("png" for "*.png"); for "Supported files", which
+// stands for no single type, the request's default extension.
+QString FilterExtension(const PicturePromptRequest& request, int index);
+// The name chosen in a save prompt with the extension of the filter left selected appended
+// when its file name has none; open-mode names and names with an extension stay as they are.
+QString ChosenNameWithExtension(const PicturePromptRequest& request, const PicturePromptResult& result);

@@ -16,7 +16,12 @@ bool CQtPicturePrompt::Run(const PicturePromptRequest& request, PicturePromptRes
     dialog.setNameFilters(filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < filters.size())
         dialog.selectNameFilter(filters[request.selectedFilter]);
-    dialog.setDefaultSuffix(request.defaultExtension);
+    // A name typed without an extension gets the one of the filter the user leaves selected;
+    // the dialog appends it itself, so that its overwrite question is about the real file.
+    dialog.setDefaultSuffix(FilterExtension(request, request.selectedFilter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(FilterExtension(request, static_cast<int>(filters.indexOf(filter))));
+    });
     if (!request.initialName.isEmpty())
         dialog.selectFile(request.initialName);
 
