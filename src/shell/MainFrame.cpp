@@ -10,6 +10,8 @@
 #include "shell/MessageBoxTypes.h"
 #include "shell/RecognizeViewPane.h"
 #include "views/PictureDisplay.h"
+#include "views/ThumbStrip.h"
+#include "views/ThumbView.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -36,6 +38,7 @@ constexpr int kStatusPaneStrings[CMainFrame::kStatusPaneCount] = {59149, 59145, 
 constexpr int kTitleString = 57344;
 constexpr int kMinimumPaneSize = 10;
 constexpr int kStatusPaneMargin = 12; // room for the pane's frame around its text
+constexpr int kThumbnailRefreshDelay = 200; // milliseconds after the last move of a split bar
 
 QStringList LocalFiles(const QMimeData* data) {
     QStringList files;
@@ -53,6 +56,9 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
                        CMessageBoxHost* messageBoxHost, QWidget* parent)
     : QMainWindow(parent), module(resourceModule), binder(commandBinder), messageBoxes(messageBoxHost) {
     setAcceptDrops(true);
+    thumbnailRefresh.setSingleShot(true);
+    thumbnailRefresh.setInterval(kThumbnailRefreshDelay);
+    connect(&thumbnailRefresh, &QTimer::timeout, this, &CMainFrame::RefreshThumbnails);
 }
 
 CMainFrame::~CMainFrame() {
@@ -60,6 +66,7 @@ CMainFrame::~CMainFrame() {
     if (document) {
         document->AttachImageView(nullptr);
         document->AttachRecognitionPane(nullptr);
+        document->AttachThumbnailStrip(nullptr);
         document->SetMainFrame(nullptr);
     }
 }
@@ -98,17 +105,46 @@ void CMainFrame::TakeScreenSize() {
         resize(screen->availableGeometry().size());
     layout()->activate();
     rightSplitter->setSizes({height(), 0}); // the recognition pane starts closed
+    const int clientHeight = centralWidget()->height();
+    const int stripHeight = 2 * clientHeight / 3 + clientHeight / 13 + clientHeight / 4;
+    leftSplitter->setSizes({stripHeight, std::max(kMinimumPaneSize, clientHeight - stripHeight)});
+    // The left column as wide as a strip of 4:3 thumbnails two thirds of the height needs.
+    const int leftWidth = kMinimumPaneSize + (4 * (2 * width() / 3 - width() / 30 - kMinimumPaneSize)) / 9;
+    outerSplitter->setSizes({leftWidth, std::max(kMinimumPaneSize, width() - leftWidth)});
+}
+
+void CMainFrame::CreateLeftColumn() {
+    leftSplitter = new QSplitter(Qt::Vertical, outerSplitter);
+    thumbView = new CThumbView(document, thumbnailSetting, &module, &binder, leftSplitter);
+    leftSplitter->addWidget(thumbView);
+    // The control panel's place; its buttons reach the same commands through the menus.
+    auto* controlPanel = new QWidget(leftSplitter);
+    controlPanel->setObjectName(QStringLiteral("controlPanel"));
+    leftSplitter->addWidget(controlPanel);
+    outerSplitter->addWidget(leftSplitter);
+    thumbView->Strip().RegisterCommands(frameTarget);
+    connect(outerSplitter, &QSplitter::splitterMoved, &thumbnailRefresh, qOverload<>(&QTimer::start));
+}
+
+void CMainFrame::RefreshThumbnails() {
+    if (thumbView && thumbView->isVisible())
+        thumbView->Strip().StartLoading();
 }
 
 void CMainFrame::CreatePanes() {
-    rightSplitter = new QSplitter(Qt::Vertical, this);
+    outerSplitter = new QSplitter(Qt::Horizontal, this);
+    outerSplitter->setChildrenCollapsible(false);
+    CreateLeftColumn();
+    rightSplitter = new QSplitter(Qt::Vertical, outerSplitter);
     pictureDisplay = new CPictureDisplay(document, rightSplitter);
     rightSplitter->addWidget(pictureDisplay);
     recognitionPane = new CRecognizeView(rightSplitter);
     rightSplitter->addWidget(recognitionPane);
     rightSplitter->setChildrenCollapsible(true);
     rightSplitter->setSizes({1, 0}); // the recognition pane starts closed
-    setCentralWidget(rightSplitter);
+    outerSplitter->addWidget(rightSplitter);
+    outerSplitter->setStretchFactor(1, 1);
+    setCentralWidget(outerSplitter);
     recognitionPane->setFocus(); // the pane under the picture starts as the active view
 
     if (document) {
@@ -116,6 +152,7 @@ void CMainFrame::CreatePanes() {
         document->SetMainFrame(this);
         document->AttachImageView(pictureDisplay);
         document->AttachRecognitionPane(recognitionLink.get());
+        document->AttachThumbnailStrip(&thumbView->Strip());
     }
 }
 

@@ -1,0 +1,126 @@
+#include "document/picture/PictureBuffer.h"
+#include "document/picture/ReducedPictureLoad.h"
+#include "views/ThumbnailRender.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ThumbnailRenderTest : public ::testing::Test {
+protected:
+    // A picture of one colour, saved with the given type.
+    QString MakePicture(const QString& name, int type, int width, int height, QRgb colour = qRgb(200, 30, 30)) {
+        CPictureBuffer picture;
+        EXPECT_TRUE(picture.Create(width, height, 24));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.SetPixelColor(x, y, colour);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(picture.Save(path, type));
+        return path;
+    }
+    QString WriteBytes(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir folder;
+};
+
+bool IsWhite(QRgb pixel) { return qRed(pixel) > 245 && qGreen(pixel) > 245 && qBlue(pixel) > 245; }
+bool IsReddish(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+
+TEST_F(ThumbnailRenderTest, TallAndWidePicturesSitCentredBetweenWhiteBarsInAGreyFrame) {
+    const QSize box(200, 150);
+    struct Case {
+        QString name;
+        int type;
+        QSize size;
+        QPoint bar;     // a point on a white bar
+        QPoint picture; // a point inside the picture
+    };
+    const Case cases[] = {
+        {QStringLiteral("tall.png"), kPictureTypePng, QSize(100, 300), QPoint(30, 75), QPoint(100, 75)},
+        {QStringLiteral("wide.bmp"), kPictureTypeBmp, QSize(400, 100), QPoint(100, 20), QPoint(100, 75)},
+        {QStringLiteral("tall.jpg"), kPictureTypeJpg, QSize(600, 1800), QPoint(170, 75), QPoint(100, 75)},
+    };
+    for (const Case& c : cases) {
+        const QImage thumbnail = RenderThumbnail(MakePicture(c.name, c.type, c.size.width(), c.size.height()), box);
+        ASSERT_EQ(thumbnail.size(), box) << c.name.toStdString();
+        EXPECT_TRUE(IsWhite(thumbnail.pixel(c.bar))) << c.name.toStdString();
+        EXPECT_TRUE(IsReddish(thumbnail.pixel(c.picture))) << c.name.toStdString();
+        EXPECT_EQ(thumbnail.pixel(0, 0), qRgb(192, 192, 192)) << c.name.toStdString();
+        EXPECT_EQ(thumbnail.pixel(199, 149), qRgb(192, 192, 192)) << c.name.toStdString();
+    }
+}
+
+TEST_F(ThumbnailRenderTest, BadFilesGiveNoThumbnail) {
+    const QSize box(200, 150);
+    const QString good = MakePicture(QStringLiteral("good.jpg"), kPictureTypeJpg, 640, 480);
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+    QByteArray damaged = bytes;
+    for (qsizetype i = 200; i < damaged.size(); i += 7)
+        damaged[i] = char(0xFF);
+    const QString cases[] = {
+        WriteBytes(QStringLiteral("empty.jpg"), QByteArray()),
+        WriteBytes(QStringLiteral("truncated.jpg"), bytes.left(bytes.size() / 3)),
+        WriteBytes(QStringLiteral("damaged.png"), bytes),
+        WriteBytes(QStringLiteral("notype.txt"), bytes),
+        folder.filePath(QStringLiteral("gone.jpg")),
+    };
+    for (const QString& path : cases)
+        EXPECT_TRUE(RenderThumbnail(path, box).isNull()) << path.toStdString();
+    // A scrambled body may still decode to garbage, but never crashes or hangs.
+    RenderThumbnail(WriteBytes(QStringLiteral("scrambled.jpg"), damaged), box);
+    EXPECT_TRUE(RenderThumbnail(good, QSize()).isNull());
+}
+
+TEST_F(ThumbnailRenderTest, JpegDecodesAtTheSmallestDctStepCoveringTheBox) {
+    struct Case {
+        QSize picture;
+        QSize box;
+        QSize decoded;
+    };
+    const Case cases[] = {
+        {QSize(2592, 1944), QSize(200, 150), QSize(324, 243)}, // 1/8
+        {QSize(2592, 1944), QSize(400, 300), QSize(648, 486)}, // 1/4: 1/8 is too small
+        {QSize(640, 480), QSize(300, 225), QSize(320, 240)},   // 1/2
+        {QSize(640, 480), QSize(400, 300), QSize(640, 480)},   // whole
+        {QSize(601, 2000), QSize(200, 150), QSize(76, 250)},   // tall: only the fitted 45 x 150 must be covered
+    };
+    for (const Case& c : cases) {
+        const QString path = MakePicture(QStringLiteral("p.jpg"), kPictureTypeJpg, c.picture.width(), c.picture.height());
+        CPictureBuffer picture;
+        ASSERT_TRUE(LoadReducedPicture(path, kPictureTypeJpg, c.box, picture));
+        EXPECT_EQ(QSize(picture.Width(), picture.Height()), c.decoded) << c.picture.width() << " in " << c.box.width();
+    }
+    // Other types decode whole.
+    const QString png = MakePicture(QStringLiteral("p.png"), kPictureTypePng, 640, 480);
+    CPictureBuffer picture;
+    ASSERT_TRUE(LoadReducedPicture(png, kPictureTypePng, QSize(100, 75), picture));
+    EXPECT_EQ(picture.Width(), 640);
+}
+
+TEST_F(ThumbnailRenderTest, ShrinkingIsSmoothNotAliased) {
+    // One-pixel black and white stripes average to grey; a nearest-pixel shrink would give
+    // pure black or white columns.
+    QImage stripes(800, 600, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QImage thumbnail = RenderThumbnailImage(stripes, QSize(200, 150));
+    for (int x = 10; x < 190; x += 17) {
+        const int grey = qGray(thumbnail.pixel(x, 75));
+        EXPECT_GT(grey, 90) << x;
+        EXPECT_LT(grey, 165) << x;
+    }
+}
+
+} // namespace
