@@ -38,7 +38,6 @@ constexpr int kStatusPaneStrings[CMainFrame::kStatusPaneCount] = {59149, 59145, 
 constexpr int kTitleString = 57344;
 constexpr int kMinimumPaneSize = 10;
 constexpr int kStatusPaneMargin = 12; // room for the pane's frame around its text
-constexpr int kThumbnailRefreshDelay = 200; // milliseconds after the last move of a split bar
 
 QStringList LocalFiles(const QMimeData* data) {
     QStringList files;
@@ -56,9 +55,6 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
                        CMessageBoxHost* messageBoxHost, QWidget* parent)
     : QMainWindow(parent), module(resourceModule), binder(commandBinder), messageBoxes(messageBoxHost) {
     setAcceptDrops(true);
-    thumbnailRefresh.setSingleShot(true);
-    thumbnailRefresh.setInterval(kThumbnailRefreshDelay);
-    connect(&thumbnailRefresh, &QTimer::timeout, this, &CMainFrame::RefreshThumbnails);
 }
 
 CMainFrame::~CMainFrame() {
@@ -123,7 +119,6 @@ void CMainFrame::CreateLeftColumn() {
     leftSplitter->addWidget(controlPanel);
     outerSplitter->addWidget(leftSplitter);
     thumbView->Strip().RegisterCommands(frameTarget);
-    connect(outerSplitter, &QSplitter::splitterMoved, &thumbnailRefresh, qOverload<>(&QTimer::start));
 }
 
 void CMainFrame::RefreshThumbnails() {

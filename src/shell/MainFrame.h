@@ -5,7 +5,6 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -52,7 +51,8 @@ public:
     CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
     CRecognizeView* RecognitionPane() const { return recognitionPane; }
     CThumbView* ThumbView() const { return thumbView; }
-    // Draws the thumbnails again for the strip's current width, when it is shown.
+    // Draws the thumbnails again for the strip's current width, when it is shown (a moved
+    // split bar does this by itself: the strip redraws when its width changes).
     void RefreshThumbnails();
     QString StatusPaneText(int pane) const;
 
@@ -95,7 +95,6 @@ private:
     QSplitter* rightSplitter = nullptr;
     CThumbView* thumbView = nullptr;
     std::function<int()> thumbnailSetting;
-    QTimer thumbnailRefresh; // a moved split bar redraws the strip once the moving stops
     CPictureDisplay* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;
     std::unique_ptr<CRecognizeViewPane> recognitionLink;

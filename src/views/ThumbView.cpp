@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 namespace {
 constexpr int kLabelHeightLines = 2; // room under each thumbnail for its file name
 constexpr int kItemSpacing = 6;
+constexpr int kRefreshDelay = 200; // milliseconds after the last change of width
 } // namespace
 
 CThumbView::CThumbView(COrdaneDoc* document, std::function<int()> thumbnailNum, const CResourceModule* resourceModule,
@@ -40,13 +42,17 @@ CThumbView::CThumbView(COrdaneDoc* document, std::function<int()> thumbnailNum, 
     setModel(&strip->List());
     setSelectionModel(&strip->Selection());
     strip->SetHost(this);
+    widthSettled.setSingleShot(true);
+    widthSettled.setInterval(kRefreshDelay);
+    connect(&widthSettled, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            strip->StartLoading();
+    });
 }
 
 CThumbView::~CThumbView() {
     // Loaders first: their thumbnails have nowhere to go once the view is gone.
     strip->StopLoading();
-    setSelectionModel(nullptr);
-    setModel(nullptr);
 }
 
 int CThumbView::ThumbClientWidth() const {
@@ -110,3 +116,10 @@ void CThumbView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CThumbView::startDrag(Qt::DropActions) { strip->StartDrag(); }
+
+void CThumbView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // The box is a share of the width: a wider or narrower strip needs new thumbnails.
+    if (event->oldSize().width() != event->size().width() && strip->ItemCount() > 0)
+        widthSettled.start();
+}

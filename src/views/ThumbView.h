@@ -3,6 +3,7 @@
 #include "views/IThumbStripHost.h"
 
 #include <QListView>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -40,9 +41,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<CThumbStrip> strip;
     const CResourceModule* module;
     CCommandBinder* binder;
+    QTimer widthSettled; // a new width redraws the thumbnails once the resizing stops
 };
