@@ -100,13 +100,14 @@ void CMainFrame::TakeScreenSize() {
     if (QScreen* screen = this->screen())
         resize(screen->availableGeometry().size());
     layout()->activate();
-    rightSplitter->setSizes({height(), 0}); // the recognition pane starts closed
+    // The columns first: each splitter lays its panes out within the size it has now.
     const int clientHeight = centralWidget()->height();
     const int stripHeight = 2 * clientHeight / 3 + clientHeight / 13 + clientHeight / 4;
-    leftSplitter->setSizes({stripHeight, std::max(kMinimumPaneSize, clientHeight - stripHeight)});
     // The left column as wide as a strip of 4:3 thumbnails two thirds of the height needs.
     const int leftWidth = kMinimumPaneSize + (4 * (2 * width() / 3 - width() / 30 - kMinimumPaneSize)) / 9;
     outerSplitter->setSizes({leftWidth, std::max(kMinimumPaneSize, width() - leftWidth)});
+    leftSplitter->setSizes({stripHeight, std::max(kMinimumPaneSize, clientHeight - stripHeight)});
+    rightSplitter->setSizes({height(), 0}); // the recognition pane starts closed
 }
 
 void CMainFrame::CreateLeftColumn() {
