@@ -5,7 +5,11 @@
 // `djpeg -scale 1/8` over the files in two processes. A tool that is not installed is skipped.
 //
 //   thumb_strip_bench [rounds]          the whole comparison (default 3 rounds, medians)
-//   thumb_strip_bench --strip FOLDER    one listing, as the child process the comparison runs
+//   thumb_strip_bench --strip FOLDER [CACHE]   one listing, as the child process the comparison
+//                                              runs; with CACHE through that thumbnail cache
+//
+// It also lists the folder twice through an empty desktop thumbnail cache: the first listing
+// fills the cache, the second draws from it.
 #include "document/doc/OrdaneDoc.h"
 #include "views/ThumbStrip.h"
 #include "views/ThumbView.h"
@@ -54,7 +58,7 @@ double Median(std::vector<double> values) {
 }
 
 // One listing in this process: prints "first last peakKiB".
-int RunStrip(int argc, char** argv, const QString& folderPath) {
+int RunStrip(int argc, char** argv, const QString& folderPath, const QString& cacheFolder) {
     QApplication app(argc, argv);
     COrdaneDoc doc;
     CThumbView view(&doc, [] { return 3; });
@@ -63,6 +67,7 @@ int RunStrip(int argc, char** argv, const QString& folderPath) {
     QCoreApplication::processEvents();
     doc.AttachThumbnailStrip(&view.Strip());
     CThumbStrip& strip = view.Strip();
+    strip.SetThumbnailCacheFolder(cacheFolder);
 
     QElapsedTimer timer;
     double firstVisible = -1;
@@ -131,9 +136,10 @@ double TimeDjpegFloor(const QString& djpeg, const QStringList& files) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--strip")) {
+    if ((argc == 3 || argc == 4) && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--strip")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return RunStrip(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return RunStrip(argc, argv, QString::fromLocal8Bit(argv[2]),
+                        argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     }
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
@@ -148,24 +154,41 @@ int main(int argc, char** argv) {
         files.append(path);
     }
 
-    std::vector<double> first, last, peak, gm, vips, floor;
+    // One listing in a child process: first visible, last drawn (ms), peak memory (MiB).
+    auto listOnce = [&photos](const QString& cache, double& f, double& l, double& p) {
+        QProcess child;
+        QStringList arguments = {QStringLiteral("--strip"), photos};
+        if (!cache.isEmpty())
+            arguments.append(cache);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the strip listing failed: %s\n", child.readAllStandardError().constData());
+            return false;
+        }
+        int drawn = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %d", &f, &l, &p, &drawn) != 4)
+            return false;
+        p /= 1024.0;
+        return true;
+    };
+    std::vector<double> first, last, peak, gm, vips, floor, cold, warm;
     const QString gmPath = QStandardPaths::findExecutable(QStringLiteral("gm"));
     const QString vipsPath = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
     const QString djpegPath = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
     for (int round = 0; round < rounds; ++round) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--strip"), photos});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-            std::fprintf(stderr, "the strip listing failed: %s\n", child.readAllStandardError().constData());
-            return 1;
-        }
         double f = 0, l = 0, p = 0;
-        int drawn = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %d", &f, &l, &p, &drawn) != 4)
+        if (!listOnce(QString(), f, l, p))
             return 1;
         first.push_back(f);
         last.push_back(l);
-        peak.push_back(p / 1024.0);
+        peak.push_back(p);
+        const QString cache = work.filePath(QStringLiteral("cache%1").arg(round));
+        if (!listOnce(cache, f, l, p))
+            return 1;
+        cold.push_back(l);
+        if (!listOnce(cache, f, l, p))
+            return 1;
+        warm.push_back(l);
 
         if (!gmPath.isEmpty()) {
             QStringList arguments = {QStringLiteral("mogrify"), QStringLiteral("-size"), QStringLiteral("400x300"),
@@ -187,6 +210,8 @@ int main(int argc, char** argv) {
     std::printf("Listing %d JPEG photographs 2592x1944 into 200x150 thumbnails (median of %d):\n", kPictures, rounds);
     std::printf("  Tessel strip, first visible thumbnail %9.1f ms\n", Median(first));
     std::printf("  Tessel strip, last thumbnail drawn    %9.1f ms   peak memory %.1f MiB\n", strip, Median(peak));
+    std::printf("  through an empty thumbnail cache      %9.1f ms, drawn from the filled cache %.1f ms\n", Median(cold),
+                Median(warm));
     auto report = [strip](const char* name, const std::vector<double>& times, const char* goal) {
         if (times.empty()) {
             std::printf("  %-36s skipped (not installed)\n", name);

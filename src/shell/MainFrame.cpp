@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -120,6 +121,9 @@ void CMainFrame::CreateLeftColumn() {
     leftSplitter->addWidget(controlPanel);
     outerSplitter->addWidget(leftSplitter);
     thumbView->Strip().RegisterCommands(frameTarget);
+    // Thumbnails are shared with the desktop's other image programs through its cache.
+    thumbView->Strip().SetThumbnailCacheFolder(
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails"));
 }
 
 void CMainFrame::RefreshThumbnails() {

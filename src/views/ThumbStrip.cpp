@@ -6,10 +6,13 @@
 #include "views/IThumbStripHost.h"
 #include "views/PictureEntryOrder.h"
 #include "views/ThumbnailBox.h"
+#include "views/ThumbnailCache.h"
+#include "views/ThumbnailRender.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 CThumbStrip::CThumbStrip(COrdaneDoc* document, std::function<int()> readThumbnailNum, QObject* parent)
     : QObject(parent), doc(document), thumbnailNum(std::move(readThumbnailNum)), selection(&list) {
@@ -172,6 +175,16 @@ void CThumbStrip::StartLoading() {
 }
 
 void CThumbStrip::StopLoading() { loader.Stop(); }
+
+void CThumbStrip::SetThumbnailCacheFolder(const QString& folder) {
+    StopLoading();
+    if (folder.isEmpty()) {
+        loader.SetRenderer(RenderThumbnail);
+        return;
+    }
+    auto cache = std::make_shared<const CThumbnailCache>(folder);
+    loader.SetRenderer([cache](const QString& path, QSize size) { return RenderThumbnailCached(path, size, *cache); });
+}
 
 void CThumbStrip::OnThumbnailReady(int generation, int row, const QString& path, const QImage& thumbnail) {
     if (generation != loader.Generation())

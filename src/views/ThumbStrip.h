@@ -70,6 +70,9 @@ public:
     // Makes the item current and opens its picture; false outside the list.
     bool OpenItemAt(int index);
 
+    // Thumbnails go through the desktop's thumbnail cache in `folder` (empty: no cache).
+    void SetThumbnailCacheFolder(const QString& folder);
+
     void StartLoading();
     void StopLoading();
     void WaitForAppend() { loader.WaitForAppend(); }

@@ -4,6 +4,7 @@
 #include "document/picture/PictureImage.h"
 #include "document/picture/ReducedPictureLoad.h"
 #include "views/ThumbnailBox.h"
+#include "views/ThumbnailCache.h"
 
 #include <QPainter>
 
@@ -38,4 +39,22 @@ QImage RenderThumbnail(const QString& path, QSize box) {
     if (!LoadReducedPicture(path, type, box, picture))
         return {};
     return RenderThumbnailImage(PictureToImage(picture), box);
+}
+
+QImage RenderThumbnailCached(const QString& path, QSize box, const CThumbnailCache& cache) {
+    const int large = CThumbnailCache::kLargeSize;
+    if (!cache.IsEnabled() || box.width() > large || box.height() > large)
+        return RenderThumbnail(path, box);
+    const QImage cached = cache.Lookup(path);
+    if (!cached.isNull())
+        return RenderThumbnailImage(cached, box);
+    const int type = typeFromName(path);
+    if (type == kTypeNone || box.isEmpty())
+        return {};
+    CPictureBuffer picture;
+    if (!LoadReducedPicture(path, type, QSize(large, large), picture))
+        return {};
+    const QImage thumbnail = CThumbnailCache::LargeThumbnail(PictureToImage(picture));
+    cache.Store(path, thumbnail);
+    return RenderThumbnailImage(thumbnail, box);
 }

@@ -1,8 +1,14 @@
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/ReducedPictureLoad.h"
+#include "views/ThumbnailCache.h"
 #include "views/ThumbnailRender.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -121,6 +127,51 @@ TEST_F(ThumbnailRenderTest, ShrinkingIsSmoothNotAliased) {
         EXPECT_GT(grey, 90) << x;
         EXPECT_LT(grey, 165) << x;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThumbnailRenderTest, CacheKeepsLargeThumbnailsByUriAndModificationTime) {
+    const CThumbnailCache cache(folder.filePath(QStringLiteral("thumbnails")));
+    const QString path = MakePicture(QStringLiteral("photo.jpg"), kPictureTypeJpg, 1200, 900);
+    EXPECT_TRUE(cache.Lookup(path).isNull());
+    const QImage first = RenderThumbnailCached(path, QSize(200, 150), cache);
+    ASSERT_FALSE(first.isNull());
+    // A "large" PNG named after the MD5 of the file URI, with the URI and the time inside.
+    const QString stored = cache.CachePath(path);
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    EXPECT_EQ(QFileInfo(stored).fileName(),
+              QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + ".png");
+    const QImage large(stored);
+    EXPECT_EQ(large.size(), QSize(256, 192));
+    EXPECT_EQ(large.text(QStringLiteral("Thumb::URI")), QString::fromLatin1(uri));
+    EXPECT_EQ(large.text(QStringLiteral("Thumb::MTime")), QString::number(QFileInfo(path).lastModified().toSecsSinceEpoch()));
+    EXPECT_EQ(QFileInfo(stored).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    EXPECT_EQ(QDir(QFileInfo(stored).path()).entryList(QDir::Files).size(), 1); // no temporary left behind
+
+    // The picture's file is damaged but keeps its time: the thumbnail comes from the cache.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture any more");
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    EXPECT_FALSE(RenderThumbnailCached(path, QSize(200, 150), cache).isNull());
+    // A newer version of the file is not served from the cache.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.setFileTime(modified.addSecs(5), QFileDevice::FileModificationTime);
+    }
+    EXPECT_TRUE(cache.Lookup(path).isNull());
+    EXPECT_TRUE(RenderThumbnailCached(path, QSize(200, 150), cache).isNull());
+    // Boxes larger than the cached size bypass the cache.
+    const QString other = MakePicture(QStringLiteral("other.png"), kPictureTypePng, 900, 600);
+    EXPECT_EQ(RenderThumbnailCached(other, QSize(300, 300), cache).size(), QSize(300, 300));
+    EXPECT_TRUE(cache.Lookup(other).isNull());
 }
 
 } // namespace
