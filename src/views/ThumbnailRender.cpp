@@ -42,19 +42,19 @@ QImage RenderThumbnail(const QString& path, QSize box) {
 }
 
 QImage RenderThumbnailCached(const QString& path, QSize box, const CThumbnailCache& cache) {
-    const int large = CThumbnailCache::kLargeSize;
-    if (!cache.IsEnabled() || box.width() > large || box.height() > large)
+    const int size = CThumbnailCache::SizeFor(box);
+    if (!cache.IsEnabled() || size == 0)
         return RenderThumbnail(path, box);
-    const QImage cached = cache.Lookup(path);
+    const QImage cached = cache.Lookup(path, size);
     if (!cached.isNull())
         return RenderThumbnailImage(cached, box);
     const int type = typeFromName(path);
     if (type == kTypeNone || box.isEmpty())
         return {};
     CPictureBuffer picture;
-    if (!LoadReducedPicture(path, type, QSize(large, large), picture))
+    if (!LoadReducedPicture(path, type, QSize(size, size), picture))
         return {};
-    const QImage thumbnail = CThumbnailCache::LargeThumbnail(PictureToImage(picture));
-    cache.Store(path, thumbnail);
+    const QImage thumbnail = CThumbnailCache::LargeThumbnail(PictureToImage(picture), size);
+    cache.Store(path, thumbnail, size);
     return RenderThumbnailImage(thumbnail, box);
 }

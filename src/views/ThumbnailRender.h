@@ -13,7 +13,7 @@ class CThumbnailCache;
 
 // The same, through the desktop's thumbnail cache: a thumbnail cached for the file's current
 // version is used instead of decoding it; otherwise the picture is decoded and its thumbnail
-// cached. Boxes larger than the cache's size bypass it.
+// cached. Boxes larger than the cache's sizes bypass it.
 QImage RenderThumbnailCached(const QString& path, QSize box, const CThumbnailCache& cache);
 
 // The same drawing for a picture already in memory.

@@ -168,10 +168,15 @@ TEST_F(ThumbnailRenderTest, CacheKeepsLargeThumbnailsByUriAndModificationTime) {
     }
     EXPECT_TRUE(cache.Lookup(path).isNull());
     EXPECT_TRUE(RenderThumbnailCached(path, QSize(200, 150), cache).isNull());
-    // Boxes larger than the cached size bypass the cache.
-    const QString other = MakePicture(QStringLiteral("other.png"), kPictureTypePng, 900, 600);
-    EXPECT_EQ(RenderThumbnailCached(other, QSize(300, 300), cache).size(), QSize(300, 300));
+    // Boxes larger than 256 pixels are drawn from the 512-pixel size; larger ones bypass the cache.
+    const QString other = MakePicture(QStringLiteral("other.png"), kPictureTypePng, 1500, 1000);
+    EXPECT_EQ(RenderThumbnailCached(other, QSize(300, 225), cache).size(), QSize(300, 225));
     EXPECT_TRUE(cache.Lookup(other).isNull());
+    EXPECT_EQ(cache.Lookup(other, CThumbnailCache::kExtraLargeSize).size(), QSize(512, 341));
+    EXPECT_TRUE(cache.CachePath(other, CThumbnailCache::kExtraLargeSize).contains(QStringLiteral("/x-large/")));
+    const QString big = MakePicture(QStringLiteral("big.png"), kPictureTypePng, 1500, 1000);
+    EXPECT_EQ(RenderThumbnailCached(big, QSize(600, 450), cache).size(), QSize(600, 450));
+    EXPECT_FALSE(QFileInfo::exists(cache.CachePath(big, CThumbnailCache::kExtraLargeSize)));
 }
 
 } // namespace
