@@ -10,6 +10,8 @@
 #include "shell/MessageBoxTypes.h"
 #include "shell/RecognizeViewPane.h"
 #include "views/PictureDisplay.h"
+#include "views/ThumbStrip.h"
+#include "views/ThumbView.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -60,6 +63,7 @@ CMainFrame::~CMainFrame() {
     if (document) {
         document->AttachImageView(nullptr);
         document->AttachRecognitionPane(nullptr);
+        document->AttachThumbnailStrip(nullptr);
         document->SetMainFrame(nullptr);
     }
 }
@@ -97,18 +101,50 @@ void CMainFrame::TakeScreenSize() {
     if (QScreen* screen = this->screen())
         resize(screen->availableGeometry().size());
     layout()->activate();
+    // The columns first: each splitter lays its panes out within the size it has now.
+    const int clientHeight = centralWidget()->height();
+    const int stripHeight = 2 * clientHeight / 3 + clientHeight / 13 + clientHeight / 4;
+    // The left column as wide as a strip of 4:3 thumbnails two thirds of the height needs.
+    const int leftWidth = kMinimumPaneSize + (4 * (2 * width() / 3 - width() / 30 - kMinimumPaneSize)) / 9;
+    outerSplitter->setSizes({leftWidth, std::max(kMinimumPaneSize, width() - leftWidth)});
+    leftSplitter->setSizes({stripHeight, std::max(kMinimumPaneSize, clientHeight - stripHeight)});
     rightSplitter->setSizes({height(), 0}); // the recognition pane starts closed
 }
 
+void CMainFrame::CreateLeftColumn() {
+    leftSplitter = new QSplitter(Qt::Vertical, outerSplitter);
+    thumbView = new CThumbView(document, thumbnailSetting, &module, &binder, leftSplitter);
+    leftSplitter->addWidget(thumbView);
+    // The control panel's place; its buttons reach the same commands through the menus.
+    auto* controlPanel = new QWidget(leftSplitter);
+    controlPanel->setObjectName(QStringLiteral("controlPanel"));
+    leftSplitter->addWidget(controlPanel);
+    outerSplitter->addWidget(leftSplitter);
+    thumbView->Strip().RegisterCommands(frameTarget);
+    // Thumbnails are shared with the desktop's other image programs through its cache.
+    thumbView->Strip().SetThumbnailCacheFolder(
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails"));
+}
+
+void CMainFrame::RefreshThumbnails() {
+    if (thumbView && thumbView->isVisible())
+        thumbView->Strip().StartLoading();
+}
+
 void CMainFrame::CreatePanes() {
-    rightSplitter = new QSplitter(Qt::Vertical, this);
+    outerSplitter = new QSplitter(Qt::Horizontal, this);
+    outerSplitter->setChildrenCollapsible(false);
+    CreateLeftColumn();
+    rightSplitter = new QSplitter(Qt::Vertical, outerSplitter);
     pictureDisplay = new CPictureDisplay(document, rightSplitter);
     rightSplitter->addWidget(pictureDisplay);
     recognitionPane = new CRecognizeView(rightSplitter);
     rightSplitter->addWidget(recognitionPane);
     rightSplitter->setChildrenCollapsible(true);
     rightSplitter->setSizes({1, 0}); // the recognition pane starts closed
-    setCentralWidget(rightSplitter);
+    outerSplitter->addWidget(rightSplitter);
+    outerSplitter->setStretchFactor(1, 1);
+    setCentralWidget(outerSplitter);
     recognitionPane->setFocus(); // the pane under the picture starts as the active view
 
     if (document) {
@@ -116,6 +152,7 @@ void CMainFrame::CreatePanes() {
         document->SetMainFrame(this);
         document->AttachImageView(pictureDisplay);
         document->AttachRecognitionPane(recognitionLink.get());
+        document->AttachThumbnailStrip(&thumbView->Strip());
     }
 }
 

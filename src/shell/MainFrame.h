@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CCommandBinder;
@@ -14,14 +15,16 @@ class COrdaneDoc;
 class CPictureDisplay;
 class CRecognizeView;
 class CRecognizeViewPane;
+class CThumbView;
 class CResourceModule;
 class QLabel;
 class QSplitter;
 class QToolBar;
 
 // The program's top-level window: menu 128 and toolbar 128 of the language module, the five
-// status panes, and a right-hand column with the picture above the recognition pane. It
-// accepts files dropped from the desktop and hands them on.
+// status panes, a left column with the thumbnail strip above the control panel's place, and
+// a right-hand column with the picture above the recognition pane. It accepts files dropped
+// from the desktop and hands them on.
 class CMainFrame : public QMainWindow, public IMainFrame {
     Q_OBJECT
 public:
@@ -36,6 +39,9 @@ public:
     // Builds menu, toolbar, status bar and panes; false when the module lacks menu 128 or
     // toolbar 128. With a document, its views show it and it reaches the frame and the views.
     bool Create(COrdaneDoc* document = nullptr);
+    // Where the thumbnail strip reads its size setting; set before Create. Without it the
+    // strip has no valid setting and draws no thumbnails.
+    void SetThumbnailSetting(std::function<int()> thumbnailNum) { thumbnailSetting = std::move(thumbnailNum); }
 
     const CCommandTarget& CommandTarget() const { return frameTarget; }
     // The command target of the active view; null while no view has commands of its own.
@@ -44,6 +50,10 @@ public:
     QToolBar* ToolBar() const { return toolBar; }
     CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
     CRecognizeView* RecognitionPane() const { return recognitionPane; }
+    CThumbView* ThumbView() const { return thumbView; }
+    // Draws the thumbnails again for the strip's current width, when it is shown (a moved
+    // split bar does this by itself: the strip redraws when its width changes).
+    void RefreshThumbnails();
     QString StatusPaneText(int pane) const;
 
     // IMainFrame
@@ -75,6 +85,7 @@ protected:
 
 private:
     void CreatePanes();
+    void CreateLeftColumn();
     void TakeScreenSize();
     bool StartLiveView();
     int ClientHeight() const;
@@ -85,7 +96,11 @@ private:
     COrdaneDoc* document = nullptr;
     CCommandTarget frameTarget;
     QToolBar* toolBar = nullptr;
+    QSplitter* outerSplitter = nullptr;
+    QSplitter* leftSplitter = nullptr;
     QSplitter* rightSplitter = nullptr;
+    CThumbView* thumbView = nullptr;
+    std::function<int()> thumbnailSetting;
     CPictureDisplay* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;
     std::unique_ptr<CRecognizeViewPane> recognitionLink;

@@ -169,6 +169,8 @@ bool COrdaneApp::InitInstance() {
 bool COrdaneApp::CreateMainFrame() {
     binder = std::make_unique<CCommandBinder>(router);
     auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
+    frame->SetThumbnailSetting(
+        [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
     if (!frame->Create(ownDocument.get()))
         return false;
     AttachDocumentWidgets(*frame);

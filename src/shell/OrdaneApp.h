@@ -116,6 +116,7 @@ private:
     void OnFileOpen();
     void OnFileNew();
     void OnPrintSetup();
+    void OnBrowseFolder();
     void UpdateRecentFileMenu(CCmdUI& ui);
     void OpenDroppedFiles(const QStringList& paths);
     void CreateDocument();

@@ -10,6 +10,8 @@
 #include "shell/AppEvents.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
+#include "shell/PathUtils.h"
+#include "shell/ShellDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,6 +29,8 @@ bool ChangesStatusPanes(int finishedCommand) {
 
 constexpr int kStatusPanesAfterOperation = 11;
 constexpr int kStringEmptyRecentList = 57616;
+constexpr int kCommandBrowseFolder = 1019;
+constexpr int kStringChooseFolder = 61447;
 
 } // namespace
 
@@ -36,6 +40,7 @@ void COrdaneApp::RegisterCommands() {
     appTarget.OnCommand(CommandId::FileNew, [this] { OnFileNew(); });
     appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
     appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
+    appTarget.OnCommand(kCommandBrowseFolder, [this] { OnBrowseFolder(); });
     // Exit takes the frame's normal close path, so the document can save its work first.
     appTarget.OnCommand(CommandId::AppExit, [this] {
         if (mainFrame)
@@ -77,6 +82,20 @@ void COrdaneApp::OnPrintSetup() {
         printer = std::make_unique<QPrinter>();
     QPageSetupDialog dialog(printer.get(), mainFrame.get());
     dialog.exec();
+}
+
+// Lists a folder the user chooses, starting at the save folder of the photographs.
+void COrdaneApp::OnBrowseFolder() {
+    auto* doc = dynamic_cast<COrdaneDoc*>(document);
+    if (!doc)
+        return;
+    QString start = config.GetString(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("savePath"));
+    if (!start.contains(u'/'))
+        start = DocumentsFolder() + start;
+    EnsureFolder(start);
+    const QString folder = BrowseForFolder(mainFrame.get(), start, LoadString(kStringChooseFolder));
+    if (!folder.isEmpty())
+        doc->ListFolder(folder);
 }
 
 void COrdaneApp::OnClearRecentFiles() {

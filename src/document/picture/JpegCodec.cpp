@@ -8,6 +8,7 @@
 #include "document/picture/PictureCodecs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +86,31 @@ struct DecodeJob {
     jpeg_decompress_struct cinfo;
     QString sizeError;
     bool sizeRejected = false;
+    // When set, the decoder may shrink the picture by 1/2, 1/4 or 1/8 in its inverse DCT, as
+    // far as the result still covers this size.
+    int minWidth = 0;
+    int minHeight = 0;
 };
+
+// The largest DCT reduction (8, 4, 2 or none) whose output still covers the picture as it
+// is drawn when fitted into a minWidth x minHeight box, keeping its aspect.
+unsigned ReductionFor(unsigned width, unsigned height, int minWidth, int minHeight)
+{
+    if (minWidth <= 0 || minHeight <= 0 || width == 0 || height == 0)
+        return 1;
+    const double fit = std::min(double(minWidth) / width, double(minHeight) / height);
+    // A hair below the exact product, so that 1944 * (150 / 1944.0) does not round up to 151.
+    const double fittedWidth = std::ceil(width * fit - 1e-6);
+    const double fittedHeight = std::ceil(height * fit - 1e-6);
+    for (unsigned denom : {8u, 4u, 2u}) {
+        // libjpeg rounds the scaled size up.
+        const unsigned scaledWidth = (width + denom - 1) / denom;
+        const unsigned scaledHeight = (height + denom - 1) / denom;
+        if (scaledWidth >= fittedWidth && scaledHeight >= fittedHeight)
+            return denom;
+    }
+    return 1;
+}
 
 void CmykToBgr(const std::uint8_t* src, std::uint8_t* dst, int width, bool inverted)
 {
@@ -128,6 +153,13 @@ bool RunDecode(DecodeJob& job)
         job.sizeRejected = true;
         jpeg_destroy_decompress(&cinfo);
         return false;
+    }
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = ReductionFor(cinfo.image_width, cinfo.image_height, job.minWidth, job.minHeight);
+    if (cinfo.scale_denom > 1) {
+        // A thumbnail is scaled again afterwards: the fast path costs nothing visible.
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&cinfo);
     CPictureBuffer& out = *job.out;
@@ -273,10 +305,18 @@ bool RunEncode(EncodeJob& job)
 
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error)
 {
+    return DecodeJpegReduced(data, size, 0, 0, out, error);
+}
+
+bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, CPictureBuffer& out,
+                       QString& error)
+{
     auto job = std::make_unique<DecodeJob>();
     job->data = data;
     job->size = size;
     job->out = &out;
+    job->minWidth = minWidth;
+    job->minHeight = minHeight;
     InitErrors(job->err);
     if (RunDecode(*job))
         return true;

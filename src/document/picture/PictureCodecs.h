@@ -17,6 +17,11 @@ namespace picture_codecs {
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
 bool EncodeBmp(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
+// Decodes at 1/2, 1/4 or 1/8 of the size, the smallest that still covers minWidth x minHeight
+// (no reduction when either is 0); the DCT does the shrinking, so little work is spent on
+// pixels a thumbnail throws away.
+bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, CPictureBuffer& out,
+                       QString& error);
 bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
 bool DecodePng(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
 bool EncodePng(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);

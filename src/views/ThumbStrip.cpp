@@ -1,0 +1,231 @@
+#include "views/ThumbStrip.h"
+
+#include "document/doc/IMainFrame.h"
+#include "document/doc/IRecognitionPane.h"
+#include "document/doc/OrdaneDoc.h"
+#include "views/IThumbStripHost.h"
+#include "views/PictureEntryOrder.h"
+#include "views/ThumbnailBox.h"
+#include "views/ThumbnailCache.h"
+#include "views/ThumbnailRender.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+
+CThumbStrip::CThumbStrip(COrdaneDoc* document, std::function<int()> readThumbnailNum, QObject* parent)
+    : QObject(parent), doc(document), thumbnailNum(std::move(readThumbnailNum)), selection(&list) {
+    connect(&loader, &CThumbnailLoader::ThumbnailReady, this, &CThumbStrip::OnThumbnailReady, Qt::QueuedConnection);
+    connect(&loader, &CThumbnailLoader::LoadFinished, this, [this](int) { emit LoadingFinished(); },
+            Qt::QueuedConnection);
+}
+
+CThumbStrip::~CThumbStrip() { StopLoading(); }
+
+QString CThumbStrip::ItemPath(int index) const {
+    const PictureEntry* entry = list.Entry(index);
+    return entry ? entry->path : QString();
+}
+
+std::vector<int> CThumbStrip::SelectedItems() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selection.selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int CThumbStrip::FirstSelected() const {
+    const std::vector<int> rows = SelectedItems();
+    return rows.empty() ? -1 : rows.front();
+}
+
+void CThumbStrip::SelectOnly(int index) {
+    const QModelIndex item = list.index(index);
+    selection.setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+}
+
+bool CThumbStrip::SelectItem(int mode, int index) {
+    const int count = ItemCount();
+    if (count == 0)
+        return false;
+    bool chosen = false;
+    if (index == -1) {
+        index = FirstSelected();
+        if (index < 0) {
+            SelectOnly(0);
+            index = 0;
+            chosen = true;
+        }
+    }
+    if (!chosen) {
+        if (index >= 0 && index < count)
+            selection.clearSelection();
+        if ((mode & kPreviousBit) && index - 1 >= 0)
+            index = index - 1;
+        else if ((mode & kNextBit) && index + 1 < count)
+            index = index + 1;
+        else
+            return false;
+        SelectOnly(index);
+    }
+    if (host)
+        host->ScrollToItem(index);
+    currentIndex = index;
+    return true;
+}
+
+void CThumbStrip::SelectItem(int index) {
+    // Selecting item i is a step forward from i - 1; the first item is a step back from 1.
+    if (index == 0)
+        SelectItem(kPreviousBit, 1);
+    else
+        SelectItem(kNextBit, index - 1);
+}
+
+bool CThumbStrip::OpenItemAt(int index) {
+    if (index < 0 || index >= ItemCount())
+        return false;
+    currentIndex = index;
+    return doc ? doc->OpenPicturePath(ItemPath(index)) : true;
+}
+
+QString CThumbStrip::NextPath(bool select) {
+    const QString path = ItemPath(FirstSelected() + 1);
+    // At the end the selection stays where it is.
+    if (select && !path.isEmpty())
+        SelectItem(kNextBit, -1);
+    return path;
+}
+
+QString CThumbStrip::PreviousPath(bool select) {
+    const int first = FirstSelected();
+    const QString path = first < 0 ? QString() : ItemPath(first - 1);
+    if (select && !path.isEmpty())
+        SelectItem(kPreviousBit, -1);
+    return path;
+}
+
+void CThumbStrip::ComputeBoxSize() {
+    const int width = host ? host->ThumbClientWidth() : 0;
+    box = ThumbnailBoxSize(width, thumbnailNum ? thumbnailNum() : 0, box);
+    hasBox = true;
+    list.SetBoxSize(box);
+    if (host)
+        host->ApplyBoxSize(box.width(), box.height());
+}
+
+void CThumbStrip::AddPicture(const QString& path) {
+    int cut = path.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0)
+        cut = path.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return;
+    loader.WaitForAppend();
+    list.Append(PictureEntry::FromPath(path));
+    currentIndex = ItemCount() - 1;
+    if (!hasBox)
+        ComputeBoxSize();
+    loader.StartAppend(ItemCount() - 1, path, box);
+}
+
+void CThumbStrip::FillFromFolder(const std::vector<PictureEntry>& entries) {
+    if (entries.empty())
+        return; // a folder without pictures leaves the strip as it was
+    folderPath = QFileInfo(entries.front().path).path();
+    StopLoading();
+    std::vector<PictureEntry> sorted = entries;
+    SortByPath(sorted);
+    list.Reset(std::move(sorted));
+    StartLoading();
+    SelectItem(kPreviousBit, 1);
+    currentIndex = 0;
+}
+
+void CThumbStrip::SortEntries() {
+    if (IsSortedByPath(list.Entries()))
+        return;
+    StopLoading();
+    std::vector<PictureEntry> sorted = list.Entries();
+    SortByPath(sorted);
+    list.Reset(std::move(sorted));
+    currentIndex = ItemCount() > 0 ? 0 : -1;
+    StartLoading();
+}
+
+void CThumbStrip::StartLoading() {
+    if (ItemCount() == 0)
+        return;
+    StopLoading();
+    if (!host || host->ThumbClientWidth() <= kMinimumLoadWidth)
+        return;
+    ComputeBoxSize();
+    if (box.isEmpty())
+        return; // no valid thumbnail setting yet: nothing can be drawn
+    int first = host->TopVisibleItem();
+    if (first < 0 || first >= ItemCount())
+        first = FirstVisibleItem(ItemCount(), host->ScrollValue(), host->ScrollMaximum());
+    QStringList paths;
+    paths.reserve(ItemCount());
+    for (const PictureEntry& entry : list.Entries())
+        paths.append(entry.path);
+    loader.StartFullLoad(paths, first, box);
+}
+
+void CThumbStrip::StopLoading() { loader.Stop(); }
+
+void CThumbStrip::SetThumbnailCacheFolder(const QString& folder) {
+    StopLoading();
+    if (folder.isEmpty()) {
+        loader.SetRenderer(RenderThumbnail);
+        return;
+    }
+    auto cache = std::make_shared<const CThumbnailCache>(folder);
+    loader.SetRenderer([cache](const QString& path, QSize size) { return RenderThumbnailCached(path, size, *cache); });
+}
+
+void CThumbStrip::OnThumbnailReady(int generation, int row, const QString& path, const QImage& thumbnail) {
+    if (generation != loader.Generation())
+        return; // drawn for a load that has since been replaced
+    list.SetThumbnail(row, path, thumbnail);
+}
+
+void CThumbStrip::OnClick(int item, bool shiftOrCtrl) {
+    lastClicked = item;
+    if (!shiftOrCtrl && item >= 0)
+        OpenItemAt(item);
+    if (!doc)
+        return;
+    IMainFrame* frame = doc->MainFrame();
+    if (frame)
+        frame->ShowRecognitionPane(true);
+    QString text;
+    if (doc->LookupRecognizedText(ItemPath(item), text)) {
+        if (IRecognitionPane* pane = doc->RecognitionPane())
+            pane->SetText(text);
+    } else if (frame) {
+        frame->ShowRecognitionPane(false);
+    }
+}
+
+void CThumbStrip::SelectAll() {
+    if (ItemCount() == 0)
+        return;
+    const QItemSelection all(list.index(0), list.index(ItemCount() - 1));
+    selection.select(all, QItemSelectionModel::Select);
+}
+
+QStringList CThumbStrip::SelectedPaths() const {
+    QStringList paths;
+    for (int row : SelectedItems())
+        paths.append(ItemPath(row));
+    return paths;
+}
+
+void CThumbStrip::StartDrag() {
+    const QStringList paths = SelectedPaths();
+    if (doc && !paths.isEmpty())
+        doc->StartFileDrag(paths);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "views/ThumbnailLoadOrder.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// Draws thumbnails on worker threads and hands each finished one to the thread this object
+// lives in through a queued signal; the workers never touch a widget or the strip's list.
+//
+// A full load runs a master thread that starts two loaders, one forward from the first
+// visible item and one backward from the item before it, and waits for both. Every load works
+// on its own copy of the paths, so the strip may append to its list meanwhile. A separate
+// append loader draws one picture appended at the end.
+class CThumbnailLoader : public QObject {
+    Q_OBJECT
+public:
+    // Draws one thumbnail; called on the worker threads.
+    using Renderer = std::function<QImage(const QString& path, QSize box)>;
+
+    explicit CThumbnailLoader(QObject* parent = nullptr);
+    ~CThumbnailLoader() override;
+    CThumbnailLoader(const CThumbnailLoader&) = delete;
+    CThumbnailLoader& operator=(const CThumbnailLoader&) = delete;
+
+    // Starts a full load of `paths` into `box`-sized thumbnails, row i for paths[i]. The
+    // caller has stopped any earlier full load.
+    void StartFullLoad(const QStringList& paths, int firstVisible, QSize box);
+    // Cancels the full load and waits for its threads; the append loader is waited for too.
+    // Thumbnails already on their way are dropped: their generation is over.
+    void Stop();
+    // Starts the append loader for one picture at `row`, after waiting for the previous one.
+    void StartAppend(int row, const QString& path, QSize box);
+    void WaitForAppend();
+
+    bool IsLoading() const { return loading.load(); }
+    // Replaces the drawing of thumbnails (tests hold a load at a chosen point with it); only
+    // while no load runs.
+    void SetRenderer(Renderer newRenderer) { renderer = std::move(newRenderer); }
+    // The generation of the current full load; thumbnails of older ones are stale.
+    int Generation() const { return generation; }
+
+signals:
+    // A finished thumbnail for `row`, which showed `path` when the load began.
+    void ThumbnailReady(int generation, int row, const QString& path, const QImage& thumbnail);
+    // The full load of that generation has visited every item (or was cancelled).
+    void LoadFinished(int generation);
+
+private:
+    struct FullLoad;
+    void RunMaster(std::shared_ptr<FullLoad> load);
+    void RunTask(const FullLoad& load, LoaderTask task);
+
+    Renderer renderer;
+    std::atomic<bool> loading{false};
+    std::atomic<bool> cancel{false};
+    int generation = 0;
+    std::thread master;
+    std::thread appendLoader;
+};
