@@ -14,6 +14,7 @@
 #include "shell/MessageBoxTypes.h"
 #include "shell/ProgramLauncher.h"
 #include "shell/QtMessageBoxPresenter.h"
+#include "shell/QtOperationUi.h"
 #include "shell/QtRecognitionUi.h"
 #include "shell/QtTranslations.h"
 #include "shell/SingleInstanceLock.h"

@@ -21,6 +21,7 @@ class CMainFrame;
 class COrdaneDoc;
 class CMessageBoxRecognitionPrompts;
 class CQtFileDragSource;
+class CQtOperationUi;
 class CQtRecognitionUi;
 class CQtPicturePrompt;
 class CXdgMailComposer;
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<CQtFileDragSource> dragSource;
     std::unique_ptr<CMessageBoxRecognitionPrompts> recognitionPrompts;
     std::unique_ptr<CQtRecognitionUi> recognitionUi;
+    std::unique_ptr<CQtOperationUi> operationUi;
     std::unique_ptr<COrdaneDoc> ownDocument;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<QPrinter> printer; // the printer set-up shared by later print jobs

@@ -8,6 +8,9 @@
 #include "recognition/ui/MessageBoxRecognitionPrompts.h"
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MainFrame.h"
+#include "document/doc/ui/ResizeDlg.h"
+#include "shell/MessageBoxTypes.h"
+#include "shell/QtOperationUi.h"
 #include "shell/QtRecognitionUi.h"
 #include "views/PictureDisplay.h"
 
@@ -45,6 +48,10 @@ void COrdaneApp::CreateDocument() {
                 ownDocument->CommandTarget()->Execute(id);
         });
         services.recognitionUi = recognitionUi.get();
+        operationUi = std::make_unique<CQtOperationUi>(*module, [this] {
+            DoMessageBox(LoadString(CResizeDlg::kStringZeroSize), MessageBox::Ok | MessageBox::IconError);
+        });
+        services.operationUi = operationUi.get();
     }
     ownDocument = std::make_unique<COrdaneDoc>(std::move(services));
     document = ownDocument.get();
@@ -58,6 +65,8 @@ void COrdaneApp::AttachDocumentWidgets(CMainFrame& frame) {
         dragSource->SetSource(frame.PictureDisplay());
     if (recognitionUi)
         recognitionUi->AttachFrame(frame);
+    if (operationUi)
+        operationUi->SetOwner(&frame);
     if (ownDocument && frame.RecognitionPane())
         frame.RecognitionPane()->SetTextDragState(ownDocument.get());
 }

@@ -26,7 +26,8 @@ CPictureDisplay::CPictureDisplay(const COrdaneDoc* doc, QWidget* parent) : QAbst
 QSize CPictureDisplay::ClientSize() const { return contentsRect().size(); }
 
 QSize CPictureDisplay::ScaledPictureSize() const {
-    if (!document || !document->currentPicture)
+    // While an image operation runs, its worker owns the picture.
+    if (!document || document->IsWorkerBusy() || !document->currentPicture)
         return {};
     const CPictureBuffer& picture = *document->currentPicture;
     return {ScaledSide(picture.Width(), document->zoom), ScaledSide(picture.Height(), document->zoom)};
@@ -40,6 +41,11 @@ void CPictureDisplay::Repaint(bool /*erase*/) {
 }
 
 void CPictureDisplay::UpdateScrollLayout() {
+    // The picture's size is unknown while an operation runs; the range stays until it is done.
+    if (document && document->IsWorkerBusy()) {
+        viewport()->update();
+        return;
+    }
     const QSize scaled = ScaledPictureSize();
     const QSize client = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, scaled.width() - client.width()));

@@ -8,7 +8,8 @@ class COrdaneDoc;
 
 // Shows the document's current picture at the document's zoom, unsmoothed and scrollable,
 // over the cross-hatched background. Only a display: it has no mouse tools, no selection and
-// no printing, so the document's requests to clear those find nothing to do.
+// no printing, so the document's requests to clear those find nothing to do. While an image
+// operation runs only the background is painted.
 class CPictureDisplay : public QAbstractScrollArea, public IImageView {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ public:
     void StopLassoAnimation() override {}
     void UpdateScrollLayout() override;
 
-    // The picture's size at the current zoom; empty without a picture.
+    // The picture's size at the current zoom; empty without a picture or while an operation
+    // runs.
     QSize ScaledPictureSize() const;
 
 protected:

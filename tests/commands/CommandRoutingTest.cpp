@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -232,4 +233,32 @@ TEST_F(CommandBinderTest, ToolbarButtonsFollowRulesOnIdleUpdate) {
     binder.UpdateToolBars();
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(button->isChecked());
+}
+
+TEST_F(CommandBinderTest, MenuItemsWithAShortcutFollowRulesOnIdleUpdate) {
+    Chain chain;
+    bool enabled = false;
+    int runs = 0;
+    chain.app.OnCommand(50, [&] { ++runs; });
+    chain.app.OnUpdate(50, [&](CCmdUI& ui) { ui.Enable(enabled); });
+    chain.app.OnCommand(51, [] {});
+    chain.app.OnUpdate(51, [&](CCmdUI& ui) { ui.Enable(enabled); });
+    CCommandRouter router = chain.Router();
+    CCommandBinder binder(router);
+    QMenu menu;
+    QAction* withShortcut = AddCommand(&menu, 50);
+    withShortcut->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+    QAction* plain = AddCommand(&menu, 51);
+    binder.BindMenu(&menu);
+    emit menu.aboutToShow();
+    EXPECT_FALSE(withShortcut->isEnabled());
+    EXPECT_FALSE(plain->isEnabled());
+
+    // The menu stays closed; the rule now allows the command.
+    enabled = true;
+    binder.UpdateToolBars();
+    EXPECT_TRUE(withShortcut->isEnabled());
+    EXPECT_FALSE(plain->isEnabled()); // brought up to date when its menu opens
+    withShortcut->trigger();
+    EXPECT_EQ(runs, 1);
 }

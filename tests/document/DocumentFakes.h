@@ -5,6 +5,7 @@
 #include "document/doc/ILiveView.h"
 #include "document/doc/IMailComposer.h"
 #include "document/doc/IMainFrame.h"
+#include "document/doc/IOperationUi.h"
 #include "document/doc/IPicturePrompt.h"
 #include "document/doc/IRecognitionPane.h"
 #include "document/doc/IThumbnailStrip.h"
@@ -200,4 +201,43 @@ public:
     }
     QList<QUrl> urls;
     Qt::DropActions actions;
+};
+
+// Runs operations without a dialog and answers the parameter dialogs from its fields; records
+// what the dialogs were opened with.
+class CFakeOperationUi : public IOperationUi {
+public:
+    void RunOperationWaitDialog(COperationWorker&, const std::function<bool()>& start) override {
+        ++waitDialogs;
+        if (onWaitDialog)
+            onWaitDialog();
+        start();
+    }
+    bool AskRotation(float& angle, bool& keepSize) override {
+        rotationOpenedWith.push_back({angle, keepSize});
+        if (!confirmRotation)
+            return false;
+        angle = rotationAngle;
+        keepSize = rotationKeepSize;
+        return true;
+    }
+    bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) override {
+        resizeOpenedWith.push_back({width, height});
+        if (!confirmResize)
+            return false;
+        newWidth = resizeWidth;
+        newHeight = resizeHeight;
+        return true;
+    }
+
+    int waitDialogs = 0;
+    std::function<void()> onWaitDialog;
+    bool confirmRotation = true;
+    float rotationAngle = 30.0f;
+    bool rotationKeepSize = true;
+    std::vector<std::pair<float, bool>> rotationOpenedWith;
+    bool confirmResize = true;
+    unsigned resizeWidth = 0;
+    unsigned resizeHeight = 0;
+    std::vector<std::pair<int, int>> resizeOpenedWith;
 };

@@ -33,6 +33,9 @@ void DocumentTest::SetUp() {
     services.loadString = EnglishString;
     services.addToRecentFiles = [this](const QString& path) { recentFiles.append(path); };
     services.temporaryFolder = folder.path();
+    services.operationUi = &operationUi;
+    // The wait dialog's minimum time is for people; one test keeps it.
+    services.minimumOperationTime = std::chrono::milliseconds(0);
     doc = std::make_unique<COrdaneDoc>(services);
     doc->AttachImageView(&view);
     doc->AttachThumbnailStrip(&strip);

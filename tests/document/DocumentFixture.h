@@ -33,6 +33,7 @@ protected:
     CFakeMessageBoxes boxes;
     CFakeMailComposer mail;
     CFakeDragSource drag;
+    CFakeOperationUi operationUi;
     QStringList recentFiles;
     std::unique_ptr<COrdaneDoc> doc;
 };

@@ -32,6 +32,25 @@ constexpr int ShowSearchBar = 32873;
 constexpr int Search = 1083;
 constexpr int ShowAllPictures = 1085;
 
+// Image operations on the shown picture; each runs on the operation worker.
+constexpr int Mirror = 32778;
+constexpr int Flip = 32779;
+constexpr int RotateLeft = 32780;
+constexpr int RotateRight = 32781;
+constexpr int Brighter = 32782;
+constexpr int Darker = 32783;
+constexpr int MoreContrast = 32784;
+constexpr int LessContrast = 32785;
+constexpr int MoreSaturation = 32786;
+constexpr int LessSaturation = 32787;
+constexpr int Negative = 32788;
+constexpr int Grey = 32789;
+constexpr int BlackAndWhite = 32790;
+constexpr int FreeRotation = 32791;
+constexpr int Resize = 32796;
+constexpr int Undo = 57643;
+constexpr int Redo = 57644;
+
 constexpr int FileSave = 57603;
 constexpr int FileSaveAs = 57604;
 constexpr int SaveAsJpg = 32878;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class CConfigFile;
@@ -12,6 +13,7 @@ class IFileDragSource;
 class IRecognitionUi;
 class QObject;
 class IMailComposer;
+class IOperationUi;
 class IPicturePrompt;
 
 // What the document uses from outside itself; the application fills it in, tests put in
@@ -27,6 +29,12 @@ struct DocumentServices {
     // Folder for the temporary copies that are mailed; empty: the system's.
     QString temporaryFolder;
 
+    // Image operations. Without `operationUi` an operation runs without a wait dialog and the
+    // operations that need a dialog do nothing. Every operation lasts at least
+    // `minimumOperationTime`, so that its wait dialog can be read.
+    IOperationUi* operationUi = nullptr;
+    std::chrono::milliseconds minimumOperationTime{500};
+
     // Recognition. Without `ocrConfig` the document has no recognition session and the
     // recognition commands do nothing. `ocrEngine` null: the glyphrec library.
     const CConfigFile* ocrConfig = nullptr;
@@ -34,7 +42,7 @@ struct DocumentServices {
     COcrEngine* ocrEngine = nullptr;
     CRecognitionPrompts* recognitionPrompts = nullptr; // null: faults end the process silently
     IRecognitionUi* recognitionUi = nullptr;           // null: batches run without a dialog
-    QObject* application = nullptr; // receives the recognition-done event of a batch
+    QObject* application = nullptr; // receives the done events of a batch and of an image operation
     int languageIndex = 0;          // the user-interface language (3: traditional Chinese)
     QString languageCode;           // handed to the engine after every start
 };

@@ -1,6 +1,7 @@
 #include "document/doc/OrdaneDoc.h"
 
 #include "document/doc/IMainFrame.h"
+#include "document/doc/OperationWorker.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/RecognitionDocument.h"
 #include "recognition/RecognitionPrompts.h"
@@ -10,7 +11,8 @@
 
 #include <QTemporaryDir>
 
-COrdaneDoc::COrdaneDoc(DocumentServices documentServices) : services(std::move(documentServices)) {
+COrdaneDoc::COrdaneDoc(DocumentServices documentServices)
+    : services(std::move(documentServices)), operationWorker(std::make_unique<COperationWorker>()) {
     title = UntitledName();
     RegisterCommands();
 }

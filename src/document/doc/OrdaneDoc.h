@@ -22,6 +22,7 @@
 #include <vector>
 
 class CBatchRecognizer;
+class COperationWorker;
 class CCmdUI;
 class CRecognitionPrompts;
 class CRecognitionSession;
@@ -52,6 +53,8 @@ public:
     static constexpr int kStringThumbnailsLoading = 61452;
     static constexpr int kStringNoPictureToExport = 61465;
     static constexpr int kStringTypeCannotBeOpened = 61466;
+    static constexpr int kStringRotationFailed = 61801;
+    static constexpr float kRotationPresetAngle = 30.0f;
 
     explicit COrdaneDoc(DocumentServices services = {});
     ~COrdaneDoc() override;
@@ -142,6 +145,20 @@ public:
     void ListFolder(const QString& path);
     void StartFileDrag(const QStringList& paths);
 
+    // Image operations (OrdaneDocOperations.cpp). An operation runs on the operation worker
+    // while the wait dialog is up and returns when it is done.
+    void StartOperation(int id);
+    // Keeps the shown picture in the next undo slot, dropping the oldest when all are full
+    // and every redo step.
+    void PushUndo();
+    void OnUndo();
+    void OnRedo();
+    void OnFreeRotation();
+    void OnResize();
+    void OnPlaceText();
+    // Whether a resize to width x height stays below the largest picture allowed.
+    static bool ResizeFits(unsigned width, unsigned height);
+
     void DeleteUndoSlots();
     void DropTextDragImage() { textDragImage = QImage(); }
     bool HasPicture() const { return currentPicture != nullptr; }
@@ -177,8 +194,10 @@ public:
     std::unique_ptr<CPictureBuffer> currentPicture;
     std::vector<QPoint> lassoPoints = std::vector<QPoint>(kLassoCapacity);
     int lassoCount = 0;
-    float rotateAngle = 30.0f;
+    float rotateAngle = kRotationPresetAngle;
     bool rotateKeepSize = true;
+    int resizeWidth = 0; // the size a pending resize makes
+    int resizeHeight = 0;
     bool timedCaptureOn = false;
     std::array<std::unique_ptr<CPictureBuffer>, kUndoSlots> undoSlots;
     int undoCount = 0;
@@ -197,6 +216,11 @@ private:
     void RegisterCommands();
     void RegisterToolCommands();
     void RegisterFileCommands();
+    void RegisterOperationCommands();
+    bool OperationCommandEnabled() const;
+    void RunOperationWorker();
+    bool ApplyOperation(CPictureBuffer& picture, unsigned id) const;
+    void AfterUndoExchange();
     void SetUpRecognition();
     CRecognitionPrompts& Prompts();
     bool PictureCommandEnabled() const;
@@ -233,6 +257,12 @@ private:
     // Pictures whose recognised text the user edited in the pane and has not saved as a file
     // since; the pane's own text is judged by the pane.
     QStringList editedTexts;
+    // What a failed operation tells the user once the worker has ended; written by the worker
+    // and read on this thread only after it.
+    QString operationError;
+    unsigned operationErrorType = 0;
+    // Declared after the picture and the undo slots it works on, so it ends before they go.
+    std::unique_ptr<COperationWorker> operationWorker;
     // Recognition: the session, the batch worker (the document's ocrWorker) and the view of
     // the document that search works on. Declared last so the worker ends first.
     std::unique_ptr<CRecognitionSession> ocrSession;

@@ -14,7 +14,7 @@ constexpr int kLiveZoomMin = 1;
 
 } // namespace
 
-bool COrdaneDoc::PictureCommandEnabled() const { return HasPicture() && !IsWorkerBusy() && IsPictureMode(); }
+bool COrdaneDoc::PictureCommandEnabled() const { return !IsWorkerBusy() && HasPicture() && IsPictureMode(); }
 
 bool COrdaneDoc::CanGoBack() const {
     return PictureCommandEnabled() && thumbnailStrip && thumbnailStrip->CurrentIndex() != 0;
@@ -57,6 +57,7 @@ void COrdaneDoc::RegisterCommands() {
 
     RegisterToolCommands();
     RegisterFileCommands();
+    RegisterOperationCommands();
     SetUpRecognition();
 }
 
@@ -65,7 +66,8 @@ void COrdaneDoc::UpdateToolRule(CCmdUI& ui) {
     bool enabled = PictureCommandEnabled();
     if (ui.Id() == DocCommand::ToolHand) {
         // Panning only makes sense while the picture does not fit.
-        enabled = HasPicture() && IsPictureMode() && imageView;
+        // The picture's size is not asked while an operation may be changing it.
+        enabled = !IsWorkerBusy() && HasPicture() && IsPictureMode() && imageView;
         if (enabled) {
             const QSize client = imageView->ClientSize();
             enabled = ScaledSide(currentPicture->Width(), zoom) > client.width() ||

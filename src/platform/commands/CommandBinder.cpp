@@ -31,6 +31,11 @@ void CCommandBinder::BindAction(QAction* action) {
         return;
     action->setProperty(kBoundProperty, true);
     connect(action, &QAction::triggered, this, [this, action] { RunCommand(CommandIdOf(action)); });
+    if (!action->shortcut().isEmpty()) {
+        shortcutActions.append(action);
+        if (!idleTimer.isActive())
+            idleTimer.start();
+    }
 }
 
 void CCommandBinder::BindMenu(QMenu* menu) {
@@ -93,6 +98,12 @@ void CCommandBinder::UpdateToolBars() {
             CActionCmdUI ui(id, action, nullptr);
             router.Update(ui);
         }
+    }
+    for (const QPointer<QAction>& action : shortcutActions) {
+        if (!action)
+            continue;
+        CActionCmdUI ui(CommandIdOf(action), action, nullptr);
+        router.Update(ui);
     }
 }
 

@@ -14,7 +14,8 @@ class QWidget;
 
 // Connects menus and toolbars that carry command ids to the command router: a triggered
 // action runs its command, a menu runs the update rules of its items when it opens, and the
-// toolbar buttons are brought up to date on a short idle timer.
+// toolbar buttons and the menu items with a shortcut are brought up to date on a short idle
+// timer (a shortcut only fires while its item is enabled, and a closed menu is never updated).
 class CCommandBinder : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     void BindAction(QAction* action);
 
     void UpdateMenu(QMenu* menu);
+    // The idle update: toolbar buttons and menu items that have a shortcut.
     void UpdateToolBars();
 
     // Runs a command only when its update rule lets it run (a shortcut can fire while the
@@ -42,4 +44,5 @@ private:
     const CCommandRouter& router;
     QTimer idleTimer;
     QList<QPointer<QToolBar>> toolBars;
+    QList<QPointer<QAction>> shortcutActions;
 };

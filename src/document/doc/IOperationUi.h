@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class COperationWorker;
+
+// The widgets of the image operations: the modal wait dialog while the worker runs and the
+// dialogs that ask for an operation's parameters. The program shows widgets; tests answer at
+// once.
+class IOperationUi {
+public:
+    virtual ~IOperationUi() = default;
+
+    // Runs the operation wait dialog modally while the worker works. `start` starts the worker
+    // once the dialog follows its end (false: nothing was started, the dialog is not shown).
+    // Returns when the worker has finished.
+    virtual void RunOperationWaitDialog(COperationWorker& worker, const std::function<bool()>& start) = 0;
+    // The free rotation dialog, opened on `angle` and `keepSize`; false when cancelled.
+    virtual bool AskRotation(float& angle, bool& keepSize) = 0;
+    // The resize dialog for a picture of width x height; on OK the new size, both non-zero.
+    // False when cancelled.
+    virtual bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) = 0;
+};

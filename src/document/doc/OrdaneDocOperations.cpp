@@ -1,0 +1,238 @@
+// Image operations on the shown picture: each runs on its own worker while the wait dialog is
+// up, after an undo snapshot; undo and redo exchange the picture with its snapshots.
+#include "document/doc/OrdaneDoc.h"
+
+#include "document/doc/DocCommandIds.h"
+#include "document/doc/IImageView.h"
+#include "document/doc/IOperationUi.h"
+#include "document/doc/OperationWorker.h"
+#include "document/picture/ops/AdaptiveThreshold.h"
+#include "document/picture/ops/ColorAdjust.h"
+#include "document/picture/ops/FreeRotation.h"
+#include "document/picture/ops/GreyConversion.h"
+#include "document/picture/ops/PictureResize.h"
+#include "platform/commands/CmdUI.h"
+#include "shell/AppEvents.h"
+#include "shell/MessageBoxTypes.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <thread>
+
+namespace {
+
+constexpr int kLightStep = 10;
+constexpr int kMoreSaturation = 25;
+constexpr int kLessSaturation = -20;
+constexpr int kThresholdBox = 64;
+constexpr float kThresholdBalance = 0.5f;
+
+} // namespace
+
+bool COrdaneDoc::OperationCommandEnabled() const {
+    // The busy flag first: while the worker runs, not even the picture's presence is asked.
+    return !IsWorkerBusy() && HasPicture() && IsPictureMode();
+}
+
+void COrdaneDoc::RegisterOperationCommands() {
+    using namespace DocCommand;
+    for (int id : {Mirror, Flip, RotateLeft, RotateRight, Brighter, Darker, MoreContrast, LessContrast,
+                   MoreSaturation, LessSaturation, Negative, Grey, BlackAndWhite})
+        commands.OnCommand(id, [this, id] { StartOperation(id); });
+    commands.OnCommand(FreeRotation, [this] { OnFreeRotation(); });
+    commands.OnCommand(Resize, [this] { OnResize(); });
+    for (int id = Mirror; id <= FreeRotation; ++id)
+        commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(OperationCommandEnabled()); });
+    commands.OnUpdate(Resize, [this](CCmdUI& ui) { ui.Enable(OperationCommandEnabled()); });
+
+    commands.OnCommand(ToolPlaceText, [this] { OnPlaceText(); });
+    commands.OnUpdate(ToolPlaceText, [this](CCmdUI& ui) {
+        ui.Enable(OperationCommandEnabled());
+        ui.SetCheck(currentTool == static_cast<unsigned>(ToolPlaceText));
+    });
+
+    commands.OnCommand(Undo, [this] { OnUndo(); });
+    commands.OnUpdate(Undo, [this](CCmdUI& ui) { ui.Enable(OperationCommandEnabled() && undoCount > 0); });
+    commands.OnCommand(Redo, [this] { OnRedo(); });
+    commands.OnUpdate(Redo, [this](CCmdUI& ui) {
+        ui.Enable(OperationCommandEnabled() && undoCount < kUndoSlots &&
+                  undoSlots[static_cast<std::size_t>(undoCount)] != nullptr);
+    });
+}
+
+void COrdaneDoc::PushUndo() {
+    if (undoCount == kUndoSlots) {
+        undoSlots[0].reset();
+        for (std::size_t i = 1; i < undoSlots.size(); ++i)
+            undoSlots[i - 1] = std::move(undoSlots[i]);
+        undoCount = kUndoSlots - 1;
+    }
+    // A snapshot after an undo makes the undone pictures unreachable: they go.
+    for (std::size_t i = static_cast<std::size_t>(undoCount); i < undoSlots.size(); ++i)
+        undoSlots[i].reset();
+    if (currentPicture && currentPicture->IsValid()) {
+        undoSlots[static_cast<std::size_t>(undoCount)] = std::make_unique<CPictureBuffer>(*currentPicture);
+        ++undoCount;
+    }
+}
+
+void COrdaneDoc::OnUndo() {
+    lassoCount = 0;
+    if (undoCount < 1)
+        return;
+    --undoCount;
+    std::swap(currentPicture, undoSlots[static_cast<std::size_t>(undoCount)]);
+    AfterUndoExchange();
+}
+
+void COrdaneDoc::OnRedo() {
+    lassoCount = 0;
+    if (undoCount > kUndoSlots - 1 || !undoSlots[static_cast<std::size_t>(undoCount)])
+        return;
+    std::swap(currentPicture, undoSlots[static_cast<std::size_t>(undoCount)]);
+    ++undoCount;
+    AfterUndoExchange();
+}
+
+void COrdaneDoc::AfterUndoExchange() {
+    if (imageView)
+        imageView->Repaint(true);
+    UpdateStatusPanes(kStatusAllPanes);
+}
+
+void COrdaneDoc::OnFreeRotation() {
+    if (!services.operationUi)
+        return;
+    // The dialog always opens on 30 degrees with the size kept, whatever was chosen last.
+    float angle = kRotationPresetAngle;
+    bool keepSize = true;
+    if (!services.operationUi->AskRotation(angle, keepSize))
+        return;
+    rotateAngle = angle;
+    rotateKeepSize = keepSize;
+    StartOperation(DocCommand::FreeRotation);
+}
+
+void COrdaneDoc::OnResize() {
+    if (!services.operationUi || !currentPicture || IsWorkerBusy())
+        return;
+    unsigned newWidth = 0;
+    unsigned newHeight = 0;
+    if (!services.operationUi->AskNewSize(currentPicture->Width(), currentPicture->Height(), newWidth, newHeight))
+        return;
+    if (!ResizeFits(newWidth, newHeight)) {
+        MessageBox(QStringLiteral("Size of image is exceeding!"), MessageBox::Ok);
+        return;
+    }
+    resizeWidth = static_cast<int>(newWidth);
+    resizeHeight = static_cast<int>(newHeight);
+    StartOperation(DocCommand::Resize);
+}
+
+bool COrdaneDoc::ResizeFits(unsigned width, unsigned height) {
+    // Two 32-bit factors cannot overflow 64 bits.
+    return static_cast<std::uint64_t>(width) * height < CPictureBuffer::kMaxPixels;
+}
+
+void COrdaneDoc::OnPlaceText() {
+    if (!currentPicture)
+        return;
+    if (currentTool == static_cast<unsigned>(DocCommand::ToolPlaceText))
+        currentTool = 0;
+}
+
+void COrdaneDoc::StartOperation(int id) {
+    if (!operationWorker || operationWorker->IsRunning())
+        return;
+    pendingOperation = static_cast<unsigned>(id);
+    // The tool's reset touches the view, which belongs to this thread, so it is done here,
+    // just before the worker starts, rather than on the worker.
+    if (currentPicture) {
+        ResetTool();
+        currentTool = currentTool == pendingOperation ? 0u : pendingOperation;
+    }
+    operationError.clear();
+    workerBusy.store(true);
+    const auto start = [this] { return operationWorker->Start([this] { RunOperationWorker(); }); };
+    bool started = false;
+    if (services.operationUi) {
+        services.operationUi->RunOperationWaitDialog(*operationWorker, [&] { return started = start(); });
+    } else {
+        started = start();
+    }
+    if (!started) {
+        workerBusy.store(false);
+        return;
+    }
+    operationWorker->Wait();
+    if (imageView)
+        imageView->Repaint(true);
+    if (!operationError.isEmpty())
+        MessageBox(operationError, operationErrorType);
+}
+
+void COrdaneDoc::RunOperationWorker() {
+    if (!currentPicture) {
+        workerBusy.store(false);
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    PushUndo();
+    try {
+        if (!ApplyOperation(*currentPicture, pendingOperation)) {
+            operationError = currentPicture->LastError();
+            operationErrorType = MessageBox::Ok;
+        }
+    } catch (const std::exception&) {
+        if (pendingOperation != static_cast<unsigned>(DocCommand::FreeRotation))
+            throw;
+        // The rotation ran out of room half way: the user is told, and the picture is
+        // whatever the rotation left, as after any other ending of it.
+        operationError = LoadString(kStringRotationFailed);
+        operationErrorType = MessageBox::Ok | MessageBox::IconError;
+    }
+    // Short operations still show the wait dialog long enough to be read.
+    std::this_thread::sleep_until(started + services.minimumOperationTime);
+    workerBusy.store(false);
+    if (services.application)
+        PostOperationDone(services.application, static_cast<int>(pendingOperation));
+}
+
+bool COrdaneDoc::ApplyOperation(CPictureBuffer& picture, unsigned id) const {
+    using namespace DocCommand;
+    switch (static_cast<int>(id)) {
+    case Mirror:
+        return picture.Mirror();
+    case Flip:
+        return picture.Flip();
+    case RotateLeft:
+        return picture.RotateLeft();
+    case RotateRight:
+        return picture.RotateRight();
+    case Brighter:
+        return PictureOps::Light(picture, kLightStep, 0);
+    case Darker:
+        return PictureOps::Light(picture, -kLightStep, 0);
+    case MoreContrast:
+        return PictureOps::Light(picture, 0, kLightStep);
+    case LessContrast:
+        return PictureOps::Light(picture, 0, -kLightStep);
+    case MoreSaturation:
+        return PictureOps::Saturate(picture, kMoreSaturation, PictureOps::SaturationSpace::Hsl);
+    case LessSaturation:
+        return PictureOps::Saturate(picture, kLessSaturation, PictureOps::SaturationSpace::Yuv);
+    case Negative:
+        return PictureOps::Negative(picture);
+    case Grey:
+        return PictureOps::ConvertToGrey(picture);
+    case BlackAndWhite:
+        return PictureOps::AdaptiveThreshold(picture, 0, kThresholdBox, 0, kThresholdBalance);
+    case FreeRotation:
+        return PictureOps::RotateFree(picture, rotateAngle, rotateKeepSize);
+    case Resize:
+        return PictureOps::Resize(picture, resizeWidth, resizeHeight);
+    default:
+        return true;
+    }
+}
