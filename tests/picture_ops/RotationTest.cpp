@@ -200,10 +200,12 @@ TEST(RotateFreePart, MatchesTheWholeTurnCutToThePart)
             for (int x = 0; x < c.part.width(); ++x) {
                 const int wx = c.part.left() + x;
                 ASSERT_EQ(part.PixelColor(x, py), whole.PixelColor(wx, wy)) << c.angle << " at " << x << "," << y;
-                if (whole.HasAlpha())
+                if (whole.HasAlpha()) {
                     ASSERT_EQ(part.AlphaRow(py)[x], whole.AlphaRow(wy)[wx]) << c.angle;
-                if (whole.HasSelection())
+                }
+                if (whole.HasSelection()) {
                     ASSERT_EQ(part.SelectionRow(py)[x], whole.SelectionRow(wy)[wx]) << c.angle;
+                }
             }
         }
     }
