@@ -1,6 +1,9 @@
 // Benchmarks of page straightening on a 2592 x 1944 photograph.
 //   straighten_bench [--photo=in.bmp] [benchmark flags]   time on that picture (else a synthetic one)
 //   straighten_bench --write-photo=out.bmp                 write the synthetic photograph and stop
+// BM_DeskewAndTrim is the job a photograph goes through; when OpenCV was found at configure
+// time, BM_OpenCvDetectAndWarp times the OpenCV floor for it in the same run.
+#include "StraightenBenchPhoto.h"
 #include "SyntheticPhoto.h"
 
 #include "capture/PageStraightening.h"
@@ -15,7 +18,11 @@
 
 namespace {
 
-CPictureBuffer gPhoto; // set once in main before the benchmarks run
+CPictureBuffer& Photo()
+{
+    static CPictureBuffer photo; // set once in main before the benchmarks run
+    return photo;
+}
 
 CPictureBuffer MakePhoto()
 {
@@ -34,7 +41,7 @@ void BM_DeskewThenTrim(benchmark::State& state)
     CPictureBuffer picture;
     for (auto _ : state) {
         state.PauseTiming();
-        picture = gPhoto;
+        picture = BenchPhoto();
         state.ResumeTiming();
         Deskew(picture);
         TrimToPaper(picture);
@@ -45,10 +52,27 @@ void BM_DeskewThenTrim(benchmark::State& state)
 }
 BENCHMARK(BM_DeskewThenTrim)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same result as BM_DeskewThenTrim, turning only the part the trim keeps.
+void BM_DeskewAndTrim(benchmark::State& state)
+{
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = BenchPhoto();
+        state.ResumeTiming();
+        DeskewAndTrim(picture);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+    state.counters["width"] = picture.Width();
+    state.counters["height"] = picture.Height();
+    state.counters["degrees"] = SkewCorrection(EstimatePictureSkew(BenchPhoto()));
+}
+BENCHMARK(BM_DeskewAndTrim)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_EstimateSkew(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(EstimatePictureSkew(gPhoto));
+        benchmark::DoNotOptimize(EstimatePictureSkew(BenchPhoto()));
 }
 BENCHMARK(BM_EstimateSkew)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -57,7 +81,7 @@ void BM_Deskew(benchmark::State& state)
     CPictureBuffer picture;
     for (auto _ : state) {
         state.PauseTiming();
-        picture = gPhoto;
+        picture = BenchPhoto();
         state.ResumeTiming();
         Deskew(picture);
         benchmark::DoNotOptimize(picture.Bits());
@@ -67,7 +91,7 @@ BENCHMARK(BM_Deskew)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TrimToPaper(benchmark::State& state)
 {
-    CPictureBuffer level = gPhoto;
+    CPictureBuffer level = BenchPhoto();
     Deskew(level);
     CPictureBuffer picture;
     for (auto _ : state) {
@@ -81,6 +105,11 @@ void BM_TrimToPaper(benchmark::State& state)
 BENCHMARK(BM_TrimToPaper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+const CPictureBuffer& BenchPhoto()
+{
+    return Photo();
+}
 
 int main(int argc, char** argv)
 {
@@ -101,9 +130,9 @@ int main(int argc, char** argv)
             rest.push_back(argv[i]);
     }
     if (photoPath.empty()) {
-        gPhoto = MakePhoto();
-    } else if (!gPhoto.Load(QString::fromLocal8Bit(photoPath.c_str()), kPictureTypeBmp)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", photoPath.c_str(), qPrintable(gPhoto.LastError()));
+        Photo() = MakePhoto();
+    } else if (!Photo().Load(QString::fromLocal8Bit(photoPath.c_str()), kPictureTypeBmp)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", photoPath.c_str(), qPrintable(Photo().LastError()));
         return 1;
     }
     int count = static_cast<int>(rest.size());

@@ -18,11 +18,29 @@ int OtsuThreshold(const std::uint32_t* histogram, int levels = 256);
 // samples are marked 1 (dark) or 254 (light).
 void RemoveSmallComponents(std::uint8_t* map, int rows, int cols, std::uint8_t target);
 
-// Hough vote over the samples equal to 255 with one-degree steps; returns the normal angle of
-// the strongest line minus 90, in whole degrees (-90..89). Rows are taken in buffer order
-// (bottom-up), so a line rising to the right gives a positive angle. Returns 0 when the vote
+// Hough vote over the samples equal to 255 with one-degree steps, the winning line's angle
+// then refined to a twentieth of a degree (RefineSkewAngle). Returns the normal angle of the
+// strongest line minus 90, in [-90, 90); both ends of that range are the same line, so a line
+// just off upright reads close to -90 or to 90. Rows are taken in buffer order (bottom-up), so
+// a line rising to the right gives a positive angle. An empty map gives -90; 0 when the vote
 // tables cannot be allocated.
 float EstimateSkewAngle(const std::uint8_t* edges, int rows, int cols);
+
+// A raw skew angle brought into [-90, 90), the range EstimateSkewAngle reports in.
+float NormaliseRawSkew(float raw);
+
+// A raw angle refined to better than a tenth of a degree, with how sharply the edge samples
+// line up at it (larger is sharper; only compared between refinements of the same map).
+struct SkewRefinement {
+    float angle = 0.0f;
+    double sharpness = 0.0;
+};
+
+// Looks within +-window degrees of rawAngle for the angle at which the samples equal to 255,
+// projected across lines of that angle and of the angle at right angles to it, pile up most
+// sharply. A raw angle and the one 90 degrees from it describe the same page, so they give
+// the same sharpness. With no samples the raw angle comes back with sharpness 0.
+SkewRefinement RefineSkewAngle(const std::uint8_t* edges, int rows, int cols, float rawAngle, float window);
 
 // Sampling grid used by the skew estimate: every step-th pixel, the larger side ending up
 // with about 100 samples.
@@ -33,12 +51,18 @@ struct SkewSampleGrid {
 };
 SkewSampleGrid SkewSampleGridFor(int width, int height);
 
-// Raw angle of the picture's strongest edge line (EstimateSkewAngle on the cleaned,
-// subsampled light/dark map of the picture).
+// Raw angle of the picture's page (EstimateSkewAngle on the cleaned, subsampled light/dark map
+// of the picture, refined on a finer map). The voted angle is only kept when the page's edges
+// line up better at it than on a level page, so a misled vote leaves the page as it is.
 float EstimatePictureSkew(const CPictureBuffer& picture);
 
+// A raw angle folded onto the page axis it is closest to: the turn, within +-45 degrees, that
+// would level a page whose lines or sides lie at that angle.
+float FoldSkew(float rawAngle);
+
 // Turns a raw estimate into the clockwise rotation to apply: 0, 90 and -90 mean "leave it",
-// anything steeper than 45 degrees belongs to the other page axis.
+// anything steeper than 45 degrees belongs to the other page axis, and turns under a tenth of
+// a degree are not worth resampling the picture.
 float SkewCorrection(float rawAngle);
 
 // Levels the page. May replace the picture by a rotated, larger one (uncovered corners in the
@@ -54,6 +78,14 @@ struct PaperBounds {
     int y1 = 0;
 };
 PaperBounds FindPaperBounds(const CPictureBuffer& picture);
+// The same search on a map of grey levels, one byte per pixel, rows in buffer order; the map
+// is binarised in place (1 light, 0 dark).
+PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int width, int height);
 
 // Crops the picture to the light paper area. Returns true when it was cropped.
 bool TrimToPaper(CPictureBuffer& picture);
+
+// Deskew followed by TrimToPaper, as a photograph goes through them, but only the part of the
+// turned picture that the trim keeps is turned in colour: the paper is found on the turned
+// grey levels first. Returns true when the picture was changed.
+bool DeskewAndTrim(CPictureBuffer& picture);

@@ -8,10 +8,13 @@
 
 namespace {
 constexpr int kAngles = 180;
+constexpr float kMinTurnDegrees = 0.1f;
+// The winning whole degree is within a degree of the line; the refinement looks that far.
+constexpr float kVoteRefineWindow = 1.0f;
 } // namespace
 
 // Standard Hough transform in (theta, rho) with separate tables for negative distances, so
-// no offset has to be added; one-degree resolution is all the page turn needs.
+// no offset has to be added; the whole-degree vote finds the line, the refinement its angle.
 float EstimateSkewAngle(const std::uint8_t* edges, int rows, int cols)
 {
     if (edges == nullptr || rows < 0 || cols < 0)
@@ -76,7 +79,13 @@ float EstimateSkewAngle(const std::uint8_t* edges, int rows, int cols)
             }
         }
     }
-    return static_cast<float>((maxN < maxP ? thetaP : thetaN) - 90);
+    const float voted = static_cast<float>((maxN < maxP ? thetaP : thetaN) - 90);
+    if (maxP == 0 && maxN == 0)
+        return voted; // no edges: nothing to refine
+    // The vote's whole degree, refined on the same samples. The refinement runs on a table
+    // without ends: a line just short of 180 degrees and one just past 0 are the same line, so
+    // a page turned a little either way comes out as such and not as the table's end.
+    return RefineSkewAngle(edges, rows, cols, voted, kVoteRefineWindow).angle;
 }
 
 SkewSampleGrid SkewSampleGridFor(int width, int height)
@@ -94,13 +103,24 @@ SkewSampleGrid SkewSampleGridFor(int width, int height)
     return grid;
 }
 
+float FoldSkew(float raw)
+{
+    const float line = NormaliseRawSkew(raw);
+    if (line > 45.0f)
+        return line - 90.0f;
+    if (line < -45.0f)
+        return line + 90.0f;
+    return line;
+}
+
 float SkewCorrection(float raw)
 {
     if (raw == 0.0f || raw == 90.0f || raw == -90.0f)
         return 0.0f;
-    if (raw > 45.0f)
-        return raw - 90.0f;
-    if (raw < -45.0f)
-        return raw + 90.0f;
-    return raw;
+    const float turn = FoldSkew(raw);
+    // A smaller turn moves no edge of a camera picture by more than a few pixels, and each turn
+    // softens the picture a little; such pages count as level.
+    if (std::fabs(turn) < kMinTurnDegrees)
+        return 0.0f;
+    return turn;
 }

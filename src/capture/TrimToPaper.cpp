@@ -2,6 +2,7 @@
 
 #include "capture/PictureGreyReader.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/ops/PixelPlane.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -60,47 +61,70 @@ int LastAbove(const std::vector<int>& profile, int from, int threshold, int fall
 } // namespace
 
 // Otsu-binarised row and column profiles, then a run search that skips short bright strips.
-PaperBounds FindPaperBounds(const CPictureBuffer& picture)
+// The passes over the whole map run in two bands of rows.
+PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
 {
     PaperBounds bounds;
-    if (!picture.IsValid())
+    if (levels == nullptr || w <= 0 || h <= 0)
         return bounds;
-    const int w = picture.Width();
-    const int h = picture.Height();
     const std::size_t stride = static_cast<std::size_t>(w);
-    std::vector<std::uint8_t> light;
+    const auto rowOf = [&](int y) { return levels + static_cast<std::size_t>(y) * stride; };
     std::vector<int> rowProfile;
     std::vector<int> colProfile;
+    std::vector<int> bandColProfile;
     try {
-        light.resize(stride * static_cast<std::size_t>(h));
         rowProfile.assign(static_cast<std::size_t>(h), 0);
         colProfile.assign(stride, 0);
+        bandColProfile.assign(stride, 0);
     } catch (const std::bad_alloc&) {
-        return bounds; // without memory for the map the picture is kept as it is
+        return bounds; // without memory for the profiles the picture is kept as it is
     }
-    std::uint32_t histogram[256] = {};
 
-    const CPictureGreyReader grey(picture);
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = light.data() + static_cast<std::size_t>(y) * stride;
-        grey.ReadRow(y, row);
-        for (int x = 0; x < w; ++x)
-            ++histogram[row[x]];
-    }
-    const int threshold = OtsuThreshold(histogram, 256);
-    long long lightTotal = 0;
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = light.data() + static_cast<std::size_t>(y) * stride;
-        int count = 0;
-        for (int x = 0; x < w; ++x) {
-            const bool isLight = row[x] > threshold;
-            row[x] = isLight ? 1 : 0;
-            count += isLight;
-            colProfile[static_cast<std::size_t>(x)] += isLight;
+    // Four interleaved histograms per band, so runs of equal levels (most of a page) do not wait
+    // on one counter.
+    std::uint32_t bandHistograms[2][4][256] = {};
+    PictureOps::ForRowBands(h, stride, [&](int begin, int end) {
+        auto& hist = bandHistograms[begin == 0 ? 0 : 1];
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* row = rowOf(y);
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                ++hist[0][row[x]];
+                ++hist[1][row[x + 1]];
+                ++hist[2][row[x + 2]];
+                ++hist[3][row[x + 3]];
+            }
+            for (; x < w; ++x)
+                ++hist[0][row[x]];
         }
-        rowProfile[static_cast<std::size_t>(y)] = count;
+    });
+    std::uint32_t histogram[256] = {};
+    for (const auto& band : bandHistograms)
+        for (const auto& part : band)
+            for (int v = 0; v < 256; ++v)
+                histogram[v] += part[v];
+    const auto threshold = static_cast<std::uint8_t>(OtsuThreshold(histogram, 256));
+
+    // Binarise in place (1 light, 0 dark) and count the light pixels of every row and column.
+    PictureOps::ForRowBands(h, stride, [&](int begin, int end) {
+        int* columns = begin == 0 ? colProfile.data() : bandColProfile.data();
+        for (int y = begin; y < end; ++y) {
+            std::uint8_t* row = rowOf(y);
+            int count = 0;
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t isLight = row[x] > threshold ? 1 : 0;
+                row[x] = isLight;
+                count += isLight;
+                columns[x] += isLight;
+            }
+            rowProfile[static_cast<std::size_t>(y)] = count;
+        }
+    });
+    long long lightTotal = 0;
+    for (std::size_t x = 0; x < stride; ++x)
+        colProfile[x] += bandColProfile[x];
+    for (const int count : rowProfile)
         lightTotal += count;
-    }
 
     // How much of a line must be light to be paper depends on how much of the picture is.
     const long long area = static_cast<long long>(w) * h;
@@ -125,7 +149,7 @@ PaperBounds FindPaperBounds(const CPictureBuffer& picture)
     // Profiles restricted to the rough paper area; outside it they stay empty.
     std::fill(rowProfile.begin(), rowProfile.end(), 0);
     for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = light.data() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* row = rowOf(y);
         int count = 0;
         for (int x = x0; x <= x1; ++x)
             count += row[x];
@@ -138,7 +162,7 @@ PaperBounds FindPaperBounds(const CPictureBuffer& picture)
 
     std::fill(colProfile.begin(), colProfile.end(), 0);
     for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = light.data() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* row = rowOf(y);
         for (int x = x0; x <= x1; ++x)
             colProfile[static_cast<std::size_t>(x)] += row[x];
     }
@@ -155,6 +179,26 @@ PaperBounds FindPaperBounds(const CPictureBuffer& picture)
     bounds.x1 = x1;
     bounds.y1 = y1;
     return bounds;
+}
+
+PaperBounds FindPaperBounds(const CPictureBuffer& picture)
+{
+    if (!picture.IsValid())
+        return {};
+    const int w = picture.Width();
+    const int h = picture.Height();
+    std::vector<std::uint8_t> grey;
+    try {
+        grey.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    } catch (const std::bad_alloc&) {
+        return {}; // without memory for the map the picture is kept as it is
+    }
+    const CPictureGreyReader reader(picture);
+    PictureOps::ForRowBands(h, static_cast<std::size_t>(w), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            reader.ReadRow(y, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+    });
+    return FindPaperBoundsInGrey(grey.data(), w, h);
 }
 
 bool TrimToPaper(CPictureBuffer& picture)

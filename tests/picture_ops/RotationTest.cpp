@@ -161,4 +161,68 @@ TEST(RotateFree, AlphaAndSelectionFollowAndBadInputFails)
     EXPECT_FALSE(RotateFree(none, 30, false));
 }
 
+// A part of the turned picture is exactly the same pixels as that rectangle of the whole turn,
+// for colour, grey, palette pictures with alpha and selection, and quarter turns.
+TEST(RotateFreePart, MatchesTheWholeTurnCutToThePart)
+{
+    struct Case {
+        int bpp;
+        float angle;
+        QRect part; // in the turned picture, top-left origin
+    };
+    const Case cases[] = {{24, 4.0f, QRect(9, 5, 40, 21)}, {24, -33.3f, QRect(0, 0, 12, 9)}, {8, 12.5f, QRect(20, 3, 17, 30)},
+                          {1, -7.0f, QRect(2, 11, 45, 6)}, {24, 90.0f, QRect(3, 4, 20, 30)}, {24, 0.5f, QRect(0, 0, 1, 1)}};
+    for (const Case& c : cases) {
+        CPictureBuffer picture = c.bpp == 24 ? MakePicture(61, 43, 24, Distinct)
+                                             : MakeIndexed(61, 43, c.bpp, {qRgb(10, 10, 10), qRgb(240, 240, 240)},
+                                                           [](int x, int y) { return (x / 3 + y / 5) % 2; });
+        if (c.bpp == 24) {
+            picture.AlphaCreate(90);
+            picture.SelectionCreate();
+            for (int y = 10; y < 30; ++y)
+                for (int x = 5; x < 40; ++x)
+                    picture.SelectionRow(y)[x] = 255;
+        }
+        picture.SetBackgroundColor(qRgb(200, 30, 60));
+        CPictureBuffer whole = picture;
+        ASSERT_TRUE(RotateFree(whole, c.angle, false)) << c.angle;
+        EXPECT_EQ(RotatedSize(61, 43, c.angle), QSize(whole.Width(), whole.Height())) << c.angle;
+        CPictureBuffer part;
+        ASSERT_TRUE(RotateFreePart(picture, c.angle, c.part, part)) << c.angle;
+        ASSERT_EQ(part.Width(), c.part.width());
+        ASSERT_EQ(part.Height(), c.part.height());
+        EXPECT_EQ(part.Bpp(), whole.Bpp());
+        EXPECT_EQ(part.HasAlpha(), whole.HasAlpha());
+        EXPECT_EQ(part.HasSelection(), whole.HasSelection());
+        for (int y = 0; y < c.part.height(); ++y) {
+            const int wy = whole.Height() - 1 - (c.part.top() + y);
+            const int py = part.Height() - 1 - y;
+            for (int x = 0; x < c.part.width(); ++x) {
+                const int wx = c.part.left() + x;
+                ASSERT_EQ(part.PixelColor(x, py), whole.PixelColor(wx, wy)) << c.angle << " at " << x << "," << y;
+                if (whole.HasAlpha()) {
+                    ASSERT_EQ(part.AlphaRow(py)[x], whole.AlphaRow(wy)[wx]) << c.angle;
+                }
+                if (whole.HasSelection()) {
+                    ASSERT_EQ(part.SelectionRow(py)[x], whole.SelectionRow(wy)[wx]) << c.angle;
+                }
+            }
+        }
+    }
+}
+
+TEST(RotateFreePart, RefusesPartsOutsideTheTurnedPicture)
+{
+    const CPictureBuffer picture = MakePicture(30, 20, 24, Distinct);
+    const QSize size = RotatedSize(30, 20, 10.0f);
+    CPictureBuffer out;
+    EXPECT_FALSE(RotateFreePart(picture, 10.0f, QRect(0, 0, size.width() + 1, 5), out));
+    EXPECT_FALSE(RotateFreePart(picture, 10.0f, QRect(-1, 0, 5, 5), out));
+    EXPECT_FALSE(RotateFreePart(picture, 10.0f, QRect(0, 0, 0, 5), out));
+    EXPECT_FALSE(RotateFreePart(picture, std::numeric_limits<float>::quiet_NaN(), QRect(0, 0, 5, 5), out));
+    EXPECT_FALSE(RotateFreePart(CPictureBuffer(), 10.0f, QRect(0, 0, 5, 5), out));
+    EXPECT_FALSE(out.IsValid());
+    EXPECT_TRUE(RotatedSize(0, 20, 10.0f).isEmpty());
+}
+
 } // namespace

@@ -41,17 +41,18 @@ TEST(StraightenBadInput, EmptyPictureIsIgnored)
     EXPECT_EQ(EstimatePictureSkew(none), 0.0f);
 }
 
-TEST(StraightenBadInput, OneBitPhotoDoesNotCrash)
+TEST(StraightenBadInput, OneBitPhotoIsStraightenedAndTrimmed)
 {
-    // A black-and-white picture has only the two end levels; the threshold then lands on the
-    // top level, nothing counts as light and the picture is kept as it is.
+    // A black-and-white picture has only the two end levels; the skew is still found on the
+    // grey of the strips it averages, and the turned picture (8-bit grey by then) is trimmed.
     PagePhoto photo;
     photo.turnDegrees = 5.0;
     CPictureBuffer picture = ToPicture(DrawPagePhoto(photo), 1);
-    EXPECT_FALSE(Deskew(picture));
-    EXPECT_FALSE(TrimToPaper(picture));
-    EXPECT_EQ(picture.Width(), photo.width);
-    EXPECT_EQ(picture.Height(), photo.height);
+    ASSERT_TRUE(Deskew(picture));
+    EXPECT_EQ(picture.Bpp(), 8);
+    ASSERT_TRUE(TrimToPaper(picture));
+    EXPECT_NEAR(picture.Width(), photo.pageWidth, 8);
+    EXPECT_NEAR(picture.Height(), photo.pageHeight, 8);
 }
 
 TEST(StraightenBadInput, ThinPicturesWithContent)

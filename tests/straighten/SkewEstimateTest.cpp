@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -24,19 +25,43 @@ std::vector<std::uint8_t> LineMap(int rows, int cols, double degrees)
     return e;
 }
 
-TEST(EstimateSkewAngle, FindsTheAngleOfAStraightLine)
+// Distance between two raw angles as lines: 180 degrees apart is the same line.
+double LineDistance(double a, double b)
+{
+    const double d = std::fmod(std::fabs(a - b), 180.0);
+    return std::min(d, 180.0 - d);
+}
+
+TEST(EstimateSkewAngle, RefinesTheVotedAngleOfAStraightLine)
 {
     struct Case {
         double lineDegrees;
         float expected;
+        double tolerance;
     };
     // A line rising to the right (rows grow upwards in buffer order) gives a positive angle;
-    // near-vertical lines come out near -90 or +90, which the caller folds back.
-    const Case cases[] = { { 0, 0 }, { 3, 3 }, { -7, -7 }, { 10, 10 }, { 30, 30 }, { 50, 50 }, { 90, -90 }, { 95, -85 }, { 85, 85 } };
+    // near-vertical lines come out near -90 or +90, which the caller folds back. Angles between
+    // whole degrees are found to a tenth once the line crosses a few rows of the map; a line
+    // within half a degree of level or upright stays within a row or column of a 120-sample
+    // map, so there the map only tells the side, and the picture's finer grey map does the rest.
+    const Case cases[] = { { 0, 0, 0.1 }, { 3, 3, 0.1 }, { -7, -7, 0.1 }, { 10, 10, 0.1 }, { 30, 30, 0.1 },
+        { 50, 50, 0.1 }, { 90, -90, 0.1 }, { 95, -85, 0.1 }, { 85, 85, 0.1 }, { 3.459, 3.459f, 0.1 },
+        { 2.46, 2.46f, 0.1 }, { 2.58, 2.58f, 0.1 }, { -1, -1, 0.1 }, { 30.4, 30.4f, 0.1 }, { -0.4, -0.4f, 0.45 },
+        { 0.3, 0.3f, 0.35 }, { 89.4, 89.4f, 0.6 }, { 90.6, -89.4f, 0.6 }, { 91, -89, 0.2 }, { 89, 89, 0.2 } };
     for (const Case& c : cases) {
         const auto e = LineMap(100, 120, c.lineDegrees);
-        EXPECT_EQ(EstimateSkewAngle(e.data(), 100, 120), c.expected) << c.lineDegrees;
+        const float found = EstimateSkewAngle(e.data(), 100, 120);
+        EXPECT_LE(LineDistance(found, c.expected), c.tolerance) << c.lineDegrees << " found " << found;
+        EXPECT_GE(found, -90.0f) << c.lineDegrees;
+        EXPECT_LT(found, 90.0f) << c.lineDegrees;
     }
+}
+
+TEST(EstimateSkewAngle, LinesAtWholeDegreesStayWhole)
+{
+    // Level and upright lines must give exactly the values that mean "leave it".
+    EXPECT_EQ(SkewCorrection(EstimateSkewAngle(LineMap(100, 120, 0).data(), 100, 120)), 0.0f);
+    EXPECT_EQ(SkewCorrection(EstimateSkewAngle(LineMap(100, 120, 90).data(), 100, 120)), 0.0f);
 }
 
 TEST(EstimateSkewAngle, EmptyMapGivesMinusNinety)
@@ -63,9 +88,43 @@ TEST(SkewCorrection, FoldsSteepAnglesAndSkipsRightAngles)
         float applied;
     };
     const Case cases[] = { { 3, 3 }, { -3, -3 }, { 50, -40 }, { -50, 40 }, { 45, 45 }, { -45, -45 }, { 46, -44 },
-        { 89, -1 }, { -89, 1 }, { 0, 0 }, { 90, 0 }, { -90, 0 } };
+        { 89, -1 }, { -89, 1 }, { 0, 0 }, { 90, 0 }, { -90, 0 },
+        // Refined angles: both ends of the range are the same line, so just off upright
+        // either way is a small turn of the matching sign.
+        { 89.4f, -0.6f }, { -89.4f, 0.6f }, { 2.46f, 2.46f }, { -0.3f, -0.3f }, { 50.5f, -39.5f },
+        // Turns under a tenth of a degree are left alone.
+        { 0.05f, 0 }, { -0.09f, 0 }, { 89.95f, 0 }, { -89.92f, 0 }, { 0.1f, 0.1f } };
     for (const Case& c : cases)
-        EXPECT_EQ(SkewCorrection(c.raw), c.applied) << c.raw;
+        EXPECT_NEAR(SkewCorrection(c.raw), c.applied, 1e-4) << c.raw;
+}
+
+TEST(FoldSkew, BringsAnyAngleWithinFortyFiveDegreesOfLevel)
+{
+    struct Case {
+        float raw;
+        float folded;
+    };
+    const Case cases[] = { { 0, 0 }, { -90, 0 }, { 90, 0 }, { 179.5f, -0.5f }, { -179.5f, 0.5f }, { 50, -40 },
+        { -46, 44 }, { 120, 30 }, { 0.04f, 0.04f } };
+    for (const Case& c : cases)
+        EXPECT_NEAR(FoldSkew(c.raw), c.folded, 1e-4) << c.raw;
+}
+
+TEST(RefineSkewAngle, SharperAtTheTrueAngleThanAwayFromIt)
+{
+    const auto e = LineMap(100, 120, 4.3);
+    const SkewRefinement near = RefineSkewAngle(e.data(), 100, 120, 4.0f, 1.0f);
+    EXPECT_NEAR(near.angle, 4.3, 0.1);
+    // Looking only far from the line finds less sharpness; a window that cannot reach the
+    // line ends at its edge nearest to it.
+    const SkewRefinement far = RefineSkewAngle(e.data(), 100, 120, 10.0f, 1.0f);
+    EXPECT_LT(far.sharpness, near.sharpness);
+    EXPECT_LT(far.angle, 9.5f);
+    // No samples: the raw angle comes back unchanged.
+    const std::vector<std::uint8_t> empty(100 * 120, 0);
+    const SkewRefinement none = RefineSkewAngle(empty.data(), 100, 120, 7.0f, 1.0f);
+    EXPECT_EQ(none.angle, 7.0f);
+    EXPECT_EQ(none.sharpness, 0.0);
 }
 
 TEST(SkewSampleGrid, LargerSideGetsAboutOneHundredSamples)

@@ -17,9 +17,17 @@ struct PagePhoto {
     QColor desk { 62, 48, 38 };
     QColor paper { 236, 232, 224 };
     QColor ink { 28, 28, 34 };
-    int lines = 9;
+    int lines = 9; // text lines; 0 for none
     int noise = 6; // +- grey levels, 0 for none
+    // A large photograph (shaded, with dark and light shapes) over the middle of the page.
+    bool photograph = false;
+    // A ruled table (rows and columns of thin lines, a word in each cell) instead of text.
+    bool table = false;
 };
+
+// A page that fills the whole picture, as the capture hands it over after cropping to the
+// page: no desk anywhere, even when turned (the sheet is larger than the picture).
+PagePhoto FilledPicture(int width, int height, double turnDegrees);
 
 QImage DrawPagePhoto(const PagePhoto& photo);
 
@@ -37,5 +45,12 @@ CPictureBuffer FlatPicture(int width, int height, int bpp, int grey);
 int GreyAtTop(const CPictureBuffer& picture, int x, int yFromTop);
 
 // Independent skew measure: the angle (counter-clockwise as seen) at which the horizontal
-// projection of the dark pixels in the picture's central quarter is sharpest.
+// projection of the dark pixels in the picture's central quarter is sharpest. Each pixel
+// weighs by how dark it is and is shared between its two nearest bins, so the measure sees
+// well below a pixel over the quarter's width.
 double ProjectionSkew(const CPictureBuffer& picture, double maxDegrees, double stepDegrees);
+
+// Independent skew measure from the page's outline: a straight line fitted to the left edge
+// of the light paper (first pixel lighter than `paperAbove` from the left) over the middle
+// half of the rows; counter-clockwise as seen is positive. NaN when no edge is found.
+double OutlineSkew(const CPictureBuffer& picture, int paperAbove = 150);

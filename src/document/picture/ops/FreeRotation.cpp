@@ -24,17 +24,20 @@ constexpr double kOne = double(std::int64_t(1) << kFractionBits);
 
 // One band of destination rows. Neighbours outside the source read as `outside`, so the
 // picture's edge blends into the background instead of ending in a jagged step.
+// `dst` holds the part of the turned picture whose top-left pixel is (partLeft, partTop); every
+// pixel is computed exactly as it would be in the whole turned picture.
 template <int C>
 void RotateRows(const ConstPlane& src, const Plane& dst, const Mapping& map, const std::uint8_t* outside,
-                int begin, int end)
+                int partLeft, int partTop, int begin, int end)
 {
     const std::int64_t du = std::llround(map.stepXU * kOne);
     const std::int64_t dv = std::llround(map.stepXV * kOne);
     const int w = src.width;
     const int h = src.height;
     for (int y = begin; y < end; ++y) {
-        std::int64_t u = std::llround((map.originU + y * map.stepYU) * kOne);
-        std::int64_t v = std::llround((map.originV + y * map.stepYV) * kOne);
+        const int fullY = partTop + y;
+        std::int64_t u = std::llround((map.originU + fullY * map.stepYU) * kOne) + partLeft * du;
+        std::int64_t v = std::llround((map.originV + fullY * map.stepYV) * kOne) + partLeft * dv;
         std::uint8_t* d = dst.Row(y);
         for (int x = 0; x < dst.width; ++x, u += du, v += dv, d += C) {
             const std::int64_t x0 = u >> kFractionBits;
@@ -74,24 +77,25 @@ void RotateRows(const ConstPlane& src, const Plane& dst, const Mapping& map, con
     }
 }
 
-void RotatePlane(const ConstPlane& src, const Plane& dst, const Mapping& map, const std::uint8_t* outside)
+void RotatePlane(const ConstPlane& src, const Plane& dst, const Mapping& map, const std::uint8_t* outside,
+                 int partLeft, int partTop)
 {
     ForRowBands(dst.height, std::size_t(dst.width) * std::size_t(dst.channels) * 4, [&](int begin, int end) {
         if (src.channels == 3)
-            RotateRows<3>(src, dst, map, outside, begin, end);
+            RotateRows<3>(src, dst, map, outside, partLeft, partTop, begin, end);
         else
-            RotateRows<1>(src, dst, map, outside, begin, end);
+            RotateRows<1>(src, dst, map, outside, partLeft, partTop, begin, end);
     });
 }
 
 // The selection is a mask, not a picture: nearest source pixel, nothing outside.
-void RotateMaskNearest(const ConstPlane& src, const Plane& dst, const Mapping& map)
+void RotateMaskNearest(const ConstPlane& src, const Plane& dst, const Mapping& map, int partLeft, int partTop)
 {
     for (int y = 0; y < dst.height; ++y) {
         std::uint8_t* d = dst.Row(y);
         for (int x = 0; x < dst.width; ++x) {
-            const double u = map.originU + x * map.stepXU + y * map.stepYU;
-            const double v = map.originV + x * map.stepXV + y * map.stepYV;
+            const double u = map.originU + (partLeft + x) * map.stepXU + (partTop + y) * map.stepYU;
+            const double v = map.originV + (partLeft + x) * map.stepXV + (partTop + y) * map.stepYV;
             const long sx = std::lround(u);
             const long sy = std::lround(v);
             d[x] = (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height) ? src.Row(int(sy))[sx] : 0;
@@ -203,6 +207,80 @@ bool QuarterTurns(CPictureBuffer& picture, int quarters, bool keepSize)
     return true;
 }
 
+// Size of the turned picture and where each of its pixels comes from. Seen top-down, a
+// clockwise turn maps source offsets (a, b) from the centre to (a c - b s, a s + b c); each
+// destination pixel centre is mapped back through the inverse.
+Mapping MappingFor(int w, int h, int newWidth, int newHeight, double c, double s)
+{
+    Mapping map;
+    const double dx0 = 0.5 - newWidth / 2.0;
+    const double dy0 = 0.5 - newHeight / 2.0;
+    map.stepXU = c;
+    map.stepXV = -s;
+    map.stepYU = s;
+    map.stepYV = c;
+    map.originU = w / 2.0 + c * dx0 + s * dy0 - 0.5;
+    map.originV = h / 2.0 - s * dx0 + c * dy0 - 0.5;
+    return map;
+}
+
+// Angle in [0, 360) and whether it is a whole number of quarter turns.
+struct TurnAngle {
+    double degrees = 0.0;
+    int quarters = 0;
+    bool exactQuarters = false;
+};
+
+TurnAngle NormaliseAngle(float degrees)
+{
+    TurnAngle turn;
+    double angle = std::fmod(double(degrees), 360.0);
+    if (angle < 0)
+        angle += 360.0;
+    const double quarters = std::round(angle / 90.0);
+    turn.degrees = angle;
+    turn.quarters = int(quarters) % 4;
+    // A ten-thousandth of a degree moves no pixel of any picture the buffer can hold.
+    turn.exactQuarters = std::fabs(angle - quarters * 90.0) < 1e-4;
+    return turn;
+}
+
+QSize GrownSize(int w, int h, double c, double s)
+{
+    // Bounding box of the turned picture; the small slack keeps exact fits from growing.
+    return QSize(std::max(1, int(std::ceil(w * std::fabs(c) + h * std::fabs(s) - 1e-6))),
+                 std::max(1, int(std::ceil(w * std::fabs(s) + h * std::fabs(c) - 1e-6))));
+}
+
+// Interpolated turn of `source` (already in the interpolable form) by a free angle: the part
+// `part` of a turned picture of size `turnedSize`, top-left origin.
+bool RotateInterpolable(const CPictureBuffer& source, const TurnAngle& turn, const QSize& turnedSize,
+                        const QRect& part, CPictureBuffer& out)
+{
+    const double radians = turn.degrees * std::numbers::pi / 180.0;
+    const Mapping map = MappingFor(source.Width(), source.Height(), turnedSize.width(), turnedSize.height(),
+                                   std::cos(radians), std::sin(radians));
+    CPictureBuffer result;
+    if (!CreateLike(source, part.width(), part.height(), source.Bpp(), result)) {
+        out.SetLastError(result.LastError());
+        return false;
+    }
+    std::uint8_t background[3];
+    BackgroundBytes(source, background);
+    RotatePlane(PixelPlane(source, true), PixelPlane(result, true), map, background, part.left(), part.top());
+    if (source.HasAlpha()) {
+        result.AlphaCreate();
+        const std::uint8_t opaque = 255;
+        RotatePlane(AlphaPlane(source, true), AlphaPlane(result, true), map, &opaque, part.left(), part.top());
+    }
+    if (source.HasSelection()) {
+        result.SelectionCreate();
+        RotateMaskNearest(SelectionPlane(source, true), SelectionPlane(result, true), map, part.left(), part.top());
+    }
+    out = std::move(result);
+    return true;
+}
+
 } // namespace
 
 bool RotateFree(CPictureBuffer& picture, float degrees, bool keepSize)
@@ -215,13 +293,9 @@ bool RotateFree(CPictureBuffer& picture, float degrees, bool keepSize)
         picture.SetLastError(QStringLiteral("Invalid rotation angle"));
         return false;
     }
-    double angle = std::fmod(double(degrees), 360.0);
-    if (angle < 0)
-        angle += 360.0;
-    const double quarters = std::round(angle / 90.0);
-    // A ten-thousandth of a degree moves no pixel of any picture the buffer can hold.
-    if (std::fabs(angle - quarters * 90.0) < 1e-4)
-        return QuarterTurns(picture, int(quarters) % 4, keepSize);
+    const TurnAngle turn = NormaliseAngle(degrees);
+    if (turn.exactQuarters)
+        return QuarterTurns(picture, turn.quarters, keepSize);
 
     CPictureBuffer working;
     const CPictureBuffer* source = &picture;
@@ -232,49 +306,68 @@ bool RotateFree(CPictureBuffer& picture, float degrees, bool keepSize)
         }
         source = &working;
     }
-    const double radians = angle * std::numbers::pi / 180.0;
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    const int w = source->Width();
-    const int h = source->Height();
-    int newWidth = w;
-    int newHeight = h;
-    if (!keepSize) {
-        // Bounding box of the turned picture; the small slack keeps exact fits from growing.
-        newWidth = std::max(1, int(std::ceil(w * std::fabs(c) + h * std::fabs(s) - 1e-6)));
-        newHeight = std::max(1, int(std::ceil(w * std::fabs(s) + h * std::fabs(c) - 1e-6)));
-    }
+    const double radians = turn.degrees * std::numbers::pi / 180.0;
+    const QSize size = keepSize ? QSize(source->Width(), source->Height())
+                                : GrownSize(source->Width(), source->Height(), std::cos(radians), std::sin(radians));
     CPictureBuffer result;
-    if (!CreateLike(*source, newWidth, newHeight, source->Bpp(), result)) {
+    if (!RotateInterpolable(*source, turn, size, QRect(QPoint(0, 0), size), result)) {
         picture.SetLastError(result.LastError());
         return false;
     }
-    // Seen top-down, a clockwise turn maps source offsets (a, b) from the centre to
-    // (a c - b s, a s + b c); each destination pixel centre is mapped back through the inverse.
-    Mapping map;
-    const double dx0 = 0.5 - newWidth / 2.0;
-    const double dy0 = 0.5 - newHeight / 2.0;
-    map.stepXU = c;
-    map.stepXV = -s;
-    map.stepYU = s;
-    map.stepYV = c;
-    map.originU = w / 2.0 + c * dx0 + s * dy0 - 0.5;
-    map.originV = h / 2.0 - s * dx0 + c * dy0 - 0.5;
-
-    std::uint8_t background[3];
-    BackgroundBytes(*source, background);
-    RotatePlane(PixelPlane(*source, true), PixelPlane(result, true), map, background);
-    if (source->HasAlpha()) {
-        result.AlphaCreate();
-        const std::uint8_t opaque = 255;
-        RotatePlane(AlphaPlane(*source, true), AlphaPlane(result, true), map, &opaque);
-    }
-    if (source->HasSelection()) {
-        result.SelectionCreate();
-        RotateMaskNearest(SelectionPlane(*source, true), SelectionPlane(result, true), map);
-    }
     picture = std::move(result);
     return true;
+}
+
+QSize RotatedSize(int width, int height, float degrees)
+{
+    if (width <= 0 || height <= 0 || !std::isfinite(degrees))
+        return QSize();
+    const TurnAngle turn = NormaliseAngle(degrees);
+    if (turn.exactQuarters)
+        return turn.quarters % 2 == 0 ? QSize(width, height) : QSize(height, width);
+    const double radians = turn.degrees * std::numbers::pi / 180.0;
+    return GrownSize(width, height, std::cos(radians), std::sin(radians));
+}
+
+bool RotateFreePart(const CPictureBuffer& picture, float degrees, const QRect& part, CPictureBuffer& out)
+{
+    if (!picture.IsValid()) {
+        out.SetLastError(QStringLiteral("No picture"));
+        return false;
+    }
+    const QSize size = RotatedSize(picture.Width(), picture.Height(), degrees);
+    if (size.isEmpty() || part.isEmpty() || !QRect(QPoint(0, 0), size).contains(part)) {
+        out.SetLastError(QStringLiteral("Invalid rotation angle"));
+        return false;
+    }
+    const TurnAngle turn = NormaliseAngle(degrees);
+    if (turn.exactQuarters) {
+        // Exact turns move pixels without resampling: turn the whole picture, keep the part.
+        CPictureBuffer turned = picture;
+        if (!QuarterTurns(turned, turn.quarters, false) || !turned.Crop(part.left(), part.top(), part.right() + 1, part.bottom() + 1)) {
+            out.SetLastError(turned.LastError());
+            return false;
+        }
+        out = std::move(turned);
+        return true;
+    }
+    if (IsInterpolable(picture))
+        return RotateInterpolable(picture, turn, size, part, out);
+    CPictureBuffer working;
+    if (!ToInterpolable(picture, working)) {
+        out.SetLastError(working.LastError());
+        return false;
+    }
+    return RotateInterpolable(working, turn, size, part, out);
+}
+
+void RotateGreyFree(const ConstPlane& source, float degrees, std::uint8_t outside, const Plane& turned)
+{
+    const TurnAngle turn = NormaliseAngle(degrees);
+    const double radians = turn.degrees * std::numbers::pi / 180.0;
+    const Mapping map = MappingFor(source.width, source.height, turned.width, turned.height, std::cos(radians),
+                                   std::sin(radians));
+    RotatePlane(source, turned, map, &outside, 0, 0);
 }
 
 } // namespace PictureOps
