@@ -6,16 +6,20 @@
 #include "platform/commands/CommandBinder.h"
 #include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
+#include "shell/AboutDlg.h"
+#include "shell/AboutTexts.h"
 #include "shell/AppDocument.h"
 #include "shell/AppEvents.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace {
 
@@ -27,6 +31,8 @@ bool ChangesStatusPanes(int finishedCommand) {
 
 constexpr int kStatusPanesAfterOperation = 11;
 constexpr int kStringEmptyRecentList = 57616;
+// The maker's home page, opened by the web-link command.
+constexpr const char* kMakerWebSite = "https://www.example.com/tessel";
 
 } // namespace
 
@@ -36,6 +42,9 @@ void COrdaneApp::RegisterCommands() {
     appTarget.OnCommand(CommandId::FileNew, [this] { OnFileNew(); });
     appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
     appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
+    appTarget.OnCommand(CommandId::Help, [this] { OnHelp(); });
+    appTarget.OnCommand(CommandId::AppAbout, [this] { OnAbout(); });
+    appTarget.OnCommand(CommandId::MakerWebPage, [this] { OpenUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
     // Exit takes the frame's normal close path, so the document can save its work first.
     appTarget.OnCommand(CommandId::AppExit, [this] {
         if (mainFrame)
@@ -76,6 +85,28 @@ void COrdaneApp::OnPrintSetup() {
     if (!printer)
         printer = std::make_unique<QPrinter>();
     QPageSetupDialog dialog(printer.get(), mainFrame.get());
+    dialog.exec();
+}
+
+bool COrdaneApp::OpenUrl(const QUrl& url) {
+    if (environment.openUrl)
+        return environment.openUrl(url);
+    return QDesktopServices::openUrl(url);
+}
+
+// Every help request ends here, whatever topic was asked: the current language's help file.
+// A missing file is left to the desktop's handler to report.
+void COrdaneApp::OnHelp() {
+    const QString path = HelpFilePath(ProgramFolder(), languageIndex);
+    if (!path.isEmpty())
+        OpenUrl(QUrl::fromLocalFile(path));
+}
+
+void COrdaneApp::OnAbout() {
+    if (!languageModule)
+        return;
+    CAboutDlg dialog(*languageModule, config.GetString("NORMAL", "URL"), config.GetString("NORMAL", "Version"),
+                     EngineVersionText(), mainFrame.get());
     dialog.exec();
 }
 
