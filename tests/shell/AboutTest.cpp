@@ -5,9 +5,11 @@
 #include "platform/resources/ResourceModule.h"
 #include "shell/AboutDlg.h"
 #include "shell/AboutTexts.h"
+#include "shell/LanguageTable.h"
 #include "shell/StaticLink.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QUrl>
@@ -43,6 +45,19 @@ TEST(AboutTexts, HelpFileFollowsTheLanguageRow) {
     EXPECT_EQ(HelpFilePath("/opt/tessel/", 12), "/opt/tessel/help/PoliHelp.html");
     EXPECT_TRUE(HelpFilePath("/opt/tessel/", 0).isEmpty());
     EXPECT_TRUE(HelpFilePath("/opt/tessel/", 13).isEmpty());
+}
+
+TEST(AboutTexts, EveryLanguageShipsItsHelpFile) {
+    const QString programFolder = qEnvironmentVariable("TESSEL_PROGRAM_DIR") + "/";
+    for (const LanguageRow& row : LanguageTable::Rows()) {
+        QFile file(HelpFilePath(programFolder, row.index));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.helpFile;
+        const QString text = QString::fromUtf8(file.readAll());
+        // A guide with its own language tag and one section per main task, not an empty page.
+        EXPECT_TRUE(text.contains("<html lang=")) << row.helpFile;
+        EXPECT_GE(text.count("<h2"), 10) << row.helpFile;
+        EXPECT_TRUE(text.contains("camctl")) << row.helpFile;
+    }
 }
 
 // A link whose opener records the targets and answers as told.
