@@ -15,6 +15,7 @@ class CPictureDisplay;
 class CRecognizeView;
 class CRecognizeViewPane;
 class CResourceModule;
+class CSkinRebar;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -42,6 +43,7 @@ public:
     const CCommandTarget* ActiveViewTarget() const { return nullptr; }
 
     QToolBar* ToolBar() const { return toolBar; }
+    CSkinRebar* ToolBand() const { return toolBand; }
     CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
     CRecognizeView* RecognitionPane() const { return recognitionPane; }
     QString StatusPaneText(int pane) const;
@@ -84,6 +86,7 @@ private:
     COrdaneDoc* document = nullptr;
     CCommandTarget frameTarget;
     QToolBar* toolBar = nullptr;
+    CSkinRebar* toolBand = nullptr;
     QSplitter* rightSplitter = nullptr;
     CPictureDisplay* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;

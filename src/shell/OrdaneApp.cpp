@@ -12,6 +12,7 @@
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxTypes.h"
+#include "shell/PathUtils.h"
 #include "shell/ProgramLauncher.h"
 #include "shell/QtMessageBoxPresenter.h"
 #include "shell/QtRecognitionUi.h"
@@ -19,6 +20,7 @@
 #include "shell/SingleInstanceLock.h"
 #include "shell/SystemError.h"
 #include "shell/VideoDeviceControl.h"
+#include "views/SkinRebar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,6 +173,7 @@ bool COrdaneApp::CreateMainFrame() {
     auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
     if (!frame->Create(ownDocument.get()))
         return false;
+    frame->ToolBand()->SetSkinImagePath(SkinImagePath(ProgramFolder(), config, QStringLiteral("toolBarBack")));
     AttachDocumentWidgets(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
     mainFrame = std::move(frame);
