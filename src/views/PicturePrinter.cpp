@@ -3,8 +3,6 @@
 #include "views/PrintLayout.h"
 
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 bool CPicturePrinter::Print(QPrinter& printer, const QImage& picture, int printScaleMode) {
@@ -15,20 +13,4 @@ bool CPicturePrinter::Print(QPrinter& printer, const QImage& picture, int printS
     PrintLayout::DrawPage(painter, QSize(printer.width(), printer.height()), printer.logicalDpiX(),
                           printer.logicalDpiY(), picture, printScaleMode);
     return painter.end();
-}
-
-bool CPicturePrinter::PrintWithDialog(QPrinter& printer, const QImage& picture, int printScaleMode,
-                                      QWidget* owner) {
-    QPrintDialog dialog(&printer, owner);
-    dialog.setMinMax(1, 1); // always exactly one page
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return Print(printer, picture, printScaleMode);
-}
-
-void CPicturePrinter::Preview(QPrinter& printer, const QImage& picture, int printScaleMode, QWidget* owner) {
-    QPrintPreviewDialog dialog(&printer, owner);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter* target) { Print(*target, picture, printScaleMode); });
-    dialog.exec();
 }
