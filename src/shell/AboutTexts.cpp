@@ -5,13 +5,15 @@
 
 #include <array>
 
-QString AboutVersionLine(const QString& label, const QString& version, const QString& engineVersion) {
+QString AboutVersionLine(const QString& label, const QString& version,
+                         const QString& engineVersion) {
     return QStringLiteral("%1 %2 ( %3 )").arg(label, version, engineVersion);
 }
 
 QString EngineVersionText() {
     std::array<char, 256> buffer{};
-    GR_GetVersionString(buffer.data(), int(buffer.size())); // an engine without a text leaves it empty
+    GR_GetVersionString(buffer.data(),
+                        int(buffer.size())); // an engine without a text leaves it empty
     buffer.back() = '\0';
     return QString::fromUtf8(buffer.data());
 }

@@ -6,7 +6,8 @@
 
 // The version line: "<label> <version> ( <engine version> )". An empty field keeps its
 // separator, so an empty version gives two blanks after the label.
-QString AboutVersionLine(const QString& label, const QString& version, const QString& engineVersion);
+QString AboutVersionLine(const QString& label, const QString& version,
+                         const QString& engineVersion);
 
 // The recognition engine's own version text, read through a 256-byte buffer (the engine
 // writes UTF-8); empty when the engine reports nothing.

@@ -8,7 +8,8 @@
 #include <QLayout>
 #include <QMouseEvent>
 
-CStaticLink::CStaticLink(const QString& target, const CResourceModule* resourceModule, QWidget* parent)
+CStaticLink::CStaticLink(const QString& target, const CResourceModule* resourceModule,
+                         QWidget* parent)
     : QLabel(parent), link(target), module(resourceModule), opener(&OpenWebPage) {
     setCursor(Qt::PointingHandCursor);
     // Clicks reach us rather than a text-interaction handler.
@@ -40,7 +41,9 @@ CStaticLink* CStaticLink::Attach(QLabel* label, const CResourceModule* module) {
     return linkLabel;
 }
 
-bool CStaticLink::ShowsText() const { return pixmap().isNull() && !movie(); }
+bool CStaticLink::ShowsText() const {
+    return pixmap().isNull() && !movie();
+}
 
 void CStaticLink::ApplyLook() {
     if (!ShowsText()) {

@@ -35,7 +35,9 @@ void CPrintCommands::OnPrint() {
         PrintPage(printer);
 }
 
-void CPrintCommands::OnPrintDirect() { PrintPage(printer); }
+void CPrintCommands::OnPrintDirect() {
+    PrintPage(printer);
+}
 
 void CPrintCommands::OnPrintPreview() {
     const auto paint = [this](QPrinter& target) { PrintPage(target); };

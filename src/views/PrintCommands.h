@@ -21,8 +21,8 @@ public:
     static constexpr int kPrintScreenScale = 32804;
 
     struct Context {
-        std::function<QImage()> picture;       // the current picture; null when none is open
-        std::function<int()> printScaleMode;   // the frame's print scale
+        std::function<QImage()> picture;     // the current picture; null when none is open
+        std::function<int()> printScaleMode; // the frame's print scale
         std::function<void(int)> setPrintScaleMode;
         QWidget* owner = nullptr;
         // Shows the print dialog; null: Qt's. Tests answer it.

@@ -6,11 +6,13 @@ namespace PrintLayout {
 
 namespace {
 // Whole inches of a picture at 96 pixels per inch; under one inch counts as one.
-unsigned PictureInches(int pixels) { return std::max(1u, unsigned(pixels) / 96u); }
+unsigned PictureInches(int pixels) {
+    return std::max(1u, unsigned(pixels) / 96u);
+}
 } // namespace
 
-QRect PictureRect(int pageWidth, int pageHeight, int dpiX, int dpiY, int pictureWidth, int pictureHeight,
-                  int printScaleMode) {
+QRect PictureRect(int pageWidth, int pageHeight, int dpiX, int dpiY, int pictureWidth,
+                  int pictureHeight, int printScaleMode) {
     if (dpiX <= 0 || dpiY <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
         return {};
     const unsigned screenWidth = unsigned(pictureWidth) * unsigned(dpiX) / 96u;
@@ -41,11 +43,12 @@ QImage FlattenOntoWhite(const QImage& picture) {
     return flat;
 }
 
-void DrawPage(QPainter& painter, QSize pageSize, int dpiX, int dpiY, const QImage& picture, int printScaleMode) {
+void DrawPage(QPainter& painter, QSize pageSize, int dpiX, int dpiY, const QImage& picture,
+              int printScaleMode) {
     if (picture.isNull())
         return;
-    const QRect target =
-        PictureRect(pageSize.width(), pageSize.height(), dpiX, dpiY, picture.width(), picture.height(), printScaleMode);
+    const QRect target = PictureRect(pageSize.width(), pageSize.height(), dpiX, dpiY,
+                                     picture.width(), picture.height(), printScaleMode);
     if (target.isEmpty())
         return;
     painter.drawImage(target, FlattenOntoWhite(picture));

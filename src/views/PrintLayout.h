@@ -15,14 +15,15 @@ constexpr int kScreenScale = 96; // one picture pixel is 1/96 inch
 // pixels with DX x DY pixels per inch, centred. Fit mode scales by the smaller of the
 // whole-inch ratios (page inches / picture inches at 96 pixels per inch); a picture under
 // 96 pixels in a direction counts as one inch there, so its ratio stays finite.
-QRect PictureRect(int pageWidth, int pageHeight, int dpiX, int dpiY, int pictureWidth, int pictureHeight,
-                  int printScaleMode);
+QRect PictureRect(int pageWidth, int pageHeight, int dpiX, int dpiY, int pictureWidth,
+                  int pictureHeight, int printScaleMode);
 
 // A copy of the picture with every transparent pixel made white and no alpha channel left.
 QImage FlattenOntoWhite(const QImage& picture);
 
 // Draws the picture on a page of `pageSize` device pixels with the given resolution; a null
 // picture draws nothing.
-void DrawPage(QPainter& painter, QSize pageSize, int dpiX, int dpiY, const QImage& picture, int printScaleMode);
+void DrawPage(QPainter& painter, QSize pageSize, int dpiX, int dpiY, const QImage& picture,
+              int printScaleMode);
 
 } // namespace PrintLayout

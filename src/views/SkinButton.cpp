@@ -11,9 +11,9 @@ CSkinButton::CSkinButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_Hover, false);
 }
 
-void CSkinButton::Create(const QString& caption, int x, int y, const QRegion& shape, int id, int style,
-                         const QColor& normal, const QColor& pressedColour, const QColor& hoverColour,
-                         const QColor& disabled) {
+void CSkinButton::Create(const QString& caption, int x, int y, const QRegion& shape, int id,
+                         int style, const QColor& normal, const QColor& pressedColour,
+                         const QColor& hoverColour, const QColor& disabled) {
     borderStyle = style;
     faceColours = {normal, pressedColour, hoverColour, disabled};
     const QRect box = shape.boundingRect();
@@ -30,8 +30,8 @@ void CSkinButton::Create(const QString& caption, int x, int y, const QRegion& sh
     update();
 }
 
-void CSkinButton::SetSkinImages(const QString& normal, const QString& pressedPath, const QString& hoverPath,
-                                const QString& disabled) {
+void CSkinButton::SetSkinImages(const QString& normal, const QString& pressedPath,
+                                const QString& hoverPath, const QString& disabled) {
     const QString paths[FaceCount] = {normal, pressedPath, hoverPath, disabled};
     for (int i = 0; i < FaceCount; ++i)
         LoadBitmapFile(skinImages[size_t(i)], paths[i]);
@@ -40,7 +40,9 @@ void CSkinButton::SetSkinImages(const QString& normal, const QString& pressedPat
     update();
 }
 
-QSize CSkinButton::sizeHint() const { return region.isEmpty() ? QSize(80, 24) : region.boundingRect().size(); }
+QSize CSkinButton::sizeHint() const {
+    return region.isEmpty() ? QSize(80, 24) : region.boundingRect().size();
+}
 
 bool CSkinButton::hitButton(const QPoint& pos) const {
     return region.isEmpty() ? rect().contains(pos) : region.contains(pos);

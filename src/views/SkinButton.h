@@ -20,8 +20,9 @@ public:
 
     // Shapes and places the button: `region` (any position) becomes its shape with the
     // shape's bounding box moved to (x, y) in the parent. `id` names the control "c<id>".
-    void Create(const QString& caption, int x, int y, const QRegion& region, int id, int borderStyle,
-                const QColor& normal, const QColor& pressed, const QColor& hover, const QColor& disabled);
+    void Create(const QString& caption, int x, int y, const QRegion& region, int id,
+                int borderStyle, const QColor& normal, const QColor& pressed, const QColor& hover,
+                const QColor& disabled);
     // Loads the four face pictures; faces whose file cannot be read keep their colour.
     void SetSkinImages(const QString& normal, const QString& pressed, const QString& hover,
                        const QString& disabled);

@@ -10,7 +10,9 @@ QPoint SkinCaptionAnchor(QPoint centre, int fontHeight, int borderStyle, bool pr
     return anchor;
 }
 
-QRegion SkinEdgeBand(const QRegion& shape, int d) { return shape.subtracted(shape.translated(d, d)); }
+QRegion SkinEdgeBand(const QRegion& shape, int d) {
+    return shape.subtracted(shape.translated(d, d));
+}
 
 namespace {
 

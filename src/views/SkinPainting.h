@@ -14,22 +14,22 @@ class QPainter;
 // The system colours a button face borrows for its caption and its 3-D border.
 struct SkinSystemColours {
     QColor buttonText{Qt::black};
-    QColor highlight{Qt::white};      // the lit edge, and the lower copy of an embossed caption
-    QColor light{0xe3, 0xe3, 0xe3};   // the inner lit edge of a double border
-    QColor shadow{0xa0, 0xa0, 0xa0};  // the inner dark edge, and the upper embossed caption
+    QColor highlight{Qt::white};     // the lit edge, and the lower copy of an embossed caption
+    QColor light{0xe3, 0xe3, 0xe3};  // the inner lit edge of a double border
+    QColor shadow{0xa0, 0xa0, 0xa0}; // the inner dark edge, and the upper embossed caption
     QColor darkShadow{0x69, 0x69, 0x69};
 };
 
 // Everything one face of a skinned button is drawn from.
 struct SkinFaceRequest {
-    QSize size;             // the client size
-    QRegion shape;          // the button's shape, its bounding box at (0, 0)
-    QPoint centre;          // centre of the shape's bounding box
-    QColor colour;          // the face colour when there is no skin image
-    QImage skin;            // stretched over the face when not null
+    QSize size;    // the client size
+    QRegion shape; // the button's shape, its bounding box at (0, 0)
+    QPoint centre; // centre of the shape's bounding box
+    QColor colour; // the face colour when there is no skin image
+    QImage skin;   // stretched over the face when not null
     bool enabled = true;
     bool pressed = false;
-    int borderStyle = 1;    // 2: double 3-D border; also how far a pressed caption moves
+    int borderStyle = 1; // 2: double 3-D border; also how far a pressed caption moves
     QString caption;
     QFont font;
     SkinSystemColours system;

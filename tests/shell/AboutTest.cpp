@@ -32,7 +32,8 @@ TEST(AboutTexts, VersionLineKeepsEverySeparator) {
         {"Label %1", "%2", "x", "Label %1 %2 ( x )"}, // placeholders in the texts stay as they are
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AboutVersionLine(c.label, c.version, c.engine), QString::fromUtf8(c.expected)) << c.label;
+        EXPECT_EQ(AboutVersionLine(c.label, c.version, c.engine), QString::fromUtf8(c.expected))
+            << c.label;
 }
 
 TEST(AboutTexts, EngineVersionComesFromTheEngine) {
@@ -62,7 +63,8 @@ TEST(AboutTexts, EveryLanguageShipsItsHelpFile) {
 
 // A link whose opener records the targets and answers as told.
 struct RecordedLink {
-    explicit RecordedLink(const QString& target, const CResourceModule* module = nullptr) : link(target, module) {
+    explicit RecordedLink(const QString& target, const CResourceModule* module = nullptr)
+        : link(target, module) {
         link.SetOpener([this](const QString& t) {
             opened.push_back(t);
             return succeed;
@@ -70,8 +72,8 @@ struct RecordedLink {
         link.resize(120, 20);
     }
     void Click() {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&link, &press);
     }
     CStaticLink link;

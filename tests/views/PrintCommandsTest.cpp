@@ -1,6 +1,6 @@
 // The print commands of the picture view, printing to PDF files.
-#include "platform/commands/CommandTarget.h"
 #include "views/PrintCommands.h"
+#include "platform/commands/CommandTarget.h"
 #include "views/PrintLayout.h"
 
 #include <QFile>
@@ -44,7 +44,8 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return 0;
         const QByteArray pdf = file.readAll();
-        return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
+        return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                   pdf.count("/Type /Page "));
     }
 
     QTemporaryDir dir;
@@ -78,7 +79,8 @@ TEST_F(PrintCommandsTest, PrintAsksFirstAndCancelPrintsNothing) {
 TEST_F(PrintCommandsTest, ScreenScaleStaysForLaterPrints) {
     EXPECT_TRUE(target.Execute(CPrintCommands::kPrintScreenScale));
     EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
-    EXPECT_EQ(dialogModes, (std::vector<int>{PrintLayout::kScreenScale, PrintLayout::kScreenScale}));
+    EXPECT_EQ(dialogModes,
+              (std::vector<int>{PrintLayout::kScreenScale, PrintLayout::kScreenScale}));
     EXPECT_EQ(scaleMode, PrintLayout::kScreenScale);
     EXPECT_EQ(PageCount(PdfPath()), 1);
 }

@@ -1,6 +1,6 @@
 // Laying a picture out on the printed page, and printing it to a PDF file.
-#include "views/PicturePrinter.h"
 #include "views/PrintLayout.h"
+#include "views/PicturePrinter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,10 +24,10 @@ TEST(PrintLayout, PictureRectangles) {
     const Case cases[] = {
         {"screen scale: 960 px is 10 inches, centred", 5100, 6600, 600, 600, 960, 480, kScreenScale,
          QRect(-450, 1800, 6000, 3000)},
-        {"fit, the width ratio is smaller (8/20 < 11/11)", 5100, 6600, 600, 600, 1920, 1080, kFitToPage,
-         QRect(150, 1950, 4800, 2700)},
-        {"fit, the height ratio is smaller (8/5 > 11/15)", 5100, 6600, 600, 600, 500, 1500, kFitToPage,
-         QRect(1404, -137, 2291, 6875)},
+        {"fit, the width ratio is smaller (8/20 < 11/11)", 5100, 6600, 600, 600, 1920, 1080,
+         kFitToPage, QRect(150, 1950, 4800, 2700)},
+        {"fit, the height ratio is smaller (8/5 > 11/15)", 5100, 6600, 600, 600, 500, 1500,
+         kFitToPage, QRect(1404, -137, 2291, 6875)},
         {"fit, equal ratios use the width's", 4800, 4800, 600, 600, 768, 768, kFitToPage,
          QRect(0, 0, 4800, 4800)},
         {"fit, under 96 px counts as one inch", 5100, 6600, 600, 600, 50, 50, kFitToPage,
@@ -90,7 +90,8 @@ TEST(PicturePrinter, PrintsOnePdfPage) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1)
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+              1)
         << "exactly one page";
     EXPECT_TRUE(pdf.contains("/Subtype /Image"));
 }

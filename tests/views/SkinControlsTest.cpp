@@ -59,8 +59,10 @@ TEST(SkinPainting, PressedCaptionMovesByTheBorderStyle) {
         const QRect up = InkBox(CaptionFace(c.borderStyle, false), qRgb(255, 255, 255));
         const QRect down = InkBox(CaptionFace(c.borderStyle, true), qRgb(255, 255, 255));
         ASSERT_FALSE(up.isEmpty());
-        EXPECT_EQ(down.topLeft() - up.topLeft(), QPoint(c.shift, c.shift)) << "border style " << c.borderStyle;
-        EXPECT_EQ(SkinCaptionAnchor({50, 20}, 10, c.borderStyle, true), QPoint(50 + c.shift, 25 + c.shift));
+        EXPECT_EQ(down.topLeft() - up.topLeft(), QPoint(c.shift, c.shift))
+            << "border style " << c.borderStyle;
+        EXPECT_EQ(SkinCaptionAnchor({50, 20}, 10, c.borderStyle, true),
+                  QPoint(50 + c.shift, 25 + c.shift));
     }
     EXPECT_EQ(SkinCaptionAnchor({50, 20}, 11, 2, false), QPoint(50, 25));
 }
@@ -75,8 +77,8 @@ TEST(SkinPainting, EdgeBandsAndBorderColours) {
     request.shape = shape;
     request.centre = QPoint(5, 4);
     request.colour = QColor(151, 244, 219);
-    request.system = {Qt::black, QColor(255, 255, 255), QColor(200, 200, 200), QColor(128, 128, 128),
-                      QColor(40, 40, 40)};
+    request.system = {Qt::black, QColor(255, 255, 255), QColor(200, 200, 200),
+                      QColor(128, 128, 128), QColor(40, 40, 40)};
     struct Case {
         int borderStyle;
         bool pressed;
@@ -135,11 +137,11 @@ TEST(SkinPainting, WideBandRepeatsTheImage) {
     PaintSkinBand(painter, skin, band.width(), band.height());
     painter.end();
     for (int x = 0; x < 35; ++x) {
-        EXPECT_EQ(qRed(band.pixel(x, 3)), (x % 10) * 20) << x;   // side by side from x = 0
-        EXPECT_EQ(qGreen(band.pixel(x, 3)), 4 * 40) << x;       // body taken from row 1 on
-        EXPECT_EQ(qGreen(band.pixel(x, 0)), 0) << x;            // top two rows as in the skin
+        EXPECT_EQ(qRed(band.pixel(x, 3)), (x % 10) * 20) << x; // side by side from x = 0
+        EXPECT_EQ(qGreen(band.pixel(x, 3)), 4 * 40) << x;      // body taken from row 1 on
+        EXPECT_EQ(qGreen(band.pixel(x, 0)), 0) << x;           // top two rows as in the skin
         EXPECT_EQ(qGreen(band.pixel(x, 1)), 40) << x;
-        EXPECT_EQ(qGreen(band.pixel(x, 5)), 5 * 40) << x;       // bottom row: skin row 5
+        EXPECT_EQ(qGreen(band.pixel(x, 5)), 5 * 40) << x; // bottom row: skin row 5
     }
 }
 
@@ -151,8 +153,9 @@ CSkinButton* MakeRoundButton(QWidget& parent, int borderStyle = 0) {
     QPainterPath path;
     path.addRoundedRect(box, e / 2.0, e / 2.0);
     const QRegion shape(path.toFillPolygon().toPolygon());
-    button->Create("Take", 20, 30, shape, 32807, borderStyle, QColor(151, 244, 219), QColor(211, 247, 254),
-                   QColor(211, 247, 254), parent.palette().color(QPalette::Button));
+    button->Create("Take", 20, 30, shape, 32807, borderStyle, QColor(151, 244, 219),
+                   QColor(211, 247, 254), QColor(211, 247, 254),
+                   parent.palette().color(QPalette::Button));
     return button;
 }
 
@@ -201,8 +204,8 @@ TEST(SkinButton, HoverOnlyInsideTheShape) {
     CSkinButton* button = MakeRoundButton(parent);
     parent.show();
     auto move = [&](QPointF at) {
-        QMouseEvent event(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(button, &event);
     };
     move(QPointF(50, 20));
@@ -262,9 +265,13 @@ TEST(PictureToolBar, StateImagesPerButtonAndFirstFailureStops) {
     const QIcon second = actions[2]->icon();
     EXPECT_FALSE(second.pixmap(28, QIcon::Normal).isNull());
     // Picture 1 of each strip, not picture 2: separators take no picture.
-    for (const auto& [id, mode] : {std::pair{162, QIcon::Normal}, {163, QIcon::Active}, {161, QIcon::Disabled}}) {
-        const QImage expected = CutImageStrip(module.Bitmap(id), 28)[1].convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(second.pixmap(expected.size(), mode).toImage().convertToFormat(QImage::Format_ARGB32), expected)
+    for (const auto& [id, mode] :
+         {std::pair{162, QIcon::Normal}, {163, QIcon::Active}, {161, QIcon::Disabled}}) {
+        const QImage expected =
+            CutImageStrip(module.Bitmap(id), 28)[1].convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(
+            second.pixmap(expected.size(), mode).toImage().convertToFormat(QImage::Format_ARGB32),
+            expected)
             << id;
     }
 
