@@ -12,6 +12,8 @@
 #include "views/PictureDisplay.h"
 #include "views/ThumbStrip.h"
 #include "views/ThumbView.h"
+#include "views/PictureToolBar.h"
+#include "views/SkinRebar.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -35,6 +37,7 @@ constexpr int kToolbarId = 128;
 constexpr int kToolbarNormalBitmap = 162;
 constexpr int kToolbarHotBitmap = 163;
 constexpr int kToolbarDisabledBitmap = 161;
+constexpr int kToolbarButtonWidth = 28;
 constexpr int kStatusPaneStrings[CMainFrame::kStatusPaneCount] = {59149, 59145, 59147, 59146, 59148};
 constexpr int kTitleString = 57344;
 constexpr int kMinimumPaneSize = 10;
@@ -74,13 +77,17 @@ bool CMainFrame::Create(COrdaneDoc* doc) {
         return false;
     binder.BindMenuBar(menuBar());
 
-    toolBar = new QToolBar(this);
+    // The toolbar sits in the skinned tool band; its pictures come per state from the module.
+    toolBand = new CSkinRebar(this);
+    auto* pictureBar = new CPictureToolBar(module, toolBand);
+    toolBar = pictureBar;
     toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setMovable(false);
-    if (!CToolbarBuilder::Fill(toolBar, module, kToolbarId, kToolbarNormalBitmap, kToolbarHotBitmap,
-                               kToolbarDisabledBitmap))
+    if (!CToolbarBuilder::Fill(toolBar, module, kToolbarId, 0, 0, 0))
         return false;
-    addToolBar(Qt::TopToolBarArea, toolBar);
+    pictureBar->SetStateImages(kToolbarButtonWidth, kToolbarNormalBitmap, kToolbarHotBitmap,
+                               kToolbarDisabledBitmap);
+    toolBand->addWidget(toolBar);
+    addToolBar(Qt::TopToolBarArea, toolBand);
     binder.BindToolBar(toolBar);
 
     for (int stringId : kStatusPaneStrings) {

@@ -17,6 +17,7 @@ class CRecognizeView;
 class CRecognizeViewPane;
 class CThumbView;
 class CResourceModule;
+class CSkinRebar;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -48,6 +49,7 @@ public:
     const CCommandTarget* ActiveViewTarget() const { return nullptr; }
 
     QToolBar* ToolBar() const { return toolBar; }
+    CSkinRebar* ToolBand() const { return toolBand; }
     CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
     CRecognizeView* RecognitionPane() const { return recognitionPane; }
     CThumbView* ThumbView() const { return thumbView; }
@@ -98,6 +100,7 @@ private:
     QToolBar* toolBar = nullptr;
     QSplitter* outerSplitter = nullptr;
     QSplitter* leftSplitter = nullptr;
+    CSkinRebar* toolBand = nullptr;
     QSplitter* rightSplitter = nullptr;
     CThumbView* thumbView = nullptr;
     std::function<int()> thumbnailSetting;

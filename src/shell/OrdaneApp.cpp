@@ -12,6 +12,7 @@
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxTypes.h"
+#include "shell/PathUtils.h"
 #include "shell/ProgramLauncher.h"
 #include "shell/QtMessageBoxPresenter.h"
 #include "shell/QtOperationUi.h"
@@ -20,6 +21,7 @@
 #include "shell/SingleInstanceLock.h"
 #include "shell/SystemError.h"
 #include "shell/VideoDeviceControl.h"
+#include "views/SkinRebar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,6 +176,7 @@ bool COrdaneApp::CreateMainFrame() {
         [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
     if (!frame->Create(ownDocument.get()))
         return false;
+    frame->ToolBand()->SetSkinImagePath(SkinImagePath(ProgramFolder(), config, QStringLiteral("toolBarBack")));
     AttachDocumentWidgets(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
     mainFrame = std::move(frame);

@@ -34,6 +34,7 @@ class QPrinter;
 class QSettings;
 class QThread;
 class QTranslator;
+class QUrl;
 
 // What the application object takes from outside instead of reaching for process-wide
 // state, so that tests can run it on a temporary program folder.
@@ -52,6 +53,7 @@ struct AppEnvironment {
     CVideoDeviceControl* deviceManager = nullptr;
     bool showMainFrame = true;
     std::function<void(int)> exitProcess;      // null: end the process
+    std::function<bool(const QUrl&)> openUrl;  // null: the desktop's default handler
 };
 
 // The application object of Tessel: start-up and shut-down, the language module, the
@@ -118,6 +120,9 @@ private:
     void OnFileNew();
     void OnPrintSetup();
     void OnBrowseFolder();
+    void OnHelp();
+    void OnAbout();
+    bool OpenUrl(const QUrl& url);
     void UpdateRecentFileMenu(CCmdUI& ui);
     void OpenDroppedFiles(const QStringList& paths);
     void CreateDocument();

@@ -6,6 +6,8 @@
 #include "platform/commands/CommandBinder.h"
 #include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
+#include "shell/AboutDlg.h"
+#include "shell/AboutTexts.h"
 #include "shell/AppDocument.h"
 #include "shell/AppEvents.h"
 #include "shell/LanguageTable.h"
@@ -14,10 +16,12 @@
 #include "shell/ShellDialogs.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace {
 
@@ -32,6 +36,9 @@ constexpr int kStringEmptyRecentList = 57616;
 constexpr int kCommandBrowseFolder = 1019;
 constexpr int kStringChooseFolder = 61447;
 
+// The maker's home page, opened by the web-link command.
+constexpr const char* kMakerWebSite = "https://www.example.com/tessel";
+
 } // namespace
 
 int COrdaneApp::RecentFileMenuPosition(int index) { return (index == 2 || index == 3) ? 12 : 11; }
@@ -41,6 +48,10 @@ void COrdaneApp::RegisterCommands() {
     appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
     appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
     appTarget.OnCommand(kCommandBrowseFolder, [this] { OnBrowseFolder(); });
+
+    appTarget.OnCommand(CommandId::Help, [this] { OnHelp(); });
+    appTarget.OnCommand(CommandId::AppAbout, [this] { OnAbout(); });
+    appTarget.OnCommand(CommandId::MakerWebPage, [this] { OpenUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
     // Exit takes the frame's normal close path, so the document can save its work first.
     appTarget.OnCommand(CommandId::AppExit, [this] {
         if (mainFrame)
@@ -96,6 +107,27 @@ void COrdaneApp::OnBrowseFolder() {
     const QString folder = BrowseForFolder(mainFrame.get(), start, LoadString(kStringChooseFolder));
     if (!folder.isEmpty())
         doc->ListFolder(folder);
+
+bool COrdaneApp::OpenUrl(const QUrl& url) {
+    if (environment.openUrl)
+        return environment.openUrl(url);
+    return QDesktopServices::openUrl(url);
+}
+
+// Every help request ends here, whatever topic was asked: the current language's help file.
+// A missing file is left to the desktop's handler to report.
+void COrdaneApp::OnHelp() {
+    const QString path = HelpFilePath(ProgramFolder(), languageIndex);
+    if (!path.isEmpty())
+        OpenUrl(QUrl::fromLocalFile(path));
+}
+
+void COrdaneApp::OnAbout() {
+    if (!languageModule)
+        return;
+    CAboutDlg dialog(*languageModule, config.GetString("NORMAL", "URL"), config.GetString("NORMAL", "Version"),
+                     EngineVersionText(), mainFrame.get());
+    dialog.exec();
 }
 
 void COrdaneApp::OnClearRecentFiles() {

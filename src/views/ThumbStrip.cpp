@@ -204,7 +204,7 @@ void CThumbStrip::OnClick(int item, bool shiftOrCtrl) {
     QString text;
     if (doc->LookupRecognizedText(ItemPath(item), text)) {
         if (IRecognitionPane* pane = doc->RecognitionPane())
-            pane->SetText(text);
+            pane->SetText(text, ItemPath(item));
     } else if (frame) {
         frame->ShowRecognitionPane(false);
     }

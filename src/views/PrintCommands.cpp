@@ -1,0 +1,58 @@
+#include "views/PrintCommands.h"
+
+#include "platform/commands/CommandTarget.h"
+#include "views/PicturePrinter.h"
+#include "views/PrintLayout.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+CPrintCommands::CPrintCommands(Context printContext, QPrinter& sharedPrinter)
+    : context(std::move(printContext)), printer(sharedPrinter) {}
+
+void CPrintCommands::Register(CCommandTarget& target) {
+    target.OnCommand(kPrint, [this] { OnPrint(); });
+    target.OnCommand(kPrintFromPanel, [this] { OnPrint(); });
+    target.OnCommand(kPrintDirect, [this] { OnPrintDirect(); });
+    target.OnCommand(kPrintPreview, [this] { OnPrintPreview(); });
+    target.OnCommand(kPrintScreenScale, [this] { OnPrintScreenScale(); });
+}
+
+void CPrintCommands::PrintPage(QPrinter& target) {
+    const QImage picture = context.picture ? context.picture() : QImage();
+    const int mode = context.printScaleMode ? context.printScaleMode() : PrintLayout::kFitToPage;
+    CPicturePrinter::Print(target, picture, mode);
+}
+
+void CPrintCommands::OnPrint() {
+    const bool accepted = context.printDialog ? context.printDialog(printer) : [&] {
+        QPrintDialog dialog(&printer, context.owner);
+        dialog.setMinMax(1, 1); // one picture, one page
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (accepted)
+        PrintPage(printer);
+}
+
+void CPrintCommands::OnPrintDirect() {
+    PrintPage(printer);
+}
+
+void CPrintCommands::OnPrintPreview() {
+    const auto paint = [this](QPrinter& target) { PrintPage(target); };
+    if (context.preview) {
+        context.preview(printer, paint);
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, context.owner);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter* target) { paint(*target); });
+    dialog.exec();
+}
+
+void CPrintCommands::OnPrintScreenScale() {
+    if (context.setPrintScaleMode)
+        context.setPrintScaleMode(PrintLayout::kScreenScale);
+    OnPrint();
+}

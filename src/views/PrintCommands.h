@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+class CCommandTarget;
+class QPrinter;
+class QWidget;
+
+// The print commands of a picture view: print with the dialog (57607, and 1043 which asks for
+// the same), print straight to the printer (57608), print preview (57609) and print at screen
+// scale (32804, which leaves the scale at screen scale for later prints). Whether they are
+// offered is the document's update rule.
+class CPrintCommands {
+public:
+    static constexpr int kPrint = 57607;
+    static constexpr int kPrintDirect = 57608;
+    static constexpr int kPrintPreview = 57609;
+    static constexpr int kPrintFromPanel = 1043;
+    static constexpr int kPrintScreenScale = 32804;
+
+    struct Context {
+        std::function<QImage()> picture;     // the current picture; null when none is open
+        std::function<int()> printScaleMode; // the frame's print scale
+        std::function<void(int)> setPrintScaleMode;
+        QWidget* owner = nullptr;
+        // Shows the print dialog; null: Qt's. Tests answer it.
+        std::function<bool(QPrinter&)> printDialog;
+        // Shows the preview and prints from it; null: Qt's print preview.
+        std::function<void(QPrinter&, const std::function<void(QPrinter&)>& paint)> preview;
+    };
+
+    CPrintCommands(Context context, QPrinter& printer);
+    void Register(CCommandTarget& target);
+
+    void OnPrint();
+    void OnPrintDirect();
+    void OnPrintPreview();
+    void OnPrintScreenScale();
+
+private:
+    void PrintPage(QPrinter& target);
+
+    Context context;
+    QPrinter& printer;
+};

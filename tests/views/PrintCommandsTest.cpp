@@ -1,0 +1,95 @@
+// The print commands of the picture view, printing to PDF files.
+#include "views/PrintCommands.h"
+#include "platform/commands/CommandTarget.h"
+#include "views/PrintLayout.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintCommandsTest : public ::testing::Test {
+protected:
+    PrintCommandsTest() : printer(QPrinter::HighResolution) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PdfPath());
+        picture = QImage(300, 200, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        CPrintCommands::Context context;
+        context.picture = [this] { return picture; };
+        context.printScaleMode = [this] { return scaleMode; };
+        context.setPrintScaleMode = [this](int mode) { scaleMode = mode; };
+        context.printDialog = [this](QPrinter& shown) {
+            dialogModes.push_back(scaleMode);
+            EXPECT_EQ(&shown, &printer);
+            return acceptDialog;
+        };
+        context.preview = [this](QPrinter&, const std::function<void(QPrinter&)>& paint) {
+            ++previews;
+            QPrinter page(QPrinter::HighResolution);
+            page.setOutputFormat(QPrinter::PdfFormat);
+            page.setOutputFileName(dir.filePath("preview.pdf"));
+            paint(page);
+        };
+        commands = std::make_unique<CPrintCommands>(context, printer);
+        commands->Register(target);
+    }
+
+    QString PdfPath() const { return dir.filePath("printed.pdf"); }
+    static int PageCount(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray pdf = file.readAll();
+        return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                   pdf.count("/Type /Page "));
+    }
+
+    QTemporaryDir dir;
+    QPrinter printer;
+    QImage picture;
+    int scaleMode = PrintLayout::kFitToPage;
+    bool acceptDialog = true;
+    std::vector<int> dialogModes;
+    int previews = 0;
+    CCommandTarget target;
+    std::unique_ptr<CPrintCommands> commands;
+};
+
+TEST_F(PrintCommandsTest, DirectPrintWritesOnePageWithoutTheDialog) {
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintDirect));
+    EXPECT_TRUE(dialogModes.empty());
+    EXPECT_EQ(PageCount(PdfPath()), 1);
+}
+
+TEST_F(PrintCommandsTest, PrintAsksFirstAndCancelPrintsNothing) {
+    acceptDialog = false;
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintFromPanel));
+    EXPECT_EQ(dialogModes.size(), 2u);
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    acceptDialog = true;
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintFromPanel));
+    EXPECT_EQ(PageCount(PdfPath()), 1);
+}
+
+TEST_F(PrintCommandsTest, ScreenScaleStaysForLaterPrints) {
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintScreenScale));
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_EQ(dialogModes,
+              (std::vector<int>{PrintLayout::kScreenScale, PrintLayout::kScreenScale}));
+    EXPECT_EQ(scaleMode, PrintLayout::kScreenScale);
+    EXPECT_EQ(PageCount(PdfPath()), 1);
+}
+
+TEST_F(PrintCommandsTest, PreviewDrawsThePage) {
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintPreview));
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(PageCount(dir.filePath("preview.pdf")), 1);
+    EXPECT_FALSE(QFile::exists(PdfPath())); // a preview prints nothing by itself
+}
+
+} // namespace
