@@ -107,6 +107,7 @@ void COrdaneApp::OnBrowseFolder() {
     const QString folder = BrowseForFolder(mainFrame.get(), start, LoadString(kStringChooseFolder));
     if (!folder.isEmpty())
         doc->ListFolder(folder);
+}
 
 bool COrdaneApp::OpenUrl(const QUrl& url) {
     if (environment.openUrl)
