@@ -108,7 +108,7 @@ double OursTwoAtOnce(const QStringList& pages, const EngineStart& start, size_t&
     std::vector<int> ok(images.size());
     if (start.Start(handle))
         GR_extDoImageOCRBatch(handle, images.data(), int(images.size()), lists.data(), ok.data(),
-                              nullptr);
+                              nullptr, nullptr);
     for (size_t i = 0; i < images.size(); ++i) {
         if (ok[i])
             characters += AssembledLength(handle, lists[i]);
