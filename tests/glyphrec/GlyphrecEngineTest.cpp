@@ -190,6 +190,25 @@ TEST(GlyphrecRecognition, CleanRendersInFourLanguages)
     }
 }
 
+TEST(GlyphrecRecognition, KoreanPageIsReadWholeInModeOne)
+{
+    // The automatic layout of mode 1 breaks Korean pages into fragments; the engine notices
+    // and reads the page again as one block.
+    const QString korean = QStringLiteral(
+        "문서 카메라는 책상 위에 놓인 페이지를 내려다보며 사진을 찍습니다. 모든 사진의 글자를 "
+        "인식할 수 있으며, 인식된 글은 사진과 함께 보관되어 나중에 검색하고 저장할 수 "
+        "있습니다. 오늘은 날씨가 좋아서 공원에 산책을 갔습니다.");
+    Engine engine;
+    ASSERT_TRUE(engine.Start("ko", 1));
+    QString text;
+    int code = 0;
+    std::string message;
+    ASSERT_TRUE(engine.Recognize(CTextPageRenderer::Render(korean, QStringLiteral("Noto Sans CJK KR"), 34, 1300),
+                                 text, code, message))
+        << message;
+    EXPECT_GE(WordAccuracy(korean, text, true), 0.9) << text.toStdString();
+}
+
 TEST(GlyphrecRecognition, TurnedPhotographOnADarkDeskIsReadWhole)
 {
     // A page turned by 3 degrees on a dark desk, as a phone photograph opened from disk.

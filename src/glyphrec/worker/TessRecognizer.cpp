@@ -40,26 +40,42 @@ Pix* MakeGreyPix(const RecognizeRequest& request)
     return pix;
 }
 
-// An automatic layout that went wrong: a low mean confidence, or most lines mere fragments of
-// one or two characters.
+size_t CountCharacters(const std::string& text)
+{
+    size_t characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80 && c != ' ')
+            ++characters;
+    return characters;
+}
+
+// An automatic layout that may have gone wrong: a mean confidence well below that of a page
+// read cleanly, or a good share of lines that are mere fragments of one or two characters.
 bool ReadsPoorly(const std::vector<RecognizedLine>& lines, int confidence)
 {
-    constexpr int kPoorConfidence = 60;
+    constexpr int kPoorConfidence = 80;
     int textLines = 0, fragments = 0;
     for (const RecognizedLine& line : lines) {
         if (line.kind != 0)
             continue;
         ++textLines;
-        size_t characters = 0;
-        for (unsigned char c : line.text)
-            if ((c & 0xC0) != 0x80 && c != ' ')
-                ++characters;
-        if (characters <= 2)
+        if (CountCharacters(line.text) <= 2)
             ++fragments;
     }
     if (textLines == 0)
         return false;
-    return confidence < kPoorConfidence || (textLines >= 4 && fragments * 2 > textLines);
+    return confidence < kPoorConfidence || fragments * 4 > textLines;
+}
+
+// How much text a reading found, and how surely: characters weighted by the square of their
+// line's confidence, so that more text read well wins over little text or much guessing.
+double ReadingScore(const std::vector<RecognizedLine>& lines)
+{
+    double score = 0.0;
+    for (const RecognizedLine& line : lines)
+        if (line.kind == 0)
+            score += double(CountCharacters(line.text)) * (line.confidence / 100.0) * (line.confidence / 100.0);
+    return score;
 }
 
 uint32_t CountWords(const std::string& text)
@@ -154,7 +170,7 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
         int blockConfidence = 0;
         if (RecognizeAs(pix, tesseract::PSM_SINGLE_BLOCK, request.resolution, placement, block,
                         blockConfidence) &&
-            blockConfidence > confidence)
+            ReadingScore(block) > ReadingScore(lines))
             lines = std::move(block);
     }
     pixDestroy(&pix);
