@@ -71,9 +71,11 @@ bool CRecognitionSession::Start(int mode) {
     if (engine.StartOCR(&engineHandle, dataPath.constData(), configPath.constData(), mode, 3) == 0)
         return false;
     utf8Results = engine.SetTextEncoding(engineHandle, GR_TEXT_UTF8) != 0;
-    if (!uiLanguage.isEmpty() && engine.SetUILanguage(engineHandle, ToAnsi(uiLanguage).constData()) == 0) {
+    if (!uiLanguage.isEmpty() && engine.SetUILanguage(engineHandle, ToAnsi(uiLanguage).constData()) == 0 &&
+        reportedLanguage != uiLanguage) {
         // The engine goes on with its default languages; the documents may read badly, and
-        // this is where one finds out why.
+        // this is where one finds out why. Once per language, not once per picture.
+        reportedLanguage = uiLanguage;
         char buffer[kErrorBufferSize] = {};
         engine.GetLastErr(engineHandle, buffer, kErrorBufferSize);
         buffer[kErrorBufferSize - 1] = '\0';

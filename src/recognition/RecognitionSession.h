@@ -90,6 +90,7 @@ private:
     QString programFolder;
     COcrEngine& engine;
     QString uiLanguage;
+    QString reportedLanguage; // the last language the engine did not know, already logged
     QString failureText; // a failure of our own since the last Start or recognition
     int failureCode = 0;
 };

@@ -84,6 +84,7 @@ TEST(RecognitionSession, InterfaceLanguageUnknownToTheEngineIsLogged) {
     f.engine.knowsUiLanguage = false;
     f.session.SetUiLanguage(QStringLiteral("xx"));
     EXPECT_TRUE(f.session.Start(1)); // the engine reads its default languages
+    EXPECT_TRUE(f.session.Start(2)); // told once, not at every picture
     qInstallMessageHandler(previous);
     ASSERT_EQ(LoggedWarnings().size(), 1);
     EXPECT_TRUE(LoggedWarnings().at(0).contains(QStringLiteral("xx")));
