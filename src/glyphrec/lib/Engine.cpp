@@ -293,12 +293,17 @@ bool CEngine::RecognizeImage(const GR_Image* image, GR_ResultNode** list)
 
 uint32_t CEngine::WholePictureFlags() const
 {
-    // Whole pictures may be photographs opened from disk; areas are chosen by the user.
-    uint32_t flags = (rotate ? uint32_t{kFlagDetectOrientation} : 0u) | kFlagStraightenPage;
-    // The automatic layout splits some scripts (Korean above all) into fragments; one block
-    // then reads them whole.
-    if (config.modePageSegMode[mode - 1] == 3)
+    uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
+    if (config.modePageSegMode[mode - 1] == 3) {
+        // Whole pictures may be photographs opened from disk; areas are chosen by the user.
+        // The automatic layout loses lines of a turned page on a dark desk, so it gets the
+        // page found and straightened; a block layout reads such pages well as they are and
+        // measurably worse straightened, so it does not.
+        flags |= kFlagStraightenPage;
+        // The automatic layout splits some scripts (Korean above all) into fragments; one
+        // block then reads them whole.
         flags |= kFlagRetryAsBlock;
+    }
     return flags;
 }
 
