@@ -8,6 +8,8 @@
  * Strings are narrow. Paths and error texts are UTF-8. Recognised texts in result nodes are
  * GB18030, which holds every Unicode character; GR_CodeConvert turns them into the code page
  * the caller asks for (mode 1 GB18030, mode 2 BIG5-HKSCS) in place, never growing them.
+ * A caller that wants every character in both code modes asks for UTF-8 results with
+ * GR_extSetTextEncoding.
  */
 #ifndef GLYPHREC_H
 #define GLYPHREC_H
@@ -102,15 +104,33 @@ GR_API int GR_GetVersionString(char* buffer, int bufferSize);
 
 /* Chooses the documents' languages by the program's user-interface language code ("en",
  * "ch", "cht", "ger", ...), looked up in the configuration file. Without this call the
- * engine goes by the LANGUAGE/LC_ALL/LC_MESSAGES/LANG environment. Call after GR_StartOCR. */
+ * engine goes by the LANGUAGE/LC_ALL/LC_MESSAGES/LANG environment. Call after GR_StartOCR.
+ * A code the configuration file does not know returns 0 with an error naming the default
+ * languages read instead (those of the file's "ui" key, else of the environment). */
 GR_API int GR_extSetUILanguage(GR_HANDLE handle, const char* languageCode);
 
-/* Recognises several whole images, two at a time where the machine has the cores for it.
- * lists[i] receives image i's result (null on failure), ok[i] non-zero on success, and
- * errors (may be null) receives each failure's text, 512 bytes per image. Returns the number
- * of images recognised. Results are independent of the order in which images finish. */
+/* How recognised texts are encoded. GR_TEXT_CODEPAGE, the default after every GR_StartOCR:
+ * GB18030 in the result nodes, turned by GR_CodeConvert into the code mode's code page.
+ * GR_TEXT_UTF8: UTF-8 in the result nodes and in the line recognition's buffer, and
+ * GR_CodeConvert leaves the text as it is in both code modes, so that no character is lost
+ * to BIG5-HKSCS. Returns non-zero when the encoding was taken. */
+enum {
+    GR_TEXT_CODEPAGE = 0,
+    GR_TEXT_UTF8 = 1
+};
+GR_API int GR_extSetTextEncoding(GR_HANDLE handle, int encoding);
+
+/* Recognises several whole images, as many at a time as GR_extGetParallelism says.
+ * lists[i] receives image i's result (null on failure), ok[i] non-zero on success, errors
+ * (may be null) receives each failure's text, 512 bytes per image, and codes (may be null)
+ * each image's error code (GR_OK on success). Returns the number of images recognised.
+ * Results are independent of the order in which images finish. */
 GR_API int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int count,
-                                 GR_ResultNode** lists, int* ok, char* errors);
+                                 GR_ResultNode** lists, int* ok, char* errors, int* codes);
+
+/* How many images GR_extDoImageOCRBatch recognises at the same time: the configured
+ * parallelism, at most the number of processor cores; 1 for an engine that did not start. */
+GR_API int GR_extGetParallelism(GR_HANDLE handle);
 
 #ifdef __cplusplus
 }

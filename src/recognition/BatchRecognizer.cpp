@@ -2,10 +2,14 @@
 
 #include "recognition/PictureFileRecognition.h"
 #include "recognition/RecognitionPrompts.h"
+#include "recognition/RecognitionSession.h"
 #include "recognition/RecognizedTexts.h"
 #include "shell/AppEvents.h"
 
 #include <QThread>
+
+#include <algorithm>
+#include <vector>
 
 CBatchRecognizer::CBatchRecognizer(CRecognitionSession& ocrSession, CRecognizedTexts& recognizedTexts,
                                    CRecognitionPrompts& userPrompts, QObject* application, QObject* parent)
@@ -33,18 +37,29 @@ void CBatchRecognizer::Wait() {
 
 void CBatchRecognizer::Run(const BatchJob& job) {
     const int count = static_cast<int>(job.paths.size());
-    for (int i = 0; i < count; ++i) {
-        const QString& path = job.paths.at(i);
-        emit Progress(i + 1, count);
-        const PictureFileRecognition::Result result =
-            PictureFileRecognition::RecognizeFile(session, path, job.mode, job.codeMode, job.failureText);
-        if (result.engineFault) {
-            // The process ends once the user has read the notice; nothing more is recognised.
-            running.store(false);
-            prompts.EngineFault(result.faultMessage);
-            return;
+    // The engine says how many pictures it recognises at once (one per core at most); the
+    // pictures go to it in groups of that many, and their texts are stored in the chosen order.
+    int parallelism = 1;
+    if (count > 1 && session.Start(job.mode))
+        parallelism = session.Parallelism();
+    for (int first = 0; first < count;) {
+        const int size = std::min(parallelism, count - first);
+        const QStringList group = job.paths.mid(first, size);
+        for (int i = first; i < first + size; ++i)
+            emit Progress(i + 1, count);
+        const std::vector<PictureFileRecognition::Result> results =
+            PictureFileRecognition::RecognizeFiles(session, group, job.mode, job.codeMode, job.failureText);
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            if (results[k].engineFault) {
+                // The process ends once the user has read the notice; nothing more is recognised.
+                running.store(false);
+                prompts.EngineFault(results[k].faultMessage);
+                return;
+            }
         }
-        texts.Set(path, result.text);
+        for (std::size_t k = 0; k < results.size(); ++k)
+            texts.Set(group.at(static_cast<qsizetype>(k)), results[k].text);
+        first += size;
     }
     if (app)
         PostRecognitionDone(app);

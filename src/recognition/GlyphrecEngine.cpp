@@ -58,6 +58,17 @@ int CGlyphrecEngine::FreeImage(GR_Engine* handle, GR_Image** image) {
 
 int CGlyphrecEngine::CloseOCR(GR_Engine** handle) { return GR_CloseOCR(handle); }
 
+int CGlyphrecEngine::SetTextEncoding(GR_Engine* handle, int encoding) {
+    return GR_extSetTextEncoding(handle, encoding);
+}
+
+int CGlyphrecEngine::DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
+                                     GR_ResultNode** lists, int* ok, char* errors, int* codes) {
+    return GR_extDoImageOCRBatch(handle, images, count, lists, ok, errors, codes);
+}
+
+int CGlyphrecEngine::GetParallelism(GR_Engine* handle) { return GR_extGetParallelism(handle); }
+
 int CGlyphrecEngine::SetUILanguage(GR_Engine* handle, const char* languageCode) {
     return GR_extSetUILanguage(handle, languageCode);
 }

@@ -25,4 +25,8 @@ public:
     int FreeImage(GR_Engine* handle, GR_Image** image) override;
     int CloseOCR(GR_Engine** handle) override;
     int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
+    int SetTextEncoding(GR_Engine* handle, int encoding) override;
+    int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
+                        GR_ResultNode** lists, int* ok, char* errors, int* codes) override;
+    int GetParallelism(GR_Engine* handle) override;
 };

@@ -29,4 +29,13 @@ public:
     virtual int CloseOCR(GR_Engine** handle) = 0;
     // Which documents' languages to read, by the user-interface language code ("en", "ger").
     virtual int SetUILanguage(GR_Engine* handle, const char* languageCode) = 0;
+    // Asks for result texts in UTF-8 (encoding 1) instead of the code mode's code page;
+    // non-zero when the engine took it.
+    virtual int SetTextEncoding(GR_Engine* handle, int encoding) = 0;
+    // Recognises several whole images at the same time: lists[i], ok[i], codes[i] and 512
+    // bytes of errors per image; returns how many were recognised.
+    virtual int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
+                                GR_ResultNode** lists, int* ok, char* errors, int* codes) = 0;
+    // How many images DoImageOCRBatch recognises at the same time.
+    virtual int GetParallelism(GR_Engine* handle) = 0;
 };

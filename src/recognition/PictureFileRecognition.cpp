@@ -20,18 +20,29 @@ QString FailureText(const QString& failureText, const QString& errorText, int co
 
 namespace {
 
-// Decodes and recognises; false with the reason left in the session.
-bool Recognize(CRecognitionSession& session, const QString& path, int mode, QString& text) {
+// Decodes a picture file; false with the reason and its code.
+bool Decode(const QString& path, CPictureBuffer& picture, QString& reason, int& code) {
     const int type = typeFromExtension(path.toLower());
     if (type == kTypeNone || type == kTypePdf) {
-        session.SetFailure(QStringLiteral("\"%1\" is not a picture file that can be recognised.").arg(path),
-                           GR_ERR_ARGUMENT);
+        reason = QStringLiteral("\"%1\" is not a picture file that can be recognised.").arg(path);
+        code = GR_ERR_ARGUMENT;
         return false;
     }
-    CPictureBuffer picture;
     if (!picture.Load(path, type)) {
-        session.SetFailure(QStringLiteral("\"%1\" could not be read: %2").arg(path, picture.LastError()),
-                           GR_ERR_IMAGE);
+        reason = QStringLiteral("\"%1\" could not be read: %2").arg(path, picture.LastError());
+        code = GR_ERR_IMAGE;
+        return false;
+    }
+    return true;
+}
+
+// Decodes and recognises; false with the reason left in the session.
+bool Recognize(CRecognitionSession& session, const QString& path, int mode, QString& text) {
+    CPictureBuffer picture;
+    QString reason;
+    int code = 0;
+    if (!Decode(path, picture, reason, code)) {
+        session.SetFailure(reason, code);
         return false;
     }
     if (!session.Start(mode) || !session.RecognizeWhole(picture))
@@ -66,6 +77,58 @@ Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode
     if (result.text.isEmpty())
         result.text = failureText;
     return result;
+}
+
+std::vector<Result> RecognizeFiles(CRecognitionSession& session, const QStringList& paths, int mode,
+                                   int codeMode, const QString& failureText) {
+    std::vector<Result> results(static_cast<std::size_t>(paths.size()));
+    if (paths.size() == 1) {
+        results[0] = RecognizeFile(session, paths.first(), mode, codeMode, failureText);
+        return results;
+    }
+    session.SetCodeMode(codeMode);
+    try {
+        std::vector<CPictureBuffer> pictures(results.size());
+        std::vector<CPictureBuffer*> decoded;
+        std::vector<std::size_t> decodedIndex;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            QString reason;
+            int code = 0;
+            if (Decode(paths.at(static_cast<qsizetype>(i)), pictures[i], reason, code)) {
+                decoded.push_back(&pictures[i]);
+                decodedIndex.push_back(i);
+            } else {
+                results[i].text = FailureText(failureText, reason, code);
+            }
+        }
+        if (!decoded.empty()) {
+            if (!session.Start(mode)) {
+                QString errorText;
+                int code = 0;
+                session.LastError(errorText, code);
+                for (std::size_t i : decodedIndex)
+                    results[i].text = FailureText(failureText, errorText, code);
+            } else {
+                const auto outcomes = session.RecognizeWholeBatch(decoded);
+                for (std::size_t k = 0; k < outcomes.size(); ++k)
+                    results[decodedIndex[k]].text =
+                        outcomes[k].recognised ? outcomes[k].text
+                                               : FailureText(failureText, outcomes[k].errorText, outcomes[k].errorCode);
+            }
+        }
+    } catch (...) {
+        // As for one picture: this process's state can no longer be trusted.
+        for (Result& result : results) {
+            result.engineFault = true;
+            result.faultMessage = paths.first() + RecognitionTexts::EngineFaultSuffix();
+            result.text.clear();
+        }
+        return results;
+    }
+    for (Result& result : results)
+        if (result.text.isEmpty())
+            result.text = failureText;
+    return results;
 }
 
 } // namespace PictureFileRecognition

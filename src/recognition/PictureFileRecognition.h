@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class CRecognitionSession;
 
@@ -26,5 +29,11 @@ QString FailureText(const QString& failureText, const QString& errorText, int co
 // language module's failure text (string 61824); it also stands in for an empty result.
 Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode, int codeMode,
                      const QString& failureText);
+
+// Recognises several picture files at the same time with one start of the engine; one result
+// per path, in their order, each as RecognizeFile gives it. An engine fault marks every
+// result, with the first path in the notice.
+std::vector<Result> RecognizeFiles(CRecognitionSession& session, const QStringList& paths, int mode,
+                                   int codeMode, const QString& failureText);
 
 } // namespace PictureFileRecognition

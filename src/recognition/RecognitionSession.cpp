@@ -9,9 +9,13 @@
 #include "shell/TextCodec.h"
 
 #include <QByteArray>
+#include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcRecognition, "tessel.recognition", QtWarningMsg)
 
 namespace {
 
@@ -63,10 +67,21 @@ bool CRecognitionSession::Start(int mode) {
         engine.CloseOCR(&engineHandle);
         engineHandle = nullptr;
     }
+    utf8Results = false;
     if (engine.StartOCR(&engineHandle, dataPath.constData(), configPath.constData(), mode, 3) == 0)
         return false;
-    if (!uiLanguage.isEmpty())
-        engine.SetUILanguage(engineHandle, ToAnsi(uiLanguage).constData());
+    utf8Results = engine.SetTextEncoding(engineHandle, GR_TEXT_UTF8) != 0;
+    if (!uiLanguage.isEmpty() && engine.SetUILanguage(engineHandle, ToAnsi(uiLanguage).constData()) == 0 &&
+        reportedLanguage != uiLanguage) {
+        // The engine goes on with its default languages; the documents may read badly, and
+        // this is where one finds out why. Once per language, not once per picture.
+        reportedLanguage = uiLanguage;
+        char buffer[kErrorBufferSize] = {};
+        engine.GetLastErr(engineHandle, buffer, kErrorBufferSize);
+        buffer[kErrorBufferSize - 1] = '\0';
+        qCWarning(lcRecognition).noquote() << "Interface language" << uiLanguage << "is unknown to the recognition engine:"
+                                           << QString::fromUtf8(buffer);
+    }
     return true;
 }
 
@@ -90,7 +105,8 @@ void CRecognitionSession::ReleaseResults() {
     resultList = nullptr;
 }
 
-bool CRecognitionSession::PrepareImage(CPictureBuffer& picture, const RecognitionArea& wanted) {
+bool CRecognitionSession::PrepareImage(CPictureBuffer& picture, const RecognitionArea& wanted,
+                                       GR_Image*& image) {
     if (!picture.IsValid())
         return Fail(QStringLiteral("There is no picture to recognise."), GR_ERR_IMAGE);
     if (!ConvertToEngineDepth(picture))
@@ -113,17 +129,21 @@ bool CRecognitionSession::PrepareImage(CPictureBuffer& picture, const Recognitio
                         .arg(picture.Width())
                         .arg(picture.Height()),
                     GR_ERR_IMAGE);
-    ReleaseImage();
-    if (engine.AllocImage(nullptr, &engineImage, w, h, kWhite) == 0 || !engineImage || !engineImage->rows) {
-        ReleaseImage();
+    if (image)
+        engine.FreeImage(nullptr, &image);
+    image = nullptr;
+    if (engine.AllocImage(nullptr, &image, w, h, kWhite) == 0 || !image || !image->rows) {
+        if (image)
+            engine.FreeImage(nullptr, &image);
+        image = nullptr;
         return Fail(QStringLiteral("The recognition engine cannot take a picture of %1 x %2 pixels.").arg(w).arg(h),
                     GR_ERR_IMAGE);
     }
-    EngineImageConversion::CopyArea(picture, area, engineImage->rows);
-    engineImage->left = 0;
-    engineImage->top = 0;
-    engineImage->right = static_cast<int16_t>(w - 1);
-    engineImage->bottom = static_cast<int16_t>(h - 1);
+    EngineImageConversion::CopyArea(picture, area, image->rows);
+    image->left = 0;
+    image->top = 0;
+    image->right = static_cast<int16_t>(w - 1);
+    image->bottom = static_cast<int16_t>(h - 1);
     return true;
 }
 
@@ -133,7 +153,7 @@ bool CRecognitionSession::RecognizeArea(CPictureBuffer& picture, const Recogniti
     failureCode = 0;
     if (!engineHandle)
         return false;
-    if (!PrepareImage(picture, area))
+    if (!PrepareImage(picture, area, engineImage))
         return false;
     engine.EnableMultiLine(engineHandle, 1);
     engine.EnableRotate(engineHandle, 0);
@@ -151,15 +171,17 @@ bool CRecognitionSession::RecognizeWhole(CPictureBuffer& picture) {
     failureCode = 0;
     if (!engineHandle)
         return false;
-    if (!PrepareImage(picture, RecognitionArea{0, 0, picture.Width(), picture.Height()}))
+    if (!PrepareImage(picture, RecognitionArea{0, 0, picture.Width(), picture.Height()}, engineImage))
         return false;
     ReleaseResults();
     return engine.DoImageOCR(engineHandle, engineImage, &resultList) != 0;
 }
 
-QString CRecognitionSession::AssembleText() {
+QString CRecognitionSession::AssembleText() { return AssembleList(resultList); }
+
+QString CRecognitionSession::AssembleList(const GR_ResultNode* list) {
     QString text;
-    for (const GR_ResultNode* node = resultList; node; node = node->next) {
+    for (const GR_ResultNode* node = list; node; node = node->next) {
         if (!node->text)
             continue;
         // The engine converts in place and never grows the text.
@@ -168,10 +190,83 @@ QString CRecognitionSession::AssembleText() {
         std::memcpy(buffer.data(), node->text, length + 1);
         engine.CodeConvert(engineHandle, buffer.data(), codeMode);
         buffer.back() = '\0';
-        text += FromAnsi(QByteArray(buffer.data()), static_cast<unsigned>(codePage));
+        const QByteArray converted(buffer.data());
+        text += utf8Results ? QString::fromUtf8(converted)
+                            : FromAnsi(converted, static_cast<unsigned>(codePage));
         text += QStringLiteral("\r\n");
     }
     return text;
+}
+
+int CRecognitionSession::Parallelism() {
+    return engineHandle ? std::max(1, engine.GetParallelism(engineHandle)) : 1;
+}
+
+std::vector<CRecognitionSession::WholeOutcome>
+CRecognitionSession::RecognizeWholeBatch(const std::vector<CPictureBuffer*>& pictures) {
+    failureText.clear();
+    failureCode = 0;
+    const std::size_t count = pictures.size();
+    std::vector<WholeOutcome> outcomes(count);
+    if (!engineHandle) {
+        for (WholeOutcome& outcome : outcomes)
+            LastError(outcome.errorText, outcome.errorCode);
+        return outcomes;
+    }
+    // Pictures that reach the engine, and their engine images; released however this ends.
+    std::vector<std::size_t> handed;
+    std::vector<GR_Image*> images;
+    std::vector<GR_ResultNode*> lists;
+    auto release = [&] {
+        for (GR_ResultNode*& list : lists)
+            if (list)
+                engine.FreeBField(engineHandle, list, 0);
+        for (GR_Image*& image : images)
+            if (image)
+                engine.FreeImage(nullptr, &image);
+        lists.clear();
+        images.clear();
+    };
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            GR_Image* image = nullptr;
+            CPictureBuffer& picture = *pictures[i];
+            if (!PrepareImage(picture, RecognitionArea{0, 0, picture.Width(), picture.Height()}, image)) {
+                outcomes[i].errorText = failureText;
+                outcomes[i].errorCode = failureCode;
+                continue;
+            }
+            images.push_back(image);
+            handed.push_back(i);
+        }
+        failureText.clear();
+        failureCode = 0;
+        const int n = static_cast<int>(images.size());
+        lists.assign(images.size(), nullptr);
+        std::vector<int> ok(images.size(), 0);
+        std::vector<int> codes(images.size(), 0);
+        std::vector<char> errors(images.size() * kErrorBufferSize, '\0');
+        if (n > 0)
+            engine.DoImageOCRBatch(engineHandle, images.data(), n, lists.data(), ok.data(), errors.data(),
+                                   codes.data());
+        for (std::size_t k = 0; k < handed.size(); ++k) {
+            WholeOutcome& outcome = outcomes[handed[k]];
+            outcome.recognised = ok[k] != 0;
+            if (outcome.recognised) {
+                outcome.text = AssembleList(lists[k]);
+                continue;
+            }
+            char* error = errors.data() + k * kErrorBufferSize;
+            error[kErrorBufferSize - 1] = '\0';
+            outcome.errorText = error[0] ? FromAnsi(QByteArray(error)) : QStringLiteral("unknown error.");
+            outcome.errorCode = codes[k];
+        }
+    } catch (...) {
+        release();
+        throw; // a fault in this process: the caller tells the user and ends it
+    }
+    release();
+    return outcomes;
 }
 
 void CRecognitionSession::LastError(QString& text, int& code) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CConfigFile;
 class COcrEngine;
 class CPictureBuffer;
@@ -26,6 +28,8 @@ public:
     CRecognitionSession& operator=(const CRecognitionSession&) = delete;
 
     // 2 reads the converted text as Big5 (traditional Chinese), anything else as GB18030.
+    // An engine that hands out UTF-8 results is read as UTF-8 in both modes, so that no
+    // character is lost to the traditional-Chinese code page; the code mode still reaches it.
     void SetCodeMode(int mode);
     int CodeMode() const { return codeMode; }
     int CodePage() const { return codePage; }
@@ -45,6 +49,20 @@ public:
     bool RecognizeWhole(CPictureBuffer& picture);
     // The text of the last recognition: every line followed by "\r\n".
     QString AssembleText();
+
+    // What became of one picture of RecognizeWholeBatch.
+    struct WholeOutcome {
+        bool recognised = false;
+        QString text;      // assembled like AssembleText
+        QString errorText; // why it failed, as LastError would say
+        int errorCode = 0;
+    };
+    // Recognises several whole pictures at the same time (see Parallelism), each as
+    // RecognizeWhole would; one outcome per picture, in their order. The pictures may be
+    // turned grey. Leaves the last single recognition's results alone.
+    std::vector<WholeOutcome> RecognizeWholeBatch(const std::vector<CPictureBuffer*>& pictures);
+    // How many pictures the started engine recognises at the same time; 1 when not started.
+    int Parallelism();
     // Why the last call failed and the engine's error code; a failure found before the
     // engine was asked (no picture, bad depth, area outside the picture, file not decoded)
     // is reported here too, with its own text.
@@ -54,7 +72,8 @@ public:
     void SetFailure(const QString& text, int code);
 
 private:
-    bool PrepareImage(CPictureBuffer& picture, const RecognitionArea& area);
+    bool PrepareImage(CPictureBuffer& picture, const RecognitionArea& area, GR_Image*& image);
+    QString AssembleList(const GR_ResultNode* list);
     bool Fail(const QString& text, int code);
     void ReleaseImage();
     void ReleaseResults();
@@ -65,11 +84,13 @@ private:
     GR_ResultNode* resultList = nullptr;
     int codeMode = 1;
     int codePage = 936;
+    bool utf8Results = false; // the started engine took the request for UTF-8 texts
 
     const CConfigFile& config;
     QString programFolder;
     COcrEngine& engine;
     QString uiLanguage;
+    QString reportedLanguage; // the last language the engine did not know, already logged
     QString failureText; // a failure of our own since the last Start or recognition
     int failureCode = 0;
 };

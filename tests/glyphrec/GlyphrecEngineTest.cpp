@@ -190,6 +190,63 @@ TEST(GlyphrecRecognition, CleanRendersInFourLanguages)
     }
 }
 
+TEST(GlyphrecRecognition, KoreanPageIsReadWholeInModeOne)
+{
+    // The automatic layout of mode 1 breaks Korean pages into fragments; the engine notices
+    // and reads the page again as one block.
+    const QString korean = QStringLiteral(
+        "문서 카메라는 책상 위에 놓인 페이지를 내려다보며 사진을 찍습니다. 모든 사진의 글자를 "
+        "인식할 수 있으며, 인식된 글은 사진과 함께 보관되어 나중에 검색하고 저장할 수 "
+        "있습니다. 오늘은 날씨가 좋아서 공원에 산책을 갔습니다.");
+    Engine engine;
+    ASSERT_TRUE(engine.Start("ko", 1));
+    QString text;
+    int code = 0;
+    std::string message;
+    ASSERT_TRUE(engine.Recognize(CTextPageRenderer::Render(korean, QStringLiteral("Noto Sans CJK KR"), 34, 1300),
+                                 text, code, message))
+        << message;
+    EXPECT_GE(WordAccuracy(korean, text, true), 0.9) << text.toStdString();
+}
+
+TEST(GlyphrecRecognition, TurnedPhotographOnADarkDeskIsReadWhole)
+{
+    // A page turned by 3 degrees on a dark desk, as a phone photograph opened from disk.
+    const QImage page = EnglishPage(30, 1100);
+    const int margin = 150;
+    QImage photo(page.width() + 2 * margin, page.height() + 2 * margin, QImage::Format_Grayscale8);
+    photo.fill(QColor(50, 50, 50));
+    {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(photo.width() / 2.0, photo.height() / 2.0);
+        p.rotate(3.0);
+        p.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
+    }
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 1));
+    GR_Image* image = CTextPageRenderer::ToEngineImage(photo);
+    ASSERT_NE(image, nullptr);
+    GR_ResultNode* list = nullptr;
+    ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+    const QString text = Assemble(engine.handle, list);
+    EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95) << text.toStdString();
+    // Line boxes are in the photograph's coordinates, inside the turned page.
+    for (const GR_ResultNode* node = list; node; node = node->next) {
+        if (node->kind != GR_NODE_LINE)
+            continue;
+        EXPECT_GE(node->left, margin - 60) << node->text;
+        EXPECT_GE(node->top, margin - 60) << node->text;
+        EXPECT_LE(node->right, photo.width() - margin + 60) << node->text;
+        EXPECT_LE(node->bottom, photo.height() - margin + 60) << node->text;
+        EXPECT_LE(node->left, node->right);
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->top, margin) << "the first line lies below the desk, not at the crop's top";
+    GR_freeBField(engine.handle, list, 0);
+    GR_freeImage(nullptr, &image);
+}
+
 TEST(GlyphrecRecognition, LineRecognitionOfAnAreaWithUnderlinedText)
 {
     QImage page = EnglishPage(32, 1200);
@@ -310,6 +367,25 @@ TEST(GlyphrecHelperProcess, IdleHelperKilledBetweenRecognitionsIsReplaced)
     int code = 0;
     std::string message;
     EXPECT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+}
+
+TEST(GlyphrecInterface, UnknownUiLanguageReadsTheConfiguredDefault)
+{
+    QTemporaryDir dir;
+    QFile::copy(QString::fromStdString(ConfigPath()), dir.filePath(QStringLiteral("Tracer_pc.cfg")));
+    QFile config(dir.filePath(QStringLiteral("Tracer_pc.cfg")));
+    ASSERT_TRUE(config.open(QIODevice::Append));
+    config.write("ui = ger\n");
+    config.close();
+    Engine engine;
+    ASSERT_TRUE(engine.Start(nullptr, 1, DataPath(), config.fileName().toStdString()));
+    EXPECT_TRUE(GR_extSetUILanguage(engine.handle, "fre"));
+    EXPECT_FALSE(GR_extSetUILanguage(engine.handle, "xx"));
+    int code = 0;
+    const std::string message = LastError(engine.handle, code);
+    EXPECT_EQ(code, GR_ERR_ARGUMENT);
+    EXPECT_NE(message.find("\"xx\""), std::string::npos) << message;
+    EXPECT_NE(message.find("deu+eng"), std::string::npos) << message;
 }
 
 TEST(GlyphrecHelperProcess, HungRecognitionTimesOut)
@@ -449,6 +525,36 @@ TEST(GlyphrecBadInput, MissingOrDamagedLanguageFiles)
     }
 }
 
+TEST(GlyphrecInterface, Utf8ResultsSurviveBothCodeModes)
+{
+    Engine engine;
+    ASSERT_TRUE(engine.Start("cht"));
+    EXPECT_FALSE(GR_extSetTextEncoding(nullptr, GR_TEXT_UTF8));
+    EXPECT_FALSE(GR_extSetTextEncoding(engine.handle, 7));
+    const std::string text = "\u20ac \u00a9 \u00e4 \u0142 \ud55c";
+    // Without the addition the traditional-Chinese code page loses what it cannot hold.
+    {
+        std::string gb = "\xA2\xE3"; // GB18030 euro sign
+        std::vector<char> buffer(gb.begin(), gb.end());
+        buffer.push_back('\0');
+        ASSERT_TRUE(GR_CodeConvert(engine.handle, buffer.data(), 2));
+        EXPECT_STREQ(buffer.data(), "?");
+    }
+    ASSERT_TRUE(GR_extSetTextEncoding(engine.handle, GR_TEXT_UTF8));
+    for (int codeMode : {1, 2}) {
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        ASSERT_TRUE(GR_CodeConvert(engine.handle, buffer.data(), codeMode));
+        EXPECT_EQ(std::string(buffer.data()), text) << codeMode;
+    }
+    // A restart goes back to the code pages the callers of the plain calls expect.
+    ASSERT_TRUE(engine.Start("cht"));
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    ASSERT_TRUE(GR_CodeConvert(engine.handle, buffer.data(), 2));
+    EXPECT_NE(std::string(buffer.data()), text);
+}
+
 TEST(GlyphrecInterface, VersionNamesEngineAndTesseract)
 {
     char version[256];
@@ -481,7 +587,7 @@ TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
         GTEST_SKIP() << "nm not available";
     for (const std::string& name : exported)
         EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
-    EXPECT_EQ(exported.size(), 16u);
+    EXPECT_EQ(exported.size(), 18u);
 }
 
 int main(int argc, char** argv)

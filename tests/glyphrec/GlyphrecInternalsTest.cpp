@@ -104,6 +104,14 @@ TEST(GlyphrecCodePage, TruncationKeepsWholeCharacters)
     EXPECT_EQ(TruncateGb18030(gb, 6).size(), 6u);
     EXPECT_EQ(TruncateGb18030(gb, 9).size(), 6u);
     EXPECT_EQ(TruncateGb18030(gb, 10), gb);
+
+    const std::string utf8 = "ab\u6587\u5b57\U0001F600"; // 1+1+3+3+4 bytes
+    const struct {
+        size_t room;
+        size_t kept;
+    } cases[] = {{0, 0}, {2, 2}, {4, 2}, {5, 5}, {7, 5}, {8, 8}, {11, 8}, {12, 12}, {40, 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TruncateUtf8(utf8, c.room), utf8.substr(0, c.kept)) << c.room;
 }
 
 TEST(GlyphrecConfig, LanguagesPerModeAndUiLanguage)
@@ -122,6 +130,9 @@ TEST(GlyphrecConfig, LanguagesPerModeAndUiLanguage)
     EXPECT_EQ(config.LanguagesFor(1, "ger"), "deu+eng");
     EXPECT_EQ(config.LanguagesFor(1, "GER"), "deu+eng");
     EXPECT_EQ(config.LanguagesFor(1, "xx"), "eng");
+    EXPECT_TRUE(config.KnowsUiLanguage("GER"));
+    EXPECT_FALSE(config.KnowsUiLanguage("xx"));
+    EXPECT_FALSE(config.KnowsUiLanguage(""));
     EXPECT_EQ(config.LanguagesFor(2, "ger"), "eng+fra");
     EXPECT_EQ(config.modePageSegMode[1], 11);
     EXPECT_EQ(config.timeoutSeconds, 5);
@@ -133,7 +144,7 @@ TEST(GlyphrecConfig, InvalidLinesAreRejectedWithTheirNumber)
 {
     const char* bad[] = {
         "novalue\n", "languages.en = ../secret\n", "languages.en = eng++deu\n",
-        "mode1.layout = diagonal\n", "timeout = 0\n", "parallel = 3\n", "colour = blue\n",
+        "mode1.layout = diagonal\n", "timeout = 0\n", "parallel = 0\n", "parallel = 17\n", "colour = blue\n",
         "mode1.languages = /etc/passwd\n",
     };
     for (const char* text : bad) {
@@ -210,7 +221,7 @@ TEST(GlyphrecResultList, NodesCarryConvertedTextAndImageCoordinates)
     const std::vector<RecognizedLine> lines{
         {0, "Größe", 0, 0, 9, 9, 90, 1}, {1, "", 0, 0, 0, 0, 0, 0}, {0, "中文", 5, 5, 20, 15, 80, 1}};
     bool ok = false;
-    GR_ResultNode* list = BuildResultList(lines, 100, 200, ok);
+    GR_ResultNode* list = BuildResultList(lines, 100, 200, false, ok);
     ASSERT_TRUE(ok);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Iconv(list->text, "UTF-8", "GB18030"), "Größe");
@@ -223,8 +234,21 @@ TEST(GlyphrecResultList, NodesCarryConvertedTextAndImageCoordinates)
     EXPECT_EQ(list->next->next->lineIndex, 1);
     EXPECT_EQ(list->next->next->next, nullptr);
     FreeResultList(list);
-    EXPECT_EQ(BuildResultList({}, 0, 0, ok), nullptr);
+    EXPECT_EQ(BuildResultList({}, 0, 0, false, ok), nullptr);
     EXPECT_TRUE(ok);
+}
+
+TEST(GlyphrecResultList, Utf8NodesKeepEveryCharacter)
+{
+    const std::string text = "\u20ac \u00a9 \u2122 \u00e4 \u0142 \u00df \ud55c \u8fd9";
+    const std::vector<RecognizedLine> lines{{0, text, 0, 0, 9, 9, 90, 7}};
+    bool ok = false;
+    GR_ResultNode* list = BuildResultList(lines, 0, 0, true, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(std::string(list->text), text);
+    EXPECT_EQ(JoinedText(list), text + "\n");
+    FreeResultList(list);
 }
 
 TEST(GlyphrecTextCleanup, SpacesBetweenIdeographsOnly)

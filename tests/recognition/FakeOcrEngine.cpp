@@ -60,9 +60,14 @@ int CFakeOcrEngine::Recognize(GR_Image* image, GR_ResultNode** list) {
     regionTop = image->top;
     regionRight = image->right;
     regionBottom = image->bottom;
+    *list = BuildList(lineTexts);
+    return recognitionSucceeds ? 1 : 0;
+}
+
+GR_ResultNode* CFakeOcrEngine::BuildList(const QList<QByteArray>& texts) {
     GR_ResultNode* head = nullptr;
     GR_ResultNode** tail = &head;
-    for (const QByteArray& text : lineTexts) {
+    for (const QByteArray& text : texts) {
         auto* node = new GR_ResultNode{};
         if (!text.isNull()) {
             node->text = new char[std::size_t(text.size()) + 1];
@@ -71,10 +76,9 @@ int CFakeOcrEngine::Recognize(GR_Image* image, GR_ResultNode** list) {
         *tail = node;
         tail = &node->next;
     }
-    *list = head;
     if (head)
         ++liveLists;
-    return recognitionSucceeds ? 1 : 0;
+    return head;
 }
 
 int CFakeOcrEngine::DoLineOCR(GR_Engine*, GR_Image* image, GR_ResultNode** list, char*, int bufferSize) {
@@ -134,5 +138,33 @@ int CFakeOcrEngine::CloseOCR(GR_Engine** handle) {
 int CFakeOcrEngine::SetUILanguage(GR_Engine*, const char* code) {
     calls << QStringLiteral("SetUILanguage");
     uiLanguage = code;
-    return 1;
+    return knowsUiLanguage ? 1 : 0;
 }
+
+int CFakeOcrEngine::SetTextEncoding(GR_Engine*, int encoding) {
+    calls << QStringLiteral("SetTextEncoding:%1").arg(encoding);
+    return takesUtf8 && encoding == GR_TEXT_UTF8 ? 1 : 0;
+}
+
+int CFakeOcrEngine::DoImageOCRBatch(GR_Engine*, GR_Image* const* images, int count, GR_ResultNode** lists,
+                                    int* ok, char* errors, int* codes) {
+    calls << QStringLiteral("DoImageOCRBatch:%1").arg(count);
+    int recognised = 0;
+    for (int i = 0; i < count; ++i) {
+        if (duringRecognition)
+            duringRecognition();
+        QList<QByteArray> texts = lineTexts;
+        const int code = batchImage ? batchImage(*images[i], texts) : 0;
+        lists[i] = code == 0 ? BuildList(texts) : nullptr;
+        ok[i] = code == 0 ? 1 : 0;
+        codes[i] = code;
+        char* error = errors + std::size_t(i) * 512;
+        error[0] = '\0';
+        if (code != 0)
+            std::strncpy(error, errorText.constData(), 511);
+        recognised += ok[i];
+    }
+    return recognised;
+}
+
+int CFakeOcrEngine::GetParallelism(GR_Engine*) { return parallelism; }

@@ -24,6 +24,12 @@ public:
     QByteArray errorText;        // empty: the buffer is left as the caller prepared it
     QList<QByteArray> lineTexts; // one node per entry; a null QByteArray gives a null text
     std::function<void()> duringRecognition; // e.g. throw, to act out a fault
+    bool takesUtf8 = false;      // whether SetTextEncoding(1) is taken
+    bool knowsUiLanguage = true; // whether SetUILanguage succeeds
+    int parallelism = 1;         // what GetParallelism says
+    // For each image of DoImageOCRBatch: its error code (0: recognised) and, when recognised,
+    // its line texts. Unset: every image gets lineTexts.
+    std::function<int(const GR_Image& image, QList<QByteArray>& texts)> batchImage;
 
     // What happened.
     QStringList calls;
@@ -54,7 +60,12 @@ public:
     int FreeImage(GR_Engine* handle, GR_Image** image) override;
     int CloseOCR(GR_Engine** handle) override;
     int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
+    int SetTextEncoding(GR_Engine* handle, int encoding) override;
+    int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count, GR_ResultNode** lists,
+                        int* ok, char* errors, int* codes) override;
+    int GetParallelism(GR_Engine* handle) override;
 
 private:
     int Recognize(GR_Image* image, GR_ResultNode** list);
+    GR_ResultNode* BuildList(const QList<QByteArray>& texts);
 };

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -244,6 +246,19 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     ASSERT_TRUE(RenderedText::Render(longText, QStringLiteral("DejaVu Serif"), 30, 2400).save(big));
     ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1700).save(small));
 
+    // Helpers left idle by earlier tests are ended, so that the batch starts its own: the
+    // engine's helper first, which reads the first picture, then one per further core.
+    const std::vector<pid_t> earlier = WorkerPids();
+    for (pid_t pid : earlier)
+        kill(pid, SIGKILL);
+    auto started = [&earlier] {
+        std::vector<pid_t> fresh;
+        for (pid_t pid : WorkerPids())
+            if (std::find(earlier.begin(), earlier.end(), pid) == earlier.end())
+                fresh.push_back(pid);
+        return fresh;
+    };
+
     RealSession real{QStringLiteral("en")};
     CRecognizedTexts texts;
     CNoPrompts prompts;
@@ -251,16 +266,16 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     CBatchRecognizer batch(real.session, texts, prompts, &app);
     QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
     ASSERT_TRUE(batch.Start({{big, small}, 1, 1, kFailure}));
-    // Kill the helper while it works on the first picture.
+    // Kill the helper while it works on the first picture; the other goes on.
+    const unsigned parallel = std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<pid_t> workers;
-    for (int i = 0; i < 200 && workers.empty(); ++i) {
+    for (int i = 0; i < 200 && workers.size() < parallel; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        workers = WorkerPids();
+        workers = started();
     }
     ASSERT_FALSE(workers.empty()) << "no helper process appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    for (pid_t pid : WorkerPids())
-        kill(pid, SIGKILL);
+    kill(*std::min_element(workers.begin(), workers.end()), SIGKILL);
     ASSERT_TRUE(finished.wait(300000));
     batch.Wait();
     EXPECT_EQ(prompts.faults, 0);

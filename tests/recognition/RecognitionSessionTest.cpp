@@ -3,11 +3,17 @@
 #include "FakeOcrEngine.h"
 
 #include "config/ConfigFile.h"
+#include "glyphrec.h"
 #include "document/picture/PictureBuffer.h"
 #include "recognition/RecognitionSession.h"
 #include "shell/TextCodec.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -53,6 +59,36 @@ TEST(RecognitionSession, StartPrefixesTheProgramFolderAndRestartsAfresh) {
     f.engine.startSucceeds = false;
     EXPECT_FALSE(f.session.Start(1));
     EXPECT_FALSE(f.session.IsStarted());
+}
+
+namespace {
+QStringList& LoggedWarnings() {
+    static QStringList messages;
+    return messages;
+}
+void RecordWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && QByteArray(context.category) == "tessel.recognition")
+        LoggedWarnings() << message;
+}
+} // namespace
+
+TEST(RecognitionSession, InterfaceLanguageUnknownToTheEngineIsLogged) {
+    SessionFixture f;
+    f.engine.errorCode = 1;
+    f.engine.errorText = "no languages for \"xx\"; reading eng";
+    LoggedWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+    f.session.SetUiLanguage(QStringLiteral("ger"));
+    ASSERT_TRUE(f.session.Start(1));
+    EXPECT_TRUE(LoggedWarnings().isEmpty());
+    f.engine.knowsUiLanguage = false;
+    f.session.SetUiLanguage(QStringLiteral("xx"));
+    EXPECT_TRUE(f.session.Start(1)); // the engine reads its default languages
+    EXPECT_TRUE(f.session.Start(2)); // told once, not at every picture
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(LoggedWarnings().size(), 1);
+    EXPECT_TRUE(LoggedWarnings().at(0).contains(QStringLiteral("xx")));
+    EXPECT_TRUE(LoggedWarnings().at(0).contains(QStringLiteral("reading eng")));
 }
 
 TEST(RecognitionSession, MissingKeysGiveThePlainProgramFolder) {
@@ -232,6 +268,64 @@ TEST(RecognitionSession, CodeModeChoosesTheCodePageOfTheText) {
     CPictureBuffer again = NumberedGrey(4, 4);
     ASSERT_TRUE(f.session.RecognizeWhole(again));
     EXPECT_EQ(f.session.AssembleText(), simplified + QStringLiteral("\r\n"));
+}
+
+TEST(RecognitionSession, Utf8ResultsKeepEveryCharacterInBothCodeModes) {
+    SessionFixture f;
+    f.engine.takesUtf8 = true;
+    const QString text = QStringLiteral("€ © ä ł 한");
+    f.engine.lineTexts = {text.toUtf8()};
+    for (int codeMode : {2, 1}) {
+        SCOPED_TRACE(codeMode);
+        f.session.SetCodeMode(codeMode);
+        EXPECT_EQ(f.session.CodePage(), codeMode == 2 ? 950 : 936);
+        CPictureBuffer picture = NumberedGrey(4, 4);
+        ASSERT_TRUE(f.session.Start(1));
+        EXPECT_TRUE(f.engine.calls.contains(QStringLiteral("SetTextEncoding:1")));
+        ASSERT_TRUE(f.session.RecognizeWhole(picture));
+        EXPECT_EQ(f.session.AssembleText(), text + QStringLiteral("\r\n"));
+        EXPECT_TRUE(f.engine.calls.contains(QStringLiteral("CodeConvert:%1").arg(codeMode)));
+    }
+}
+
+TEST(RecognitionSession, BatchGivesEachPictureItsTextOrItsFailure) {
+    SessionFixture f;
+    f.engine.parallelism = 3;
+    f.engine.errorText = "The helper process died.";
+    // The engine image's width names the picture; the five pixels wide one crashes its worker.
+    f.engine.batchImage = [](const GR_Image& image, QList<QByteArray>& texts) -> int {
+        if (image.width == 5)
+            return GR_ERR_WORKER_DIED;
+        texts = {QByteArray("w") + QByteArray::number(image.width)};
+        return 0;
+    };
+    CPictureBuffer first = NumberedGrey(4, 4);
+    CPictureBuffer empty;
+    CPictureBuffer crashing = NumberedGrey(5, 4);
+    CPictureBuffer last = NumberedGrey(6, 4);
+    EXPECT_EQ(f.session.Parallelism(), 1); // not started
+    ASSERT_TRUE(f.session.Start(1));
+    EXPECT_EQ(f.session.Parallelism(), 3);
+    const auto outcomes = f.session.RecognizeWholeBatch({&first, &empty, &crashing, &last});
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0].recognised);
+    EXPECT_EQ(outcomes[0].text, QStringLiteral("w4\r\n"));
+    EXPECT_FALSE(outcomes[1].recognised);
+    EXPECT_EQ(outcomes[1].errorCode, GR_ERR_IMAGE);
+    EXPECT_FALSE(outcomes[1].errorText.isEmpty());
+    EXPECT_FALSE(outcomes[2].recognised);
+    EXPECT_EQ(outcomes[2].errorCode, GR_ERR_WORKER_DIED);
+    EXPECT_EQ(outcomes[2].errorText, QStringLiteral("The helper process died."));
+    EXPECT_TRUE(outcomes[3].recognised);
+    EXPECT_EQ(outcomes[3].text, QStringLiteral("w6\r\n"));
+    EXPECT_TRUE(f.engine.calls.contains(QStringLiteral("DoImageOCRBatch:3"))); // the empty one never went
+    EXPECT_EQ(f.engine.liveImages, 0);
+    EXPECT_EQ(f.engine.liveLists, 0);
+
+    f.engine.duringRecognition = [] { throw std::runtime_error("boom"); };
+    CPictureBuffer again = NumberedGrey(4, 4);
+    EXPECT_THROW(f.session.RecognizeWholeBatch({&again}), std::runtime_error);
+    EXPECT_EQ(f.engine.liveImages, 0);
 }
 
 TEST(RecognitionSession, LastErrorReadsTheEngineOrSaysUnknownError) {

@@ -3,6 +3,7 @@
 #include "FakeOcrEngine.h"
 
 #include "config/ConfigFile.h"
+#include "glyphrec.h"
 #include "document/picture/PictureBuffer.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/PictureFileRecognition.h"
@@ -49,9 +50,9 @@ public:
     }
 };
 
-QString WritePicture(const QTemporaryDir& dir, const QString& name) {
+QString WritePicture(const QTemporaryDir& dir, const QString& name, int width = 32) {
     CPictureBuffer picture;
-    EXPECT_TRUE(picture.Create(32, 16, 8));
+    EXPECT_TRUE(picture.Create(width, 16, 8));
     const QString path = dir.filePath(name);
     EXPECT_TRUE(picture.Save(path, kPictureTypePng));
     return path;
@@ -152,6 +153,75 @@ TEST(BatchRecognizer, StoresEveryPictureReportsProgressAndPostsDone) {
     EXPECT_TRUE(texts.Entries().at(b).startsWith(kFailure));
     EXPECT_EQ(texts.Entries().at(QStringLiteral("/elsewhere.png")), QStringLiteral("kept"));
     EXPECT_TRUE(prompts.faults.isEmpty());
+}
+
+TEST(BatchRecognizer, PicturesGoTogetherAndKeepTheirOrderAndFailures) {
+    BatchFixture f;
+    CRecognizedTexts texts;
+    CRecordingPrompts prompts;
+    CEventRecorder app;
+    CBatchRecognizer batch(f.session, texts, prompts, &app);
+    QSignalSpy progress(&batch, &CBatchRecognizer::Progress);
+    QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+    f.engine.parallelism = 2;
+    f.engine.errorText = "The helper process died.";
+    // The picture's width names it; the 34 pixels wide one crashes its worker.
+    f.engine.batchImage = [](const GR_Image& image, QList<QByteArray>& lines) -> int {
+        if (image.width == 34)
+            return GR_ERR_WORKER_DIED;
+        lines = {QByteArray("w") + QByteArray::number(image.width)};
+        return 0;
+    };
+    f.engine.lineTexts = {QByteArray("alone")}; // what a picture recognised on its own gets
+    const QStringList paths = {
+        WritePicture(f.dir, QStringLiteral("c.png"), 33), WritePicture(f.dir, QStringLiteral("a.png"), 34),
+        f.dir.filePath(QStringLiteral("notes.txt")), WritePicture(f.dir, QStringLiteral("b.png"), 35),
+        WritePicture(f.dir, QStringLiteral("d.png"), 36)};
+    ASSERT_TRUE(batch.Start({paths, 1, 1, kFailure}));
+    ASSERT_TRUE(finished.wait(20000));
+    batch.Wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.recognitionDone, 1);
+    ASSERT_EQ(progress.size(), paths.size());
+    for (int i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress.at(i).at(0).toInt(), i + 1);
+        EXPECT_EQ(progress.at(i).at(1).toInt(), paths.size());
+    }
+    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCRBatch:2")), 1); // c and a
+    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCRBatch:1")), 1); // b; notes.txt failed before
+    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCR")), 1);        // d, the last one alone
+    ASSERT_EQ(texts.Entries().size(), 5u);
+    EXPECT_EQ(texts.Entries().at(paths[0]), QStringLiteral("w33\r\n"));
+    EXPECT_EQ(texts.Entries().at(paths[1]),
+              kFailure + QStringLiteral("\r\nOcr error infomation: The helper process died.\r\nError code: 5"));
+    EXPECT_TRUE(texts.Entries().at(paths[2]).startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: ")));
+    EXPECT_TRUE(texts.Entries().at(paths[2]).contains(QStringLiteral("not a picture file")));
+    EXPECT_EQ(texts.Entries().at(paths[3]), QStringLiteral("w35\r\n"));
+    EXPECT_EQ(texts.Entries().at(paths[4]), QStringLiteral("alone\r\n"));
+    EXPECT_TRUE(prompts.faults.isEmpty());
+    EXPECT_EQ(f.engine.liveImages, 1); // the session keeps the last single recognition's image
+}
+
+TEST(BatchRecognizer, FaultInAGroupStopsTheBatch) {
+    BatchFixture f;
+    CRecognizedTexts texts;
+    CRecordingPrompts prompts;
+    CEventRecorder app;
+    CBatchRecognizer batch(f.session, texts, prompts, &app);
+    f.engine.parallelism = 2;
+    f.engine.duringRecognition = [] { throw std::bad_alloc(); };
+    const QString a = WritePicture(f.dir, QStringLiteral("a.png"));
+    const QString b = WritePicture(f.dir, QStringLiteral("b.png"));
+    const QString c = WritePicture(f.dir, QStringLiteral("c.png"));
+    ASSERT_TRUE(batch.Start({{a, b, c}, 2, 1, kFailure}));
+    batch.Wait();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.faults.size(), 1);
+    EXPECT_EQ(prompts.faults.first(), a + QStringLiteral("\r\nThe breakdown of OCR engine! Click ok button to exit process!"));
+    EXPECT_TRUE(texts.IsEmpty());
+    EXPECT_EQ(app.recognitionDone, 0);
+    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCRBatch:2")), 1);
+    EXPECT_FALSE(batch.IsRunning());
 }
 
 TEST(BatchRecognizer, EmptyChoiceFinishesAtOnce) {

@@ -18,7 +18,9 @@ enum MessageType : uint32_t {
 // Bits of RecognizeRequest::flags.
 enum RequestFlag : uint32_t {
     kFlagDetectOrientation = 1,
-    kFlagRemoveUnderlines = 2
+    kFlagRemoveUnderlines = 2,
+    kFlagStraightenPage = 4, // find a turned page on a dark desk and straighten it first
+    kFlagRetryAsBlock = 8    // read an automatic layout's poor result again as one block
 };
 
 struct RecognizeRequest {

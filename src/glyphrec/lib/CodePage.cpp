@@ -128,4 +128,15 @@ std::string TruncateGb18030(const std::string& text, size_t maxBytes)
     return text.substr(0, pos);
 }
 
+std::string TruncateUtf8(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t end = maxBytes;
+    // Step back over continuation bytes to the start of the character that does not fit.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 } // namespace glyphrec

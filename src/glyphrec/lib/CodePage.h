@@ -15,4 +15,7 @@ bool ConvertInPlace(char* text, int codeMode);
 // The longest prefix of a GB18030 text that fits maxBytes without splitting a character.
 std::string TruncateGb18030(const std::string& text, size_t maxBytes);
 
+// The longest prefix of a UTF-8 text that fits maxBytes without splitting a character.
+std::string TruncateUtf8(const std::string& text, size_t maxBytes);
+
 } // namespace glyphrec

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace glyphrec {
 
@@ -92,6 +93,7 @@ CFrameChannel::Clock::time_point CEngine::Deadline() const
 bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int modeArg)
 {
     started = false;
+    utf8Text = false;
     if (!dataPathArg || !configPathArg)
         return Fail(GR_ERR_ARGUMENT, "No data folder or configuration file was given.");
     if (modeArg != 1 && modeArg != 2)
@@ -107,7 +109,7 @@ bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int mode
         dataPath.pop_back();
     if (!CheckDataFolder(dataPath, error))
         return Fail(GR_ERR_DATA, error);
-    uiLanguage = config.uiLanguage.empty() ? UiLanguageFromEnvironment() : config.uiLanguage;
+    uiLanguage = DefaultUiLanguage();
     int code = GR_OK;
     if (!EnsureWorker(worker, code, error))
         return Fail(code, error);
@@ -123,7 +125,29 @@ bool CEngine::SetUILanguage(const char* code)
         !std::all_of(code, code + std::strlen(code),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
         return Fail(GR_ERR_ARGUMENT, "Invalid user-interface language code.");
+    if (!config.KnowsUiLanguage(code)) {
+        // A language module newer than the configuration: read what the configuration says
+        // to assume, and let the caller tell someone why the documents may read badly.
+        uiLanguage = DefaultUiLanguage();
+        return Fail(GR_ERR_ARGUMENT, std::string("The engine configuration names no languages for the "
+                                                 "user-interface language \"") +
+                                         code + "\"; reading the default languages " +
+                                         config.LanguagesFor(mode, uiLanguage) + " instead.");
+    }
     uiLanguage = code;
+    return true;
+}
+
+std::string CEngine::DefaultUiLanguage() const
+{
+    return config.uiLanguage.empty() ? UiLanguageFromEnvironment() : config.uiLanguage;
+}
+
+bool CEngine::SetTextEncoding(int encoding)
+{
+    if (encoding != GR_TEXT_CODEPAGE && encoding != GR_TEXT_UTF8)
+        return Fail(GR_ERR_ARGUMENT, "Unknown text encoding " + std::to_string(encoding) + ".");
+    utf8Text = encoding == GR_TEXT_UTF8;
     return true;
 }
 
@@ -233,7 +257,7 @@ bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
         return Fail(code, message);
     }
     bool ok = false;
-    *list = BuildResultList(lines, prepared.offsetX, prepared.offsetY, ok);
+    *list = BuildResultList(lines, prepared.offsetX, prepared.offsetY, utf8Text, ok);
     if (!ok)
         return Fail(GR_ERR_CODEPAGE, "The recognised text could not be converted.");
     lastCode = GR_OK;
@@ -253,7 +277,9 @@ bool CEngine::RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* 
     if (!Recognize(image, pageSegMode, flags, list))
         return false;
     if (buffer && bufferSize > 0) {
-        const std::string text = TruncateGb18030(JoinedText(*list), size_t(bufferSize - 1));
+        const std::string joined = JoinedText(*list);
+        const size_t room = size_t(bufferSize - 1);
+        const std::string text = utf8Text ? TruncateUtf8(joined, room) : TruncateGb18030(joined, room);
         CopyText(text, buffer, bufferSize);
     }
     return true;
@@ -261,12 +287,36 @@ bool CEngine::RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* 
 
 bool CEngine::RecognizeImage(const GR_Image* image, GR_ResultNode** list)
 {
-    const uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
+    const uint32_t flags = WholePictureFlags();
     return Recognize(image, config.modePageSegMode[mode - 1], flags, list);
 }
 
+uint32_t CEngine::WholePictureFlags() const
+{
+    uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
+    if (config.modePageSegMode[mode - 1] == 3) {
+        // Whole pictures may be photographs opened from disk; areas are chosen by the user.
+        // The automatic layout loses lines of a turned page on a dark desk, so it gets the
+        // page found and straightened; a block layout reads such pages well as they are and
+        // measurably worse straightened, so it does not.
+        flags |= kFlagStraightenPage;
+        // The automatic layout splits some scripts (Korean above all) into fragments; one
+        // block then reads them whole.
+        flags |= kFlagRetryAsBlock;
+    }
+    return flags;
+}
+
+int CEngine::Parallelism() const
+{
+    if (!started)
+        return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(1, std::min(config.parallel, cores > 0 ? cores : 1));
+}
+
 int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
-                            char* errors)
+                            char* errors, int* codes)
 {
     if (!images || !lists || !ok || count < 0) {
         Fail(GR_ERR_ARGUMENT, "Invalid batch.");
@@ -275,12 +325,16 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
     for (int i = 0; i < count; ++i) {
         lists[i] = nullptr;
         ok[i] = 0;
+        if (codes)
+            codes[i] = GR_OK;
         if (errors)
             errors[size_t(i) * kBatchErrorSize] = '\0';
     }
     int recognised = 0;
     auto fail = [&](int index, int code, const std::string& message) {
         Fail(code, message);
+        if (codes)
+            codes[index] = code;
         if (errors)
             CopyText(message, errors + size_t(index) * kBatchErrorSize, kBatchErrorSize);
     };
@@ -290,19 +344,21 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
         return 0;
     }
 
-    // Each slot is one helper process with at most one picture in flight.
+    // Each slot is one helper process with at most one picture in flight; the first is the
+    // engine's own, the others are borrowed from the pool for this batch.
     struct Slot {
         std::unique_ptr<CWorkerProcess>* worker;
         int index = -1;
         int offsetX = 0, offsetY = 0;
         CFrameChannel::Clock::time_point deadline{};
     };
-    std::unique_ptr<CWorkerProcess> second;
+    const int slotCount = std::max(1, std::min(Parallelism(), count));
+    std::vector<std::unique_ptr<CWorkerProcess>> borrowed(size_t(slotCount - 1));
     std::vector<Slot> slots{Slot{&worker, -1, 0, 0, {}}};
-    if (config.parallel > 1 && count > 1)
-        slots.push_back(Slot{&second, -1, 0, 0, {}});
+    for (auto& extra : borrowed)
+        slots.push_back(Slot{&extra, -1, 0, 0, {}});
 
-    const uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
+    const uint32_t flags = WholePictureFlags();
     int next = 0, done = 0;
     while (done < count) {
         for (Slot& slot : slots) {
@@ -366,7 +422,7 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
                 continue;
             }
             bool built = false;
-            lists[index] = BuildResultList(lines, slot.offsetX, slot.offsetY, built);
+            lists[index] = BuildResultList(lines, slot.offsetX, slot.offsetY, utf8Text, built);
             if (!built) {
                 fail(index, GR_ERR_CODEPAGE, "The recognised text could not be converted.");
                 continue;
@@ -375,7 +431,8 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
             ++recognised;
         }
     }
-    CWorkerPool::Instance().Release(std::move(second));
+    for (auto& extra : borrowed)
+        CWorkerPool::Instance().Release(std::move(extra));
     if (recognised == count) {
         lastCode = GR_OK;
         lastMessage.clear();

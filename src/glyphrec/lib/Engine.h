@@ -21,6 +21,8 @@ public:
     // Always leaves the engine in a state whose last error explains a failure.
     bool Start(const char* dataPath, const char* configPath, int mode);
     bool SetUILanguage(const char* code);
+    bool SetTextEncoding(int encoding);
+    bool Utf8Text() const { return utf8Text; }
 
     void SetMultiLine(bool enable) { multiLine = enable; }
     void SetRotate(bool enable) { rotate = enable; }
@@ -30,7 +32,9 @@ public:
     bool RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* buffer, int bufferSize);
     bool RecognizeImage(const GR_Image* image, GR_ResultNode** list);
     int RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
-                       char* errors);
+                       char* errors, int* codes);
+    // Pictures of a batch recognised at the same time.
+    int Parallelism() const;
 
     int LastError(char* buffer, int bufferSize) const;
 
@@ -41,6 +45,9 @@ private:
     bool EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std::string& message);
     bool Recognize(const GR_Image* image, int pageSegMode, uint32_t flags, GR_ResultNode** list);
     bool Fail(int code, std::string message);
+    uint32_t WholePictureFlags() const;
+    // The configured user-interface language to assume, else the desktop's.
+    std::string DefaultUiLanguage() const;
     CFrameChannel::Clock::time_point Deadline() const;
 
     bool started = false;
@@ -52,6 +59,7 @@ private:
     bool rotate = false;
     bool removeUnderline = false;
     int imageType = 0;
+    bool utf8Text = false;
     std::unique_ptr<CWorkerProcess> worker;
     int lastCode = GR_OK;
     std::string lastMessage;

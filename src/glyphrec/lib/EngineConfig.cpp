@@ -65,15 +65,27 @@ bool ParseLayout(const std::string& value, int& mode)
 
 } // namespace
 
+namespace {
+std::string Lower(const std::string& text)
+{
+    std::string lower;
+    for (char c : text)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return lower;
+}
+} // namespace
+
+bool EngineConfig::KnowsUiLanguage(const std::string& uiCode) const
+{
+    return languagesByUi.count(Lower(uiCode)) != 0;
+}
+
 std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
 {
     const std::string& chosen = modeLanguages[mode == 2 ? 1 : 0];
     if (chosen != "ui")
         return chosen;
-    std::string lower;
-    for (char c : uiCode)
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    const auto it = languagesByUi.find(lower);
+    const auto it = languagesByUi.find(Lower(uiCode));
     if (it != languagesByUi.end())
         return it->second;
     const auto fallback = languagesByUi.find("en");
@@ -121,8 +133,8 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
             if (!ParseInt(value, 1, 86400, config.timeoutSeconds))
                 return fail("timeout must be 1 to 86400 seconds");
         } else if (key == "parallel") {
-            if (!ParseInt(value, 1, 2, config.parallel))
-                return fail("parallel must be 1 or 2");
+            if (!ParseInt(value, 1, kMaxParallel, config.parallel))
+                return fail("parallel must be 1 to " + std::to_string(kMaxParallel));
         } else if (key.rfind("tesseract.", 0) == 0 && key.size() > 10) {
             config.variables.emplace_back(key.substr(10), value);
         } else {

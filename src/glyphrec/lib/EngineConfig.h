@@ -7,6 +7,9 @@
 
 namespace glyphrec {
 
+// The most pictures one batch recognises at the same time, one helper process each.
+constexpr int kMaxParallel = 16;
+
 // The engine's configuration file (Tracer_pc.cfg): "key = value" lines, '#' comments.
 struct EngineConfig {
     std::map<std::string, std::string> languagesByUi; // UI language code -> "deu+eng"
@@ -20,6 +23,8 @@ struct EngineConfig {
 
     // Languages to read in mode 1 or 2 for a user-interface language code.
     std::string LanguagesFor(int mode, const std::string& uiCode) const;
+    // Whether the file names the languages of this user-interface language code.
+    bool KnowsUiLanguage(const std::string& uiCode) const;
 };
 
 // Parses the file's text; on failure returns false with a message naming the line.

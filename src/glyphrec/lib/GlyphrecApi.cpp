@@ -141,7 +141,12 @@ int GR_DoImageOCR(GR_HANDLE handle, GR_Image* image, GR_ResultNode** list)
 
 int GR_CodeConvert(GR_HANDLE handle, char* text, int codeMode)
 {
-    return Guarded(handle, [&] { return glyphrec::ConvertInPlace(text, codeMode) ? 1 : 0; });
+    return Guarded(handle, [&] {
+        // UTF-8 results hold every character of both code modes already.
+        if (handle && handle->engine.Utf8Text())
+            return text && (codeMode == 1 || codeMode == 2) ? 1 : 0;
+        return glyphrec::ConvertInPlace(text, codeMode) ? 1 : 0;
+    });
 }
 
 int GR_GetLastErr(GR_HANDLE handle, char* buffer, int bufferSize)
@@ -197,14 +202,28 @@ int GR_extSetUILanguage(GR_HANDLE handle, const char* languageCode)
     return handle->engine.SetUILanguage(languageCode) ? 1 : 0;
 }
 
+int GR_extSetTextEncoding(GR_HANDLE handle, int encoding)
+{
+    if (!handle)
+        return 0;
+    return handle->engine.SetTextEncoding(encoding) ? 1 : 0;
+}
+
 int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int count,
-                          GR_ResultNode** lists, int* ok, char* errors)
+                          GR_ResultNode** lists, int* ok, char* errors, int* codes)
 {
     if (!handle)
         return 0;
     return Guarded(handle, [&] {
-        return handle->engine.RecognizeBatch(images, count, lists, ok, errors);
+        return handle->engine.RecognizeBatch(images, count, lists, ok, errors, codes);
     });
+}
+
+int GR_extGetParallelism(GR_HANDLE handle)
+{
+    if (!handle)
+        return 1;
+    return handle->engine.Parallelism();
 }
 
 } // extern "C"

@@ -18,7 +18,7 @@ void FreeResultList(GR_ResultNode* list)
 }
 
 GR_ResultNode* BuildResultList(const std::vector<RecognizedLine>& lines, int offsetX, int offsetY,
-                               bool& ok)
+                               bool utf8, bool& ok)
 {
     ok = true;
     GR_ResultNode* head = nullptr;
@@ -26,8 +26,10 @@ GR_ResultNode* BuildResultList(const std::vector<RecognizedLine>& lines, int off
     int32_t lineIndex = 0;
     for (const RecognizedLine& line : lines) {
         std::string text;
+        if (utf8)
+            text = line.text;
         auto* node = static_cast<GR_ResultNode*>(std::calloc(1, sizeof(GR_ResultNode)));
-        if (!node || !Utf8ToGb18030(line.text, text) ||
+        if (!node || (!utf8 && !Utf8ToGb18030(line.text, text)) ||
             !(node->text = static_cast<char*>(std::malloc(text.size() + 1)))) {
             std::free(node);
             FreeResultList(head);

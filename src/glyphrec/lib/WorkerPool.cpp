@@ -1,8 +1,12 @@
 #include "WorkerPool.h"
 
+#include "EngineConfig.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <thread>
 
 namespace glyphrec {
 
@@ -28,6 +32,12 @@ std::string CWorkerPool::WorkerPath()
     return folder + "glyphrec-worker";
 }
 
+size_t CWorkerPool::MaxIdle()
+{
+    const size_t cores = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(cores, 2, kMaxParallel);
+}
+
 std::unique_ptr<CWorkerProcess> CWorkerPool::Acquire(std::string& error)
 {
     std::unique_ptr<CWorkerProcess> dead;
@@ -50,7 +60,7 @@ void CWorkerPool::Release(std::unique_ptr<CWorkerProcess> worker)
     if (!worker || worker->Broken())
         return;
     std::lock_guard lock(mutex);
-    if (idle.size() < kMaxIdle)
+    if (idle.size() < MaxIdle())
         idle.push_back(std::move(worker));
     // otherwise it is stopped as it goes out of scope
 }

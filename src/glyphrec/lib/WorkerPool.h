@@ -26,7 +26,9 @@ public:
 private:
     CWorkerPool() = default;
 
-    static constexpr size_t kMaxIdle = 2;
+    // Enough idle workers for a parallel batch on every core, so that the next batch finds
+    // its language models loaded.
+    static size_t MaxIdle();
     std::mutex mutex;
     std::vector<std::unique_ptr<CWorkerProcess>> idle;
 };

@@ -1,6 +1,7 @@
 #include "TessRecognizer.h"
 
 #include "../glyphrec.h"
+#include "PageStraightening.h"
 #include "TextCleanup.h"
 #include "UnderlineRemoval.h"
 
@@ -37,6 +38,44 @@ Pix* MakeGreyPix(const RecognizeRequest& request)
     pixSetResolution(pix, static_cast<l_int32>(request.resolution),
                      static_cast<l_int32>(request.resolution));
     return pix;
+}
+
+size_t CountCharacters(const std::string& text)
+{
+    size_t characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80 && c != ' ')
+            ++characters;
+    return characters;
+}
+
+// An automatic layout that may have gone wrong: a mean confidence well below that of a page
+// read cleanly, or a good share of lines that are mere fragments of one or two characters.
+bool ReadsPoorly(const std::vector<RecognizedLine>& lines, int confidence)
+{
+    constexpr int kPoorConfidence = 80;
+    int textLines = 0, fragments = 0;
+    for (const RecognizedLine& line : lines) {
+        if (line.kind != 0)
+            continue;
+        ++textLines;
+        if (CountCharacters(line.text) <= 2)
+            ++fragments;
+    }
+    if (textLines == 0)
+        return false;
+    return confidence < kPoorConfidence || fragments * 4 > textLines;
+}
+
+// How much text a reading found, and how surely: characters weighted by the square of their
+// line's confidence, so that more text read well wins over little text or much guessing.
+double ReadingScore(const std::vector<RecognizedLine>& lines)
+{
+    double score = 0.0;
+    for (const RecognizedLine& line : lines)
+        if (line.kind == 0)
+            score += double(CountCharacters(line.text)) * (line.confidence / 100.0) * (line.confidence / 100.0);
+    return score;
 }
 
 uint32_t CountWords(const std::string& text)
@@ -105,20 +144,52 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
     }
     if (request.flags & kFlagRemoveUnderlines)
         RemoveUnderlines(pix);
+    PageGeometry geometry;
+    bool straightened = false;
+    if (request.flags & kFlagStraightenPage) {
+        if (Pix* page = StraightenPage(pix, geometry)) {
+            pixDestroy(&pix);
+            pix = page;
+            straightened = true;
+        }
+    }
 
     tesseract::PageSegMode mode = static_cast<tesseract::PageSegMode>(request.pageSegMode);
     if (request.flags & kFlagDetectOrientation)
         mode = tesseract::PSM_AUTO_OSD;
-    api->SetPageSegMode(mode);
-    api->SetImage(pix);
-    api->SetSourceResolution(static_cast<int>(request.resolution));
-    const int rc = api->Recognize(nullptr);
-    pixDestroy(&pix);
-    if (rc != 0) {
-        api->Clear();
+    const Placement placement{straightened, geometry, static_cast<int>(request.width),
+                              static_cast<int>(request.height)};
+    int confidence = 0;
+    if (!RecognizeAs(pix, mode, request.resolution, placement, lines, confidence)) {
+        pixDestroy(&pix);
         error = {GR_ERR_RECOGNITION, "The recognition of the picture failed."};
         return false;
     }
+    if ((request.flags & kFlagRetryAsBlock) && mode == tesseract::PSM_AUTO && ReadsPoorly(lines, confidence)) {
+        std::vector<RecognizedLine> block;
+        int blockConfidence = 0;
+        if (RecognizeAs(pix, tesseract::PSM_SINGLE_BLOCK, request.resolution, placement, block,
+                        blockConfidence) &&
+            ReadingScore(block) > ReadingScore(lines))
+            lines = std::move(block);
+    }
+    pixDestroy(&pix);
+    return true;
+}
+
+bool CTessRecognizer::RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution,
+                                  const Placement& placement, std::vector<RecognizedLine>& lines,
+                                  int& confidence)
+{
+    lines.clear();
+    api->SetPageSegMode(static_cast<tesseract::PageSegMode>(pageSegMode));
+    api->SetImage(pix);
+    api->SetSourceResolution(static_cast<int>(resolution));
+    if (api->Recognize(nullptr) != 0) {
+        api->Clear();
+        return false;
+    }
+    confidence = api->MeanTextConf();
 
     std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
     const auto level = tesseract::RIL_TEXTLINE;
@@ -141,6 +212,9 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
             line.top = top;
             line.right = right - 1;
             line.bottom = bottom - 1;
+            if (placement.straightened)
+                MapBoxToOriginal(placement.geometry, placement.width, placement.height, line.left,
+                                 line.top, line.right, line.bottom);
             line.confidence = it->Confidence(level);
             line.wordCount = CountWords(line.text);
             lines.push_back(std::move(line));

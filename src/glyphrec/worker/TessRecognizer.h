@@ -1,11 +1,13 @@
 #pragma once
 
 #include "../common/WorkerProtocol.h"
+#include "PageStraightening.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+struct Pix;
 namespace tesseract {
 class TessBaseAPI;
 }
@@ -25,7 +27,17 @@ public:
                    ErrorReply& error);
 
 private:
+    // Where the recognised picture lies in the caller's.
+    struct Placement {
+        bool straightened;
+        PageGeometry geometry;
+        int width;
+        int height;
+    };
     bool EnsureLoaded(const RecognizeRequest& request, ErrorReply& error);
+    // One recognition of the picture with a page layout; the lines and the mean confidence.
+    bool RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution, const Placement& placement,
+                     std::vector<RecognizedLine>& lines, int& confidence);
 
     std::unique_ptr<tesseract::TessBaseAPI> api;
     std::string loadedKey;

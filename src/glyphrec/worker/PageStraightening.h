@@ -1,0 +1,31 @@
+#pragma once
+
+struct Pix;
+
+namespace glyphrec {
+
+// How the picture handed to the recogniser relates to the caller's: a crop at (left, top),
+// turned about its centre by angle radians (clockwise positive, as Leptonica turns).
+struct PageGeometry {
+    int left = 0;
+    int top = 0;
+    int width = 0;  // of the crop, which turning keeps
+    int height = 0;
+    float angle = 0.0f;
+    bool darkSurroundings = false;
+};
+
+// Photographs opened from disk often show the page turned by a few degrees and lying on a
+// dark desk; the layout analysis then splits or loses lines. Finds the page (a large bright
+// area with dark surroundings) and the skew of its text. Returns a straightened copy of the
+// 8-bit grey picture, cropped to the page with white around it, when either was found;
+// null when the picture is best read as it is (upright scans, clean pages, nothing found).
+Pix* StraightenPage(Pix* grey, PageGeometry& geometry);
+
+// Moves a box (inclusive pixel bounds) found in the straightened picture back into the
+// caller's picture, as the bounding box of its turned corners clamped to imageWidth x
+// imageHeight.
+void MapBoxToOriginal(const PageGeometry& geometry, int imageWidth, int imageHeight, int& left,
+                      int& top, int& right, int& bottom);
+
+} // namespace glyphrec
