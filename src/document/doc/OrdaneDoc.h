@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/CaptureSettings.h"
 #include "document/doc/DocumentServices.h"
 #include "document/doc/PictureEntry.h"
 #include "document/doc/ZoomRules.h"
@@ -178,6 +179,8 @@ public:
     int undoCount = 0;
     float zoom = 1.0f;
     QRect presetRegion;
+    QPoint presetOrigin;         // the picture view's scroll position when the region was drawn
+    PageSize rememberedPageSize; // page of the last photograph cut to a paper size in this run
     CRecognizedTexts recognizedTexts;
     std::atomic<bool> ocrWorkerBusy{false};
     std::vector<PictureEntry> allPictures;
