@@ -152,6 +152,9 @@ public:
     void OnFirstPicture();
     void OnLastPicture();
     void OnSwitchViewMode();
+    void OnTakePhoto();
+    void OnStartTimedCapture();
+    void OnStopTimedCapture();
     void OnFileSave();
     void OnFileSaveAs();
     void OnSaveAsJpg();
@@ -194,6 +197,7 @@ private:
     void RegisterCommands();
     void RegisterToolCommands();
     void RegisterFileCommands();
+    void RegisterCaptureCommands();
     void SetUpRecognition();
     CRecognitionPrompts& Prompts();
     bool PictureCommandEnabled() const;

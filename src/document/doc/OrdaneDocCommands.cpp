@@ -57,6 +57,7 @@ void COrdaneDoc::RegisterCommands() {
 
     RegisterToolCommands();
     RegisterFileCommands();
+    RegisterCaptureCommands();
     SetUpRecognition();
 }
 
