@@ -8,6 +8,7 @@
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MessageBoxPresenter.h"
 #include "shell/MessageBoxTypes.h"
+#include "shell/LiveViewPane.h"
 #include "shell/RecognizeViewPane.h"
 #include "views/PictureDisplay.h"
 
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -56,6 +58,7 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
 }
 
 CMainFrame::~CMainFrame() {
+    CloseLiveView();
     // The document outlives the frame: it must not reach the views once they are gone.
     if (document) {
         document->AttachImageView(nullptr);
@@ -102,8 +105,10 @@ void CMainFrame::TakeScreenSize() {
 
 void CMainFrame::CreatePanes() {
     rightSplitter = new QSplitter(Qt::Vertical, this);
-    pictureDisplay = new CPictureDisplay(document, rightSplitter);
-    rightSplitter->addWidget(pictureDisplay);
+    centrePane = new QStackedWidget(rightSplitter);
+    pictureDisplay = new CPictureDisplay(document, centrePane);
+    centrePane->addWidget(pictureDisplay);
+    rightSplitter->addWidget(centrePane);
     recognitionPane = new CRecognizeView(rightSplitter);
     rightSplitter->addWidget(recognitionPane);
     rightSplitter->setChildrenCollapsible(true);
@@ -121,9 +126,33 @@ void CMainFrame::CreatePanes() {
 
 int CMainFrame::ClientHeight() const { return std::max(centralWidget()->height(), height()); }
 
-// The live view runs the camera through the capture layer, which this program does not have
-// yet; so the camera never starts and the frame stays in picture mode.
-bool CMainFrame::StartLiveView() { return false; }
+const CCommandTarget* CMainFrame::ActiveViewTarget() const {
+    return liveView && centreMode == kLiveMode ? liveView->CommandTarget() : nullptr;
+}
+
+bool CMainFrame::StartLiveView() {
+    if (!liveViewFactory)
+        return false;
+    liveView = liveViewFactory(centrePane);
+    if (!liveView)
+        return false;
+    QWidget* widget = liveView->Widget();
+    centrePane->addWidget(widget);
+    centrePane->setCurrentWidget(widget);
+    widget->setFocus();
+    return liveView->StartLive();
+}
+
+void CMainFrame::CloseLiveView() {
+    if (!liveView)
+        return;
+    // Destroying the view stops timed capture and closes the camera.
+    QWidget* widget = liveView->Widget();
+    liveView = nullptr;
+    centrePane->setCurrentWidget(pictureDisplay);
+    centrePane->removeWidget(widget);
+    delete widget;
+}
 
 void CMainFrame::SwitchCentreMode() {
     if (modeSwitchBusy)
@@ -141,6 +170,7 @@ void CMainFrame::SwitchCentreMode() {
         rightSplitter->setSizes({std::max(kMinimumPaneSize, 2 * ClientHeight()), 0});
     } else {
         centreMode = kPictureMode;
+        CloseLiveView();
     }
     modeSwitchBusy = false;
 }

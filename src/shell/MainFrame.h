@@ -6,9 +6,11 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CCommandBinder;
+class ILiveViewPane;
 class CMessageBoxHost;
 class COrdaneDoc;
 class CPictureDisplay;
@@ -17,6 +19,7 @@ class CRecognizeViewPane;
 class CResourceModule;
 class QLabel;
 class QSplitter;
+class QStackedWidget;
 class QToolBar;
 
 // The program's top-level window: menu 128 and toolbar 128 of the language module, the five
@@ -27,6 +30,8 @@ class CMainFrame : public QMainWindow, public IMainFrame {
 public:
     static constexpr int kStatusPaneCount = IMainFrame::kStatusPaneCount;
     static constexpr int kStringCameraDidNotStart = 61448;
+    // Makes the camera view for live mode, a child of `parent`; the frame deletes it.
+    using LiveViewFactory = std::function<ILiveViewPane*(QWidget* parent)>;
 
     // `messageBoxes` may be null: the camera message is then not shown.
     CMainFrame(const CResourceModule& module, CCommandBinder& binder, CMessageBoxHost* messageBoxes = nullptr,
@@ -39,7 +44,10 @@ public:
 
     const CCommandTarget& CommandTarget() const { return frameTarget; }
     // The command target of the active view; null while no view has commands of its own.
-    const CCommandTarget* ActiveViewTarget() const { return nullptr; }
+    const CCommandTarget* ActiveViewTarget() const;
+    // Without a factory the camera never starts and the frame stays in picture mode.
+    void SetLiveViewFactory(LiveViewFactory factory) { liveViewFactory = std::move(factory); }
+    ILiveViewPane* LiveViewPane() const { return liveView; }
 
     QToolBar* ToolBar() const { return toolBar; }
     CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
@@ -71,6 +79,7 @@ private:
     void CreatePanes();
     void TakeScreenSize();
     bool StartLiveView();
+    void CloseLiveView();
     int ClientHeight() const;
 
     const CResourceModule& module;
@@ -80,6 +89,9 @@ private:
     CCommandTarget frameTarget;
     QToolBar* toolBar = nullptr;
     QSplitter* rightSplitter = nullptr;
+    QStackedWidget* centrePane = nullptr; // the picture view, or the camera view over it
+    LiveViewFactory liveViewFactory;
+    ILiveViewPane* liveView = nullptr;
     CPictureDisplay* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;
     std::unique_ptr<CRecognizeViewPane> recognitionLink;

@@ -76,6 +76,8 @@ QString COrdaneApp::ProgramFolder() {
     return programFolder;
 }
 
+QString COrdaneApp::ProfilePath() const { return profile ? profile->fileName() : QString(); }
+
 QString COrdaneApp::ConfigPath() {
     QString userData = environment.userDataFolder;
     if (userData.isEmpty())
@@ -161,6 +163,7 @@ bool COrdaneApp::InitInstance() {
 bool COrdaneApp::CreateMainFrame() {
     binder = std::make_unique<CCommandBinder>(router);
     auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
+    frame->SetLiveViewFactory(environment.liveViewFactory);
     if (!frame->Create(ownDocument.get()))
         return false;
     AttachDocumentWidgets(*frame);
