@@ -1,5 +1,6 @@
 #include "capture/VideoView.h"
 
+#include "capture/LivePrintLayout.h"
 #include "capture/LiveZoom.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -62,6 +65,27 @@ void CVideoView::RegisterCommands() {
         ui.Enable(fitMode);
         ui.SetCheck(!fitMode);
     });
+    commands.OnCommand(kCommandPrint, [this] { PrintLiveFrame(); });
+}
+
+void CVideoView::PrintLiveFrame() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const int mode = context.printScaleMode ? context.printScaleMode() : 94;
+    capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        const QRect target = LivePrintRect(frame.Width(), frame.Height(), printer.width(), printer.height(),
+                                           printer.logicalDpiX(), printer.logicalDpiY(), mode);
+        const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
+        painter.translate(target.left(), target.top() + target.height());
+        painter.scale(1.0, -1.0); // the frame's rows run bottom-up
+        painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
+    });
+    painter.end();
 }
 
 void CVideoView::UpdatePageMarker() {

@@ -25,6 +25,7 @@ struct VideoViewContext {
     COrdaneDoc* document = nullptr;
     std::function<int()> cameraModel;
     std::function<bool()> presetRegionDefined;
+    std::function<int()> printScaleMode; // 94 fit (also when missing), 96 screen scale
 };
 
 // The camera's live picture in the upper right pane: repaints the latest frame (with its page
@@ -40,6 +41,7 @@ class CVideoView : public QAbstractScrollArea,
 public:
     static constexpr int kCommandFit = 32861;
     static constexpr int kCommandActualSize = 32862;
+    static constexpr int kCommandPrint = 32805;
     static constexpr int kRefreshMilliseconds = 100;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
@@ -88,6 +90,9 @@ private:
     void ApplyZoom(float newZoom, QPoint about);
     void SetScrollRange(int width, int height);
     void UpdatePageMarker();
+    // Prints the live frame as it is, marker included. No photograph is taken for it: printing
+    // uses no number and asks nothing about existing files.
+    void PrintLiveFrame();
 
     VideoViewContext context;
     CCaptureGraph capture;

@@ -21,7 +21,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -105,10 +104,8 @@ void CMainFrame::TakeScreenSize() {
 
 void CMainFrame::CreatePanes() {
     rightSplitter = new QSplitter(Qt::Vertical, this);
-    centrePane = new QStackedWidget(rightSplitter);
-    pictureDisplay = new CPictureDisplay(document, centrePane);
-    centrePane->addWidget(pictureDisplay);
-    rightSplitter->addWidget(centrePane);
+    pictureDisplay = new CPictureDisplay(document, rightSplitter);
+    rightSplitter->addWidget(pictureDisplay);
     recognitionPane = new CRecognizeView(rightSplitter);
     rightSplitter->addWidget(recognitionPane);
     rightSplitter->setChildrenCollapsible(true);
@@ -133,12 +130,15 @@ const CCommandTarget* CMainFrame::ActiveViewTarget() const {
 bool CMainFrame::StartLiveView() {
     if (!liveViewFactory)
         return false;
-    liveView = liveViewFactory(centrePane);
+    liveView = liveViewFactory(this); // reparented into the splitter below
     if (!liveView)
         return false;
     QWidget* widget = liveView->Widget();
-    centrePane->addWidget(widget);
-    centrePane->setCurrentWidget(widget);
+    // The picture view waits, hidden and still owned by the frame, until picture mode returns.
+    rightSplitter->replaceWidget(0, widget);
+    pictureDisplay->hide();
+    pictureDisplay->setParent(this);
+    widget->show();
     widget->setFocus();
     return liveView->StartLive();
 }
@@ -149,8 +149,8 @@ void CMainFrame::CloseLiveView() {
     // Destroying the view stops timed capture and closes the camera.
     QWidget* widget = liveView->Widget();
     liveView = nullptr;
-    centrePane->setCurrentWidget(pictureDisplay);
-    centrePane->removeWidget(widget);
+    rightSplitter->replaceWidget(0, pictureDisplay);
+    pictureDisplay->show();
     delete widget;
 }
 

@@ -19,7 +19,6 @@ class CRecognizeViewPane;
 class CResourceModule;
 class QLabel;
 class QSplitter;
-class QStackedWidget;
 class QToolBar;
 
 // The program's top-level window: menu 128 and toolbar 128 of the language module, the five
@@ -89,7 +88,6 @@ private:
     CCommandTarget frameTarget;
     QToolBar* toolBar = nullptr;
     QSplitter* rightSplitter = nullptr;
-    QStackedWidget* centrePane = nullptr; // the picture view, or the camera view over it
     LiveViewFactory liveViewFactory;
     ILiveViewPane* liveView = nullptr;
     CPictureDisplay* pictureDisplay = nullptr;
