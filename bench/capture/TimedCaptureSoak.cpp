@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
         std::printf("the simulated camera did not start\n");
         return 1;
     }
+    // The first photograph is taken at once: wait for the camera's first frame.
+    while (!view.Capture().Callback().HasFrame())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     doc.OnStartTimedCapture();
     QElapsedTimer wall;
     wall.start();
