@@ -8,6 +8,7 @@
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MessageBoxPresenter.h"
 #include "shell/MessageBoxTypes.h"
+#include "shell/LiveViewPane.h"
 #include "shell/RecognizeViewPane.h"
 #include "views/PictureDisplay.h"
 #include "views/ThumbStrip.h"
@@ -62,6 +63,7 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
 }
 
 CMainFrame::~CMainFrame() {
+    CloseLiveView();
     // The document outlives the frame: it must not reach the views once they are gone.
     if (document) {
         document->AttachImageView(nullptr);
@@ -165,9 +167,36 @@ void CMainFrame::CreatePanes() {
 
 int CMainFrame::ClientHeight() const { return std::max(centralWidget()->height(), height()); }
 
-// The live view runs the camera through the capture layer, which this program does not have
-// yet; so the camera never starts and the frame stays in picture mode.
-bool CMainFrame::StartLiveView() { return false; }
+const CCommandTarget* CMainFrame::ActiveViewTarget() const {
+    return liveView && centreMode == kLiveMode ? liveView->CommandTarget() : nullptr;
+}
+
+bool CMainFrame::StartLiveView() {
+    if (!liveViewFactory)
+        return false;
+    liveView = liveViewFactory(this); // reparented into the splitter below
+    if (!liveView)
+        return false;
+    QWidget* widget = liveView->Widget();
+    // The picture view waits, hidden and still owned by the frame, until picture mode returns.
+    rightSplitter->replaceWidget(0, widget);
+    pictureDisplay->hide();
+    pictureDisplay->setParent(this);
+    widget->show();
+    widget->setFocus();
+    return liveView->StartLive();
+}
+
+void CMainFrame::CloseLiveView() {
+    if (!liveView)
+        return;
+    // Destroying the view stops timed capture and closes the camera.
+    QWidget* widget = liveView->Widget();
+    liveView = nullptr;
+    rightSplitter->replaceWidget(0, pictureDisplay);
+    pictureDisplay->show();
+    delete widget;
+}
 
 void CMainFrame::SwitchCentreMode() {
     if (modeSwitchBusy)
@@ -185,6 +214,7 @@ void CMainFrame::SwitchCentreMode() {
         rightSplitter->setSizes({std::max(kMinimumPaneSize, 2 * ClientHeight()), 0});
     } else {
         centreMode = kPictureMode;
+        CloseLiveView();
     }
     modeSwitchBusy = false;
 }

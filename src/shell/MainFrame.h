@@ -10,6 +10,7 @@
 #include <memory>
 
 class CCommandBinder;
+class ILiveViewPane;
 class CMessageBoxHost;
 class COrdaneDoc;
 class CPictureDisplay;
@@ -31,6 +32,8 @@ class CMainFrame : public QMainWindow, public IMainFrame {
 public:
     static constexpr int kStatusPaneCount = IMainFrame::kStatusPaneCount;
     static constexpr int kStringCameraDidNotStart = 61448;
+    // Makes the camera view for live mode, a child of `parent`; the frame deletes it.
+    using LiveViewFactory = std::function<ILiveViewPane*(QWidget* parent)>;
 
     // `messageBoxes` may be null: the camera message is then not shown.
     CMainFrame(const CResourceModule& module, CCommandBinder& binder, CMessageBoxHost* messageBoxes = nullptr,
@@ -46,7 +49,10 @@ public:
 
     const CCommandTarget& CommandTarget() const { return frameTarget; }
     // The command target of the active view; null while no view has commands of its own.
-    const CCommandTarget* ActiveViewTarget() const { return nullptr; }
+    const CCommandTarget* ActiveViewTarget() const;
+    // Without a factory the camera never starts and the frame stays in picture mode.
+    void SetLiveViewFactory(LiveViewFactory factory) { liveViewFactory = std::move(factory); }
+    ILiveViewPane* LiveViewPane() const { return liveView; }
 
     QToolBar* ToolBar() const { return toolBar; }
     CSkinRebar* ToolBand() const { return toolBand; }
@@ -90,6 +96,7 @@ private:
     void CreateLeftColumn();
     void TakeScreenSize();
     bool StartLiveView();
+    void CloseLiveView();
     int ClientHeight() const;
 
     const CResourceModule& module;
@@ -104,6 +111,8 @@ private:
     QSplitter* rightSplitter = nullptr;
     CThumbView* thumbView = nullptr;
     std::function<int()> thumbnailSetting;
+    LiveViewFactory liveViewFactory;
+    ILiveViewPane* liveView = nullptr;
     CPictureDisplay* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;
     std::unique_ptr<CRecognizeViewPane> recognitionLink;

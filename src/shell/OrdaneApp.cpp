@@ -81,6 +81,8 @@ QString COrdaneApp::ProgramFolder() {
     return programFolder;
 }
 
+QString COrdaneApp::ProfilePath() const { return profile ? profile->fileName() : QString(); }
+
 QString COrdaneApp::ConfigPath() {
     QString userData = environment.userDataFolder;
     if (userData.isEmpty())
@@ -174,6 +176,7 @@ bool COrdaneApp::CreateMainFrame() {
     auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
     frame->SetThumbnailSetting(
         [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
+    frame->SetLiveViewFactory(environment.liveViewFactory);
     if (!frame->Create(ownDocument.get()))
         return false;
     frame->ToolBand()->SetSkinImagePath(SkinImagePath(ProgramFolder(), config, QStringLiteral("toolBarBack")));

@@ -30,6 +30,7 @@ class CProgramLauncher;
 class CResourceModule;
 class CSingleInstanceLock;
 class CVideoDeviceControl;
+class ILiveViewPane;
 class QPrinter;
 class QSettings;
 class QThread;
@@ -51,6 +52,8 @@ struct AppEnvironment {
     CAppDocument* document = nullptr;          // null: the application's own COrdaneDoc
     IPicturePrompt* picturePrompt = nullptr;   // null: the toolkit's file dialog
     CVideoDeviceControl* deviceManager = nullptr;
+    // Makes the camera view of live mode; null: live mode cannot start.
+    std::function<ILiveViewPane*(QWidget* parent)> liveViewFactory;
     bool showMainFrame = true;
     std::function<void(int)> exitProcess;      // null: end the process
     std::function<bool(const QUrl&)> openUrl;  // null: the desktop's default handler
@@ -73,6 +76,8 @@ public:
 
     QString ProgramFolder();
     QString ConfigPath();
+    // The legacy profile (INI file) with the capture frame-rate preference.
+    QString ProfilePath() const;
     void Restart();
     void SwitchLanguage(int index);
     int DoMessageBox(const QString& text, unsigned type, unsigned helpPromptId = 0) override;

@@ -2,7 +2,9 @@
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/SysfsDeviceCatalog.h"
 #include "capture/VideoDeviceManager.h"
+#include "capture/VideoView.h"
 #include "shell/OrdaneApp.h"
+#include "shell/PathUtils.h"
 
 #include <QApplication>
 
@@ -35,6 +37,27 @@ int main(int argc, char* argv[]) {
             running->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
     });
     environment.deviceManager = &devices;
+
+    // The live view of live mode, built from what the running application holds.
+    environment.liveViewFactory = [&running, &devices, &cameras](QWidget* parent) -> ILiveViewPane* {
+        if (!running)
+            return nullptr;
+        COrdaneApp* app = running;
+        VideoViewContext context;
+        context.catalog = cameras.get();
+        context.profilePath = app->ProfilePath();
+        context.photo.config = &app->Config();
+        context.photo.configPath = app->ConfigPath();
+        context.photo.documentsFolder = DocumentsFolder();
+        context.photo.programFolder = app->ProgramFolder();
+        context.photo.messageBoxes = app;
+        context.photo.loadString = [app](int id) { return app->LoadString(id); };
+        context.document = app->OwnDocument();
+        context.cameraModel = [&devices] { return devices.CameraModel(); };
+        // The preset capture region belongs to the picture view, which does not offer one yet.
+        context.presetRegionDefined = [] { return false; };
+        return new CVideoView(std::move(context), parent);
+    };
 
     COrdaneApp app(environment);
     running = &app;

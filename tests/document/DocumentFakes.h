@@ -140,7 +140,13 @@ public:
     int CameraZoom() const override { return cameraZoom; }
     void ZoomIn() override { ++cameraZoom; }
     void ZoomOut() override { --cameraZoom; }
+    void TakePhoto() override { ++photos; }
+    void StartTimedCapture() override { ++timedStarts; }
+    void StopTimedCapture() override { ++timedStops; }
     int cameraZoom = 1;
+    int photos = 0;
+    int timedStarts = 0;
+    int timedStops = 0;
 };
 
 class MockPicturePrompt : public IPicturePrompt {

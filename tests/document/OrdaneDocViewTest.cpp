@@ -222,3 +222,57 @@ TEST_F(DocumentTest, FileDragOffersCopyAndMove) {
     EXPECT_EQ(drag.urls[1].toLocalFile(), QStringLiteral("/p/b c.png"));
     EXPECT_EQ(drag.actions, Qt::CopyAction | Qt::MoveAction);
 }
+
+TEST_F(DocumentTest, TakePhotoFirstSwitchesToLiveModeThenTakesThePhotograph) {
+    EXPECT_TRUE(Rule(*doc, DocCommand::TakePhoto).enabled);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::TakePhoto));
+    EXPECT_EQ(frame.switches, 1);
+    EXPECT_EQ(frame.mode, IMainFrame::kLiveMode);
+    EXPECT_EQ(liveView.photos, 0);
+    doc->CommandTarget()->Execute(DocCommand::TakePhoto);
+    EXPECT_EQ(frame.switches, 1);
+    EXPECT_EQ(liveView.photos, 1);
+}
+
+TEST_F(DocumentTest, TimedCaptureNeedsTheLiveViewAndFollowsItsFlag) {
+    struct Case {
+        int mode;
+        bool timed;
+        bool busy;
+        bool take;
+        bool start;
+        bool stop;
+    };
+    const Case cases[] = {
+        {IMainFrame::kPictureMode, false, false, true, false, false},
+        {IMainFrame::kLiveMode, false, false, true, true, false},
+        {IMainFrame::kLiveMode, true, false, false, false, true},
+        {IMainFrame::kLiveMode, false, true, true, false, false},
+        {IMainFrame::kLiveMode, true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.timed << c.busy);
+        frame.mode = c.mode;
+        doc->timedCaptureOn = c.timed;
+        doc->workerBusy = c.busy;
+        EXPECT_EQ(Rule(*doc, DocCommand::TakePhoto).enabled, c.take);
+        EXPECT_EQ(Rule(*doc, DocCommand::StartTimedCapture).enabled, c.start);
+        EXPECT_EQ(Rule(*doc, DocCommand::StopTimedCapture).enabled, c.stop);
+    }
+    doc->workerBusy = false;
+    doc->timedCaptureOn = false;
+
+    frame.mode = IMainFrame::kLiveMode;
+    doc->CommandTarget()->Execute(DocCommand::StartTimedCapture);
+    EXPECT_TRUE(doc->timedCaptureOn);
+    EXPECT_EQ(liveView.timedStarts, 1);
+    doc->CommandTarget()->Execute(DocCommand::StopTimedCapture);
+    EXPECT_FALSE(doc->timedCaptureOn);
+    EXPECT_EQ(liveView.timedStops, 1);
+
+    // Without a live view start does nothing: no timer, the flag stays clear.
+    doc->AttachLiveView(nullptr);
+    doc->CommandTarget()->Execute(DocCommand::StartTimedCapture);
+    EXPECT_FALSE(doc->timedCaptureOn);
+    EXPECT_EQ(liveView.timedStarts, 1);
+}

@@ -5,6 +5,11 @@ namespace DocCommand {
 
 constexpr int SwitchViewMode = 1000;
 
+// The camera: a photograph, timed capture.
+constexpr int TakePhoto = 32807;
+constexpr int StartTimedCapture = 32855;
+constexpr int StopTimedCapture = 32856;
+
 constexpr int ZoomIn = 32799;
 constexpr int ZoomOut = 32793;
 constexpr int ZoomActual = 32795;

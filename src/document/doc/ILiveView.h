@@ -1,10 +1,16 @@
 #pragma once
 
-// The camera view's own zoom, which the zoom commands drive in live mode.
+// The camera view while live mode shows it: its own zoom, which the zoom commands drive, and
+// the photographs the capture commands ask for.
 class ILiveView {
 public:
     virtual ~ILiveView() = default;
     virtual int CameraZoom() const = 0;
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
+    // One photograph now.
+    virtual void TakePhoto() = 0;
+    // Timed capture: one photograph at once, then one per configured interval.
+    virtual void StartTimedCapture() = 0;
+    virtual void StopTimedCapture() = 0;
 };

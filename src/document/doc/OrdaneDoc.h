@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/CaptureSettings.h"
 #include "document/doc/DocumentServices.h"
 #include "document/doc/PictureEntry.h"
 #include "document/doc/SavedPictureState.h"
@@ -174,6 +175,9 @@ public:
     void OnFirstPicture();
     void OnLastPicture();
     void OnSwitchViewMode();
+    void OnTakePhoto();
+    void OnStartTimedCapture();
+    void OnStopTimedCapture();
     void OnFileSave();
     void OnFileSaveAs();
     void OnSaveAsJpg();
@@ -203,6 +207,8 @@ public:
     int undoCount = 0;
     float zoom = 1.0f;
     QRect presetRegion;
+    QPoint presetOrigin;         // the picture view's scroll position when the region was drawn
+    PageSize rememberedPageSize; // page of the last photograph cut to a paper size in this run
     CRecognizedTexts recognizedTexts;
     std::atomic<bool> ocrWorkerBusy{false};
     std::vector<PictureEntry> allPictures;
@@ -221,6 +227,7 @@ private:
     void RunOperationWorker();
     bool ApplyOperation(CPictureBuffer& picture, unsigned id) const;
     void AfterUndoExchange();
+    void RegisterCaptureCommands();
     void SetUpRecognition();
     CRecognitionPrompts& Prompts();
     bool PictureCommandEnabled() const;

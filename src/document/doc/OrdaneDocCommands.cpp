@@ -58,6 +58,7 @@ void COrdaneDoc::RegisterCommands() {
     RegisterToolCommands();
     RegisterFileCommands();
     RegisterOperationCommands();
+    RegisterCaptureCommands();
     SetUpRecognition();
 }
 

@@ -1,0 +1,40 @@
+#include "capture/ReplacingFileWrite.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool WriteFileReplacing(const QString& path, const std::vector<std::uint8_t>& data, int& errorCode) {
+    const QByteArray finalName = QFile::encodeName(path);
+    const QByteArray partName = finalName + ".partial";
+    errorCode = 0;
+    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        errorCode = errno;
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            errorCode = errno;
+            break;
+        }
+        done += std::size_t(written);
+    }
+    // close reports a write the file system could not complete (a full disk on some).
+    if (::close(fd) != 0 && errorCode == 0)
+        errorCode = errno;
+    if (errorCode == 0 && std::rename(partName.constData(), finalName.constData()) != 0)
+        errorCode = errno;
+    if (errorCode != 0) {
+        ::unlink(partName.constData());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,228 @@
+#include "capture/VideoView.h"
+
+#include "capture/LivePrintLayout.h"
+#include "capture/LiveZoom.h"
+#include "config/CaptureSettings.h"
+#include "config/ConfigFile.h"
+#include "document/doc/OrdaneDoc.h"
+#include "platform/commands/CmdUI.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
+    : QAbstractScrollArea(parent), context(std::move(viewContext)),
+      capture(*context.catalog, context.profilePath), photoTaker(context.photo) {
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers it
+    viewport()->setMouseTracking(false);
+    refreshTimer.setSingleShot(true);
+    refreshTimer.setInterval(kRefreshMilliseconds);
+    connect(&refreshTimer, &QTimer::timeout, this, &CVideoView::OnRefreshTimer);
+    connect(&timedTimer, &QTimer::timeout, this, [this] { TakePhoto(false); });
+    connect(&capture, &CCaptureGraph::DeviceFailed, this, [this](const QString& message) {
+        failure = message;
+        viewport()->update();
+    });
+    RegisterCommands();
+    if (context.document)
+        context.document->AttachLiveView(this);
+}
+
+CVideoView::~CVideoView() {
+    // Timed capture ends with the view, through the document so its flag follows.
+    if (context.document) {
+        context.document->OnStopTimedCapture();
+        context.document->AttachLiveView(nullptr);
+    }
+    timedTimer.stop();
+    refreshTimer.stop();
+    capture.CloseCamera();
+}
+
+void CVideoView::RegisterCommands() {
+    commands.OnCommand(kCommandFit, [this] {
+        fitMode = true;
+        capture.FitVideoWindow();
+        viewport()->update();
+    });
+    commands.OnUpdate(kCommandFit, [this](CCmdUI& ui) {
+        ui.Enable(!fitMode);
+        ui.SetCheck(fitMode);
+    });
+    commands.OnCommand(kCommandActualSize, [this] {
+        fitMode = false;
+        capture.ActualSizeVideoWindow();
+        viewport()->update();
+    });
+    commands.OnUpdate(kCommandActualSize, [this](CCmdUI& ui) {
+        ui.Enable(fitMode);
+        ui.SetCheck(!fitMode);
+    });
+    commands.OnCommand(kCommandPrint, [this] { PrintLiveFrame(); });
+}
+
+void CVideoView::PrintLiveFrame() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const int mode = context.printScaleMode ? context.printScaleMode() : 94;
+    capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        const QRect target = LivePrintRect(frame.Width(), frame.Height(), printer.width(), printer.height(),
+                                           printer.logicalDpiX(), printer.logicalDpiY(), mode);
+        const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
+        painter.translate(target.left(), target.top() + target.height());
+        painter.scale(1.0, -1.0); // the frame's rows run bottom-up
+        painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
+    });
+    painter.end();
+}
+
+void CVideoView::UpdatePageMarker() {
+    if (!context.photo.config)
+        return;
+    const CConfigFile& config = *context.photo.config;
+    const bool preset = context.presetRegionDefined && context.presetRegionDefined();
+    const QString page = CaptureSettings::EffectivePageName(
+        config.GetString(CaptureKeys::kSection, CaptureKeys::kSizePicture), preset);
+    const int model = context.cameraModel ? context.cameraModel() : 0;
+    capture.SetPageSize(model, CaptureSettings::PageDimensions(config, page));
+}
+
+bool CVideoView::StartLive() {
+    const int clientWidth = viewport()->width();
+    if (!capture.OpenCamera(this)) {
+        capture.CloseCamera();
+        return false;
+    }
+    UpdatePageMarker();
+    capture.StartPreview(); // a graph that does not run leaves a blank pane
+    if (capture.VideoWidth() > 0)
+        cameraZoom = float(clientWidth) / float(capture.VideoWidth());
+    refreshTimer.start();
+    return true;
+}
+
+void CVideoView::OnRefreshTimer() {
+    refreshTimer.stop();
+    refreshPending = true;
+    viewport()->update();
+}
+
+void CVideoView::SetScrollRange(int width, int height) {
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setPageStep(client.width());
+    verticalScrollBar()->setPageStep(client.height());
+    horizontalScrollBar()->setRange(0, std::max(0, width - client.width()));
+    verticalScrollBar()->setRange(0, std::max(0, height - client.height()));
+}
+
+void CVideoView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    const QSize client = viewport()->size();
+    const int drawnWidth = cameraZoom <= 1.0f ? client.width() : int(float(client.width()) * cameraZoom);
+    const int drawnHeight = cameraZoom <= 1.0f ? client.height() : int(float(client.height()) * cameraZoom);
+    const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        // The frame's own rows, bottom row first, looked at in place: no copy per frame.
+        const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.translate(-horizontalScrollBar()->value(), drawnHeight - verticalScrollBar()->value());
+        painter.scale(1.0, -1.0);
+        painter.drawImage(QRect(0, 0, drawnWidth, drawnHeight), rows);
+        painter.restore();
+    });
+    if (drawn)
+        SetScrollRange(drawnWidth, drawnHeight);
+    else if (!failure.isEmpty())
+        painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
+    // The next frame is fetched only once this one is on screen, and never after a failure.
+    if (refreshPending) {
+        refreshPending = false;
+        if (failure.isEmpty())
+            refreshTimer.start();
+    }
+}
+
+void CVideoView::ApplyZoom(float newZoom, QPoint about) {
+    const float oldZoom = cameraZoom;
+    cameraZoom = newZoom;
+    const QSize window = size();
+    SetScrollRange(int(float(window.width()) * cameraZoom), int(float(window.height()) * cameraZoom));
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint target = LiveZoom::ScrollAfterZoom(scroll, about, oldZoom > 0.0f ? newZoom / oldZoom : 1.0f);
+    horizontalScrollBar()->setValue(target.x());
+    verticalScrollBar()->setValue(target.y());
+    viewport()->update();
+}
+
+void CVideoView::ZoomInAt(QPoint client) { ApplyZoom(LiveZoom::ZoomedIn(cameraZoom), client); }
+
+void CVideoView::ZoomOutAt(QPoint client) { ApplyZoom(LiveZoom::ZoomedOut(cameraZoom), client); }
+
+void CVideoView::wheelEvent(QWheelEvent* event) {
+    const QPoint at = event->position().toPoint();
+    // Turning the wheel towards the user enlarges.
+    if (event->angleDelta().y() < 0)
+        ZoomInAt(at);
+    else if (event->angleDelta().y() > 0)
+        ZoomOutAt(at);
+    event->accept();
+}
+
+void CVideoView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressPoint = event->position().toPoint();
+        pressScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CVideoView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    const QPoint at = event->position().toPoint();
+    const bool wider = horizontalScrollBar()->maximum() > 0;
+    const bool taller = verticalScrollBar()->maximum() > 0;
+    verticalScrollBar()->setValue(LiveZoom::DragScroll(pressScroll.y(), pressPoint.y(), at.y(), taller));
+    horizontalScrollBar()->setValue(LiveZoom::DragScroll(pressScroll.x(), pressPoint.x(), at.x(), wider));
+    viewport()->update();
+}
+
+void CVideoView::mouseReleaseEvent(QMouseEvent* event) {
+    viewport()->unsetCursor();
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CVideoView::TakePhoto(bool noSave) {
+    if (!context.document || !context.photo.config)
+        return;
+    const bool preset = context.presetRegionDefined && context.presetRegionDefined();
+    const int model = context.cameraModel ? context.cameraModel() : 0;
+    photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
+}
+
+void CVideoView::StartTimedCapture() {
+    if (!context.photo.config)
+        return;
+    const int seconds = context.photo.config->GetInt(CaptureKeys::kSection, CaptureKeys::kInterval);
+    timedTimer.stop();
+    TakePhoto(false);
+    timedTimer.start(CaptureSettings::TimedCaptureMilliseconds(seconds));
+}
+
+void CVideoView::StopTimedCapture() { timedTimer.stop(); }

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "capture/CaptureGraph.h"
+#include "capture/CaptureView.h"
+#include "capture/PhotoFrameSource.h"
+#include "capture/PhotoTaker.h"
+#include "document/doc/ILiveView.h"
+#include "platform/commands/CommandTarget.h"
+#include "shell/LiveViewPane.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QTimer>
+
+#include <functional>
+
+class COrdaneDoc;
+class CVideoDeviceCatalog;
+
+// What the live view is built with.
+struct VideoViewContext {
+    const CVideoDeviceCatalog* catalog = nullptr;
+    QString profilePath; // the legacy profile with the frame-rate preference
+    PhotoTakerContext photo;
+    COrdaneDoc* document = nullptr;
+    std::function<int()> cameraModel;
+    std::function<bool()> presetRegionDefined;
+    std::function<int()> printScaleMode; // 94 fit (also when missing), 96 screen scale
+};
+
+// The camera's live picture in the upper right pane: repaints the latest frame (with its page
+// marker) every 100 ms, zooms about the pointer, scrolls by dragging, and takes photographs
+// on command and by timer. It owns the capture graph; the steps of a photograph are
+// CPhotoTaker's, the zoom arithmetic LiveZoom's.
+class CVideoView : public QAbstractScrollArea,
+                   public CCaptureView,
+                   public ILiveView,
+                   public ILiveViewPane,
+                   public IPhotoFrameSource {
+    Q_OBJECT
+public:
+    static constexpr int kCommandFit = 32861;
+    static constexpr int kCommandActualSize = 32862;
+    static constexpr int kCommandPrint = 32805;
+    static constexpr int kRefreshMilliseconds = 100;
+
+    CVideoView(VideoViewContext context, QWidget* parent = nullptr);
+    ~CVideoView() override;
+
+    // ILiveViewPane
+    QWidget* Widget() override { return this; }
+    bool StartLive() override;
+    const CCommandTarget* CommandTarget() const override { return &commands; }
+
+    // ILiveView
+    int CameraZoom() const override { return int(cameraZoom); }
+    void ZoomIn() override { ZoomInAt(QPoint(0, 0)); }
+    void ZoomOut() override { ZoomOutAt(QPoint(0, 0)); }
+    void TakePhoto() override { TakePhoto(false); }
+    void StartTimedCapture() override;
+    void StopTimedCapture() override;
+
+    void TakePhoto(bool noSave);
+    void ZoomInAt(QPoint client);
+    void ZoomOutAt(QPoint client);
+    float Zoom() const { return cameraZoom; }
+    bool FitMode() const { return fitMode; }
+    bool TimedCaptureRunning() const { return timedTimer.isActive(); }
+    CCaptureGraph& Capture() { return capture; }
+    const CPhotoTaker& PhotoTaker() const { return photoTaker; }
+
+    // CCaptureView
+    QWidget* ViewWindow() const override { return const_cast<CVideoView*>(this); }
+    void SetDisplayScale(float scale) override { cameraZoom = scale; }
+
+    // IPhotoFrameSource
+    bool SaveCurrentFrameAsBmp(const QString& path) override { return capture.SaveCurrentFrameAsBmp(path); }
+    int VideoWidth() const override { return capture.VideoWidth(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void RegisterCommands();
+    void OnRefreshTimer();
+    void ApplyZoom(float newZoom, QPoint about);
+    void SetScrollRange(int width, int height);
+    void UpdatePageMarker();
+    // Prints the live frame as it is, marker included. No photograph is taken for it: printing
+    // uses no number and asks nothing about existing files.
+    void PrintLiveFrame();
+
+    VideoViewContext context;
+    CCaptureGraph capture;
+    CPhotoTaker photoTaker;
+    CCommandTarget commands;
+    float cameraZoom = 1.0f;
+    bool fitMode = true;
+    bool refreshPending = false;
+    QTimer refreshTimer;
+    QTimer timedTimer;
+    QPoint pressPoint;
+    QPoint pressScroll;
+    QString failure; // what went wrong with the camera while it ran; shown instead of the picture
+};

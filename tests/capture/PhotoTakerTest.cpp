@@ -1,0 +1,238 @@
+#include "DocumentFakes.h"
+
+#include "capture/BmpFrameFile.h"
+#include "capture/PhotoFrameSource.h"
+#include "capture/PhotoTaker.h"
+#include "config/CaptureSettings.h"
+#include "config/ConfigFile.h"
+#include "document/PictureTypes.h"
+#include "document/doc/OrdaneDoc.h"
+#include "shell/MessageBoxTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A camera whose current frame is a light page on a dark desk.
+class CSyntheticFrames : public IPhotoFrameSource {
+public:
+    CSyntheticFrames(int width, int height) {
+        frame.Create(width, height, 24);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool paper = x >= width / 6 && x < width * 5 / 6 && y >= height / 8 && y < height * 7 / 8;
+                frame.SetPixelColor(x, y, paper ? qRgb(235, 235, 230) : qRgb(30, 30, 35));
+            }
+        }
+    }
+    bool SaveCurrentFrameAsBmp(const QString& path) override {
+        ++saves;
+        if (failSave)
+            return false;
+        CaptureFrame view{frame.Bits(), frame.EffWidth(), frame.Width(), frame.Height()};
+        return SaveFrameAsBmp(path, view);
+    }
+    int VideoWidth() const override { return frame.Width(); }
+
+    CPictureBuffer frame;
+    bool failSave = false;
+    int saves = 0;
+};
+
+QString EnglishText(int id) { return QStringLiteral("string %1").arg(id); }
+
+class PhotoTakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        using namespace CaptureKeys;
+        config.SetString(kSection, kFileName, QStringLiteral("Page"));
+        config.SetInt(kSection, kNomenclature, 1);
+        config.SetInt(kSection, kInitialValue, 7);
+        config.SetInt(kSection, kIncrement, 1);
+        config.SetString(kSection, kPictureFormat, QStringLiteral("jpg"));
+        config.SetString(kSection, kSizePicture, QStringLiteral("All"));
+        config.SetInt(kSection, kImageDirection, 0);
+        config.SetString(kSection, kSavePath, folder.filePath(QStringLiteral("photos")));
+        config.SetString(kSection, kScanTempImg, QStringLiteral("scan.bmp"));
+        config.SetString(QStringLiteral("NORMAL"), QStringLiteral("tempPath"), QStringLiteral("temp"));
+        config.SetString(kPageSizeSection, QStringLiteral("A5"), QStringLiteral("210,148"));
+        config.SetString(kPageSizeSection, QStringLiteral("All"), QStringLiteral("0,0"));
+        doc.AttachThumbnailStrip(&strip);
+        PhotoTakerContext context;
+        context.config = &config;
+        context.configPath = folder.filePath(QStringLiteral("config.cfg"));
+        context.programFolder = folder.path() + u'/';
+        context.messageBoxes = &boxes;
+        context.loadString = &EnglishText;
+        taker = std::make_unique<CPhotoTaker>(context);
+    }
+
+    QString PhotoPath(int number) const {
+        return folder.filePath(QStringLiteral("photos/Page_%1.jpg").arg(number));
+    }
+    CPhotoTaker::Outcome Take(int model = 0, bool presetDefined = false, bool noSave = false) {
+        return taker->TakePhoto(doc, frames, model, presetDefined, noSave);
+    }
+    int SavedCounter() const {
+        CConfigFile saved;
+        return saved.Load(folder.filePath(QStringLiteral("config.cfg")))
+                   ? saved.GetInt(CaptureKeys::kSection, CaptureKeys::kInitialValue)
+                   : -1;
+    }
+
+    QTemporaryDir folder;
+    CConfigFile config;
+    COrdaneDoc doc;
+    CFakeStrip strip;
+    CFakeMessageBoxes boxes;
+    CSyntheticFrames frames{640, 480};
+    std::unique_ptr<CPhotoTaker> taker;
+};
+
+TEST_F(PhotoTakerTest, StoresNamedStraightenedPhotographAndSelectsItsThumbnail) {
+    ASSERT_EQ(Take(), CPhotoTaker::Outcome::Stored);
+    const QString path = PhotoPath(7);
+    EXPECT_EQ(SavedCounter(), 8); // saved before the frame was taken
+    ASSERT_EQ(doc.allPictures.size(), 1u);
+    EXPECT_EQ(doc.allPictures[0].path, path);
+    EXPECT_EQ(strip.paths, QStringList{path});
+    EXPECT_EQ(strip.selectCalls, std::vector<int>{0});
+    EXPECT_TRUE(boxes.shown.empty());
+
+    CPictureBuffer stored;
+    ASSERT_TRUE(stored.Load(path, kTypeJpg));
+    EXPECT_EQ(stored.XDpi(), 300); // 640 wide: neither 2592 nor 1600
+    // Trimmed to the light page, which is smaller than the frame.
+    EXPECT_LT(stored.Width(), 640);
+    EXPECT_LT(stored.Height(), 480);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".partial")));
+
+    ASSERT_EQ(Take(), CPhotoTaker::Outcome::Stored);
+    EXPECT_EQ(strip.paths.value(1), PhotoPath(8));
+    EXPECT_EQ(strip.selectCalls.back(), 1);
+}
+
+TEST_F(PhotoTakerTest, ResolutionFollowsFrameWidth) {
+    const std::pair<int, int> widths[] = {{2592, 400}, {1600, 200}, {2048, 300}, {1280, 300}, {640, 300}};
+    for (const auto& [width, dpi] : widths)
+        EXPECT_EQ(CPhotoTaker::ResolutionForWidth(width), dpi) << width;
+}
+
+TEST_F(PhotoTakerTest, RefusalAtOverwriteQuestionUsesNumberAndKeepsEntry) {
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("photos"))));
+    QFile existing(PhotoPath(7));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+
+    boxes.answers = {MessageBox::IdNo};
+    EXPECT_EQ(Take(), CPhotoTaker::Outcome::Refused);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, PhotoPath(7) + QStringLiteral(" string 61831"));
+    EXPECT_EQ(boxes.shown[0].type, MessageBox::YesNo | MessageBox::IconQuestion);
+    EXPECT_EQ(SavedCounter(), 8);
+    ASSERT_EQ(doc.allPictures.size(), 1u);
+    EXPECT_EQ(doc.allPictures[0].path, PhotoPath(7));
+    EXPECT_EQ(frames.saves, 0);
+    EXPECT_TRUE(strip.paths.isEmpty());
+    QFile check(PhotoPath(7));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("old"));
+
+    // The same name again, now accepted: the user is told the file is replaced.
+    config.SetInt(CaptureKeys::kSection, CaptureKeys::kInitialValue, 7);
+    boxes.shown.clear();
+    boxes.answers = {MessageBox::IdYes, MessageBox::IdOk};
+    EXPECT_EQ(Take(), CPhotoTaker::Outcome::Stored);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("string 61830"));
+    EXPECT_EQ(boxes.shown[1].type, MessageBox::Ok | MessageBox::IconInformation);
+    EXPECT_EQ(strip.paths, QStringList{PhotoPath(7)});
+}
+
+TEST_F(PhotoTakerTest, WriteFailureShowsSystemErrorAndAddsNoThumbnail) {
+    // A folder standing where the photograph should go: the rename over it fails for every
+    // user, root included, and the overwrite question does not apply to folders.
+    ASSERT_TRUE(QDir().mkpath(PhotoPath(7)));
+    EXPECT_EQ(Take(), CPhotoTaker::Outcome::WriteFailed);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(PhotoPath(7) + QStringLiteral("\n\rError code: 0x")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok | MessageBox::IconError);
+    EXPECT_TRUE(strip.paths.isEmpty());
+    EXPECT_EQ(doc.allPictures.size(), 1u); // the entry and the used number stay
+    EXPECT_EQ(SavedCounter(), 8);
+    EXPECT_FALSE(QFile::exists(PhotoPath(7) + QStringLiteral(".partial")));
+}
+
+TEST_F(PhotoTakerTest, FailuresBeforeWritingStoreNothing) {
+    frames.failSave = true;
+    EXPECT_EQ(Take(), CPhotoTaker::Outcome::FrameNotSaved);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("string 61806"));
+    EXPECT_EQ(doc.allPictures.size(), 1u);
+
+    frames.failSave = false;
+    boxes.shown.clear();
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kPictureFormat, QStringLiteral("xyz"));
+    EXPECT_EQ(Take(), CPhotoTaker::Outcome::NotAPictureType);
+    EXPECT_TRUE(boxes.shown.empty()); // no message for a format that names no picture type
+    ASSERT_NE(taker->LastStill(), nullptr);
+    EXPECT_EQ(taker->LastStill()->Width(), 640); // the bitmap as read back
+    EXPECT_TRUE(strip.paths.isEmpty());
+    EXPECT_EQ(doc.allPictures.size(), 2u);
+    EXPECT_EQ(SavedCounter(), 9);
+}
+
+TEST_F(PhotoTakerTest, PresetWithoutRegionIsTheWholePicture) {
+    // An A5 photograph first, so the remembered page is A5.
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("A5"));
+    ASSERT_EQ(Take(1, false, true), CPhotoTaker::Outcome::Kept);
+    EXPECT_EQ(doc.rememberedPageSize.vertical, 210);
+    EXPECT_EQ(doc.rememberedPageSize.horizontal, 148);
+    EXPECT_FALSE(QFile::exists(PhotoPath(7))); // noSave keeps the result in memory
+
+    // Model 0 never crops: the reference size of the whole frame, straightened and trimmed.
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("All"));
+    ASSERT_EQ(Take(0, false, true), CPhotoTaker::Outcome::Kept);
+    const int wholeWidth = taker->LastStill()->Width();
+    const int wholeHeight = taker->LastStill()->Height();
+
+    doc.rememberedPageSize = PageSize{210, 148};
+    doc.presetRegion = QRect(QPoint(0, 0), QPoint(49, 29));
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("Preinstall"));
+    ASSERT_EQ(Take(1, false, true), CPhotoTaker::Outcome::Kept);
+    EXPECT_FALSE(doc.rememberedPageSize.HasDimensions()); // "All" was read in its place
+    EXPECT_EQ(taker->LastStill()->Width(), wholeWidth);
+    EXPECT_EQ(taker->LastStill()->Height(), wholeHeight);
+}
+
+TEST_F(PhotoTakerTest, PresetAfterA5CropsToPageThenTurnsThenToRegion) {
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("A5"));
+    ASSERT_EQ(Take(1), CPhotoTaker::Outcome::Stored);
+    CPictureBuffer a5;
+    ASSERT_TRUE(a5.Load(PhotoPath(7), kTypeJpg));
+    // Cut to the 303 x 420 page before trimming.
+    EXPECT_LE(a5.Width(), 303);
+    EXPECT_LE(a5.Height(), 420);
+
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("Preinstall"));
+    config.SetInt(CaptureKeys::kSection, CaptureKeys::kImageDirection, 1);
+    doc.presetRegion = QRect(QPoint(10, 0), QPoint(1009, 99)); // wider than the turned page
+    doc.zoom = 1.0f;
+    ASSERT_EQ(Take(1, true), CPhotoTaker::Outcome::Stored);
+    EXPECT_EQ(doc.rememberedPageSize.vertical, 210); // unchanged by a preset capture
+    CPictureBuffer preset;
+    ASSERT_TRUE(preset.Load(PhotoPath(8), kTypeJpg));
+    // Turned a quarter: the page's height became the width, then the region cut 10 columns
+    // off the left and kept the top 100 rows.
+    EXPECT_EQ(preset.Width(), a5.Height() - 10);
+    EXPECT_EQ(preset.Height(), 100);
+}
+
+} // namespace
