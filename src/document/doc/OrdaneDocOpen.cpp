@@ -69,7 +69,7 @@ void COrdaneDoc::ShowNoPicture() {
     if (mainFrame)
         mainFrame->ShowRecognitionPane(false);
     if (recognitionPane)
-        recognitionPane->SetText(QString());
+        recognitionPane->SetText(QString(), QString());
     SetPathName(QString(), false);
     title = UntitledName();
 }
