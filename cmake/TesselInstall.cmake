@@ -23,9 +23,10 @@ install(DIRECTORY ${TESSEL_PROGRAM_DIR}/skin/ DESTINATION ${_program}/skin
 if(IS_DIRECTORY ${TESSEL_PROGRAM_DIR}/help)
   install(DIRECTORY ${TESSEL_PROGRAM_DIR}/help/ DESTINATION ${_program}/help)
 endif()
-# Switching a device off writes to sysfs: only root may run the device tool.
+# Switching a device off writes to sysfs: only root may run the device tool. For anyone else
+# it fails to start, and Tessel then leaves the devices on, as with any failing tool.
 install(PROGRAMS ${TESSEL_PROGRAM_DIR}/bin/usb-device-switch.sh DESTINATION ${_program}/bin
-  PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ)
+  PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
 install(FILES ${TESSEL_PROGRAM_DIR}/ocr/Tracer_pc.cfg DESTINATION ${_program}/ocr)
 
 # The engine's data folder is the system's tessdata itself, so language packs installed later

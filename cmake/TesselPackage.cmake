@@ -6,10 +6,11 @@ set(CPACK_PACKAGE_VENDOR "Tessel")
 set(CPACK_PACKAGE_CONTACT "Tessel developers <tessel@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "photograph and recognise documents with a USB document camera")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tessel shows the live picture of a USB document camera, takes photographs of the page\n\
-under it, straightens and trims them to the paper, recognises their text with Tesseract\n\
-and exports pictures and text as PDF or text files. camctl, the control panel of the\n\
-camera's head, drives light, focus and zoom over its serial line.")
+  "Tessel shows the live picture of a USB document camera, takes photographs of\n\
+the page under it, straightens and trims them to the paper, recognises their\n\
+text with Tesseract and exports pictures and text as PDF or text files.\n\
+camctl, the control panel of the camera's head, drives light, focus and zoom\n\
+over its serial line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.com/tessel")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -38,7 +38,7 @@ esac
 
 # Only root may switch devices off.
 mode=$(stat -c %a "$program/bin/usb-device-switch.sh")
-[ "$mode" = 740 ] || fail "device tool mode $mode, expected 740"
+[ "$mode" = 744 ] || fail "device tool mode $mode, expected 744"
 
 # The engine library is found without LD_LIBRARY_PATH, and the information switches answer
 # without a display.
