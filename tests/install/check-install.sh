@@ -59,4 +59,13 @@ done
 grep -q '^MimeType=.*image/jpeg' "$share/applications/com.example.Tessel.desktop" ||
   fail "the desktop entry does not offer Tessel for pictures"
 
+# The desktop's own validators, where the machine has them.
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$share"/applications/*.desktop || fail "desktop entries"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$share/metainfo/com.example.Tessel.metainfo.xml" >"$scratch/appstream.log" ||
+    fail "AppStream metainfo: $(cat "$scratch/appstream.log")"
+fi
+
 echo "installed copy checked"
