@@ -1,9 +1,30 @@
 #include "ControlPanelDlg.h"
+#include "shell/CommandLineInfo.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    // Before the toolkit starts, so these work without a display.
+    switch (CommandLineInfo::Find(argc, argv)) {
+    case CommandLineInfo::Request::Help:
+        std::fputs("Usage: camctl [OPTION]\n"
+                   "Control panel of the document camera over its serial line: light, focus,\n"
+                   "zoom and the stored positions.\n"
+                   "\n"
+                   "  -h, --help     show this help and exit\n"
+                   "      --version  show the version and exit\n",
+                   stdout);
+        return 0;
+    case CommandLineInfo::Request::Version:
+        std::fputs("camctl " TESSEL_VERSION "\n", stdout);
+        return 0;
+    case CommandLineInfo::Request::None:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("camctl"));
 

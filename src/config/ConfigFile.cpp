@@ -232,6 +232,17 @@ bool CConfigFile::AddSection(const QString& section) {
     return sections.try_emplace(section).second;
 }
 
+bool CConfigFile::AddMissingFrom(const CConfigFile& newer) {
+    bool added = false;
+    for (const auto& [name, entries] : newer.sections) {
+        auto [section, newSection] = sections.try_emplace(name);
+        added = added || newSection;
+        for (const auto& [key, entry] : entries)
+            added = section->second.try_emplace(key, entry).second || added;
+    }
+    return added;
+}
+
 bool CConfigFile::GetEntry(const QString& section, const QString& key, ConfigEntry& out) const {
     const auto s = sections.find(section);
     if (s == sections.end())

@@ -37,6 +37,9 @@ public:
     void SetInt(const QString& section, const QString& key, int value);
     bool AddSection(const QString& section);
     bool GetEntry(const QString& section, const QString& key, ConfigEntry& out) const;
+    // Takes over every section and key of `newer` that this file lacks, with its value and
+    // comment; what this file already holds stays as it is. True when anything was added.
+    bool AddMissingFrom(const CConfigFile& newer);
 
     const std::map<QString, Section>& Sections() const { return sections; }
 

@@ -1,5 +1,7 @@
 #include "shell/ConfigLocation.h"
 
+#include "config/ConfigFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,12 @@ QString ResolveConfigPath(const QString& programFolder, const QString& userDataF
         QDir().mkpath(QFileInfo(own).absolutePath());
         if (QFile::copy(shipped, own))
             QFile::setPermissions(own, QFile::permissions(own) | QFile::WriteOwner | QFile::ReadOwner);
+    } else if (QFileInfo::exists(own) && QFileInfo::exists(shipped)) {
+        // An update may ship new keys: the user's copy gains them and keeps its own values.
+        CConfigFile ownFile;
+        CConfigFile shippedFile;
+        if (ownFile.Load(own) && shippedFile.Load(shipped) && ownFile.AddMissingFrom(shippedFile))
+            ownFile.Save(own);
     }
     return own;
 }

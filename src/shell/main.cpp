@@ -3,14 +3,44 @@
 #include "capture/SysfsDeviceCatalog.h"
 #include "capture/VideoDeviceManager.h"
 #include "capture/VideoView.h"
+#include "shell/CommandLineInfo.h"
 #include "shell/OrdaneApp.h"
 #include "shell/PathUtils.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
+namespace {
+
+const char kUsage[] =
+    "Usage: tessel [OPTION]... [PICTURE]\n"
+    "Photograph, straighten and recognise documents with a USB document camera.\n"
+    "PICTURE (BMP, JPEG, PNG or TIFF) is opened at start.\n"
+    "\n"
+    "  -r                          restart: wait for the closing copy instead of refusing\n"
+    "  --simulated-camera[=WxH]    use the simulated document camera (2592x1944 or 2048x1536)\n"
+    "  -h, --help                  show this help and exit\n"
+    "      --version               show the version and exit\n"
+    "\n"
+    "TESSEL_SIMULATED_CAMERA=1 (or =2048x1536) also chooses the simulated camera.\n";
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Before the toolkit starts, so these work without a display.
+    switch (CommandLineInfo::Find(argc, argv)) {
+    case CommandLineInfo::Request::Help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case CommandLineInfo::Request::Version:
+        std::fputs("tessel " TESSEL_VERSION "\n", stdout);
+        return 0;
+    case CommandLineInfo::Request::None:
+        break;
+    }
+
     QApplication qtApp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessel"));

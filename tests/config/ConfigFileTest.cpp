@@ -255,6 +255,28 @@ TEST_F(ConfigFileTest, SetStringKeepsCommentAndCreatesMissingParts) {
               Utf16Le(S("[A]\r\nk = new; note\r\nn = -17\r\n\r\n[B]\r\nfresh = 1\r\n\r\n")));
 }
 
+TEST_F(ConfigFileTest, AddMissingFromKeepsOwnValuesAndAddsNewKeys) {
+    CConfigFile own = LoadLines({S("[A]"), S("k = mine ; my note"), S("[Own]"), S("x = 1")});
+    const CConfigFile shipped =
+        LoadLines({S("[A]"), S("k = shipped"), S("added = 2 ; new key"), S("[New]"), S("y = 3")});
+
+    EXPECT_TRUE(own.AddMissingFrom(shipped));
+    const std::array<std::array<QString, 4>, 4> expected{{
+        {S("A"), S("k"), S("mine"), S("; my note")},
+        {S("A"), S("added"), S("2"), S("; new key")},
+        {S("New"), S("y"), S("3"), S(";")},
+        {S("Own"), S("x"), S("1"), S(";")},
+    }};
+    for (const auto& [section, key, value, comment] : expected) {
+        ConfigEntry entry;
+        ASSERT_TRUE(own.GetEntry(section, key, entry)) << qPrintable(section + "/" + key);
+        EXPECT_EQ(entry.value, value) << qPrintable(key);
+        EXPECT_EQ(entry.comment, comment) << qPrintable(key);
+    }
+    // Nothing left to add: the caller need not rewrite the file.
+    EXPECT_FALSE(own.AddMissingFrom(shipped));
+}
+
 TEST_F(ConfigFileTest, AddSectionAndGetEntryFailures) {
     CConfigFile config;
     EXPECT_TRUE(config.AddSection(S("S")));
