@@ -179,9 +179,13 @@ bool CMainFrame::StartLiveView() {
         return false;
     QWidget* widget = liveView->Widget();
     // The picture view waits, hidden and still owned by the frame, until picture mode returns.
+    // The document must not see it meanwhile: opening a picture from the strip asks for
+    // picture mode exactly when the document has no picture view.
     rightSplitter->replaceWidget(0, widget);
     pictureDisplay->hide();
     pictureDisplay->setParent(this);
+    if (document)
+        document->AttachImageView(nullptr);
     widget->show();
     widget->setFocus();
     return liveView->StartLive();
@@ -195,6 +199,8 @@ void CMainFrame::CloseLiveView() {
     liveView = nullptr;
     rightSplitter->replaceWidget(0, pictureDisplay);
     pictureDisplay->show();
+    if (document)
+        document->AttachImageView(pictureDisplay);
     delete widget;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
+#include "platform/commands/CommandTarget.h"
+#include "shell/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "views/PictureDisplay.h"
 
@@ -303,6 +305,39 @@ TEST_F(AppWiringTest, RecognisedTextOfAPictureOpensThePaneWithIt) {
     QString kept;
     EXPECT_TRUE(doc->LookupRecognizedText(path, kept));
     EXPECT_EQ(kept, "Chapter one, corrected");
+}
+
+// A live pane whose camera always starts: enough for the frame's mode switch.
+class CStartingLivePane : public QWidget, public ILiveViewPane {
+public:
+    using QWidget::QWidget;
+    QWidget* Widget() override { return this; }
+    bool StartLive() override { return true; }
+    const CCommandTarget* CommandTarget() const override { return &target; }
+    CCommandTarget target;
+};
+
+TEST_F(AppWiringTest, OpeningAPictureInLiveModeBringsThePictureBack) {
+    const QString path = WritePicture("photo.png", {60, 40}, Qt::red);
+    AppEnvironment env = folder.Environment();
+    env.document = nullptr;
+    env.picturePrompt = &prompt;
+    env.showMainFrame = true;
+    env.liveViewFactory = [](QWidget* parent) -> ILiveViewPane* { return new CStartingLivePane(parent); };
+    COrdaneApp app(env);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+
+    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_EQ(frame->CentreMode(), IMainFrame::kLiveMode);
+
+    // What a click on a thumbnail does while the camera is shown.
+    ASSERT_TRUE(app.OwnDocument()->OpenPicturePath(path));
+    EXPECT_EQ(frame->CentreMode(), IMainFrame::kPictureMode);
+    EXPECT_EQ(frame->LiveViewPane(), nullptr);
+    EXPECT_TRUE(frame->PictureDisplay()->isVisible());
+    EXPECT_EQ(ShownColourAt(frame->PictureDisplay(), frame->PictureDisplay()->viewport()->rect().center()),
+              QColor(Qt::red));
 }
 
 TEST_F(AppWiringTest, LiveModeWithoutACameraSaysSoAndStaysInPictureMode) {
