@@ -27,7 +27,7 @@ struct VideoControl {
 };
 
 // What the media pipeline builds its source element from.
-struct MediaSourceSpec {
+struct MediaSourceChoice {
     QString v4l2Device;                    // a V4L2 device node
     CSimulatedCamera* simulated = nullptr; // or the simulated camera's frame feed
 };
@@ -49,5 +49,5 @@ public:
     virtual std::vector<VideoControl> Controls() = 0;
     virtual bool SetControl(std::uint32_t id, int value) = 0;
 
-    virtual MediaSourceSpec MediaSource() = 0;
+    virtual MediaSourceChoice MediaSource() = 0;
 };

@@ -15,7 +15,7 @@
 class CMediaPipeline {
 public:
     struct Settings {
-        MediaSourceSpec source;
+        MediaSourceChoice source;
         VideoFormat format;     // an empty subtype: the device's own choice at that size
         bool forceRate = false; // ask for `interval` as the frame interval
         FrameInterval interval;

@@ -128,10 +128,10 @@ SimulatedPageLook CSimulatedCamera::Look() const {
     return look;
 }
 
-MediaSourceSpec CSimulatedCamera::MediaSource() {
-    MediaSourceSpec spec;
-    spec.simulated = this;
-    return spec;
+MediaSourceChoice CSimulatedCamera::MediaSource() {
+    MediaSourceChoice choice;
+    choice.simulated = this;
+    return choice;
 }
 
 void CSimulatedCamera::RenderFrames() {

@@ -30,7 +30,7 @@ public:
     FrameIntervalOffer FrameIntervals(const VideoFormat& format) override;
     std::vector<VideoControl> Controls() override;
     bool SetControl(std::uint32_t id, int value) override;
-    MediaSourceSpec MediaSource() override;
+    MediaSourceChoice MediaSource() override;
 
     // Any thread: the next JPEG frame of the current format and look.
     std::shared_ptr<const QByteArray> NextJpegFrame();

@@ -184,8 +184,8 @@ bool CV4l2Source::SetControl(std::uint32_t id, int value) {
     return fd >= 0 && Ioctl(fd, VIDIOC_S_CTRL, &control) == 0;
 }
 
-MediaSourceSpec CV4l2Source::MediaSource() {
-    MediaSourceSpec spec;
-    spec.v4l2Device = devicePath;
-    return spec;
+MediaSourceChoice CV4l2Source::MediaSource() {
+    MediaSourceChoice choice;
+    choice.v4l2Device = devicePath;
+    return choice;
 }

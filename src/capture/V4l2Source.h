@@ -20,7 +20,7 @@ public:
     FrameIntervalOffer FrameIntervals(const VideoFormat& format) override;
     std::vector<VideoControl> Controls() override;
     bool SetControl(std::uint32_t id, int value) override;
-    MediaSourceSpec MediaSource() override;
+    MediaSourceChoice MediaSource() override;
 
 private:
     QString devicePath;

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <QString>
 
-// The desktop's shared thumbnail cache (freedesktop.org thumbnail specification, "large"
+// The desktop's shared thumbnail cache (the freedesktop.org thumbnail convention, "large"
 // size, and "x-large" for boxes too big for it): a PNG of at most 256 x 256 (512 x 512)
 // pixels per picture, named after the MD5 of the picture's
 // file URI and carrying that URI and the file's modification time, so every image program on

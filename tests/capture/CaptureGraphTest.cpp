@@ -49,7 +49,7 @@ public:
         changes.emplace_back(id, value);
         return true;
     }
-    MediaSourceSpec MediaSource() override { return {}; }
+    MediaSourceChoice MediaSource() override { return {}; }
 };
 
 class CTestView : public CCaptureView {
