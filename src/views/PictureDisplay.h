@@ -22,6 +22,8 @@ public:
     void ClearSelectionRects() override {}
     void StopLassoAnimation() override {}
     void UpdateScrollLayout() override;
+    // A display has no mouse tools: no text is dragged over it.
+    void AttachTextDragImage() override {}
 
     // The picture's size at the current zoom; empty without a picture or while an operation
     // runs.
