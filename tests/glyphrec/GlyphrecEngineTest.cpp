@@ -209,6 +209,60 @@ TEST(GlyphrecRecognition, KoreanPageIsReadWholeInModeOne)
     EXPECT_GE(WordAccuracy(korean, text, true), 0.9) << text.toStdString();
 }
 
+TEST(GlyphrecRecognition, LayoutPerLanguageComesFromTheConfiguration)
+{
+    // Two columns side by side: the automatic layout reads the left column before the right
+    // one, a block layout reads each line across both.
+    const QString left = QStringLiteral(
+        "Apples grow on the old trees behind the farmhouse and are picked every autumn by the "
+        "whole family. The cellar keeps them cool until spring, when the last ones are pressed "
+        "into juice and cider for the village feast.");
+    const QString right = QStringLiteral(
+        "Rivers carry melting snow from distant mountains down into the valley where the town "
+        "lies quietly. Bridges of stone cross the water at three places, and boats wait along "
+        "the banks for the summer visitors to arrive.");
+    const QImage leftColumn = CTextPageRenderer::Render(left, QStringLiteral("DejaVu Sans"), 30, 640);
+    const QImage rightColumn = CTextPageRenderer::Render(right, QStringLiteral("DejaVu Sans"), 30, 640);
+    QImage page(1380, std::max(leftColumn.height(), rightColumn.height()), QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.drawImage(0, 0, leftColumn);
+        p.drawImage(740, 0, rightColumn);
+    }
+    QTemporaryDir dir;
+    const QString configPath = dir.filePath(QStringLiteral("Tracer_pc.cfg"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(ConfigPath()), configPath));
+    auto readInMode = [&](int mode) {
+        Engine engine;
+        EXPECT_TRUE(engine.Start("en", mode, DataPath(), configPath.toStdString()));
+        QString text;
+        int code = 0;
+        std::string message;
+        EXPECT_TRUE(engine.Recognize(page, text, code, message)) << message;
+        return text;
+    };
+    auto columnByColumn = [](const QString& text) {
+        return text.indexOf(QStringLiteral("feast")) >= 0 &&
+               text.indexOf(QStringLiteral("feast")) < text.indexOf(QStringLiteral("Rivers"));
+    };
+    auto acrossColumns = [](const QString& text) {
+        const QString firstLine = text.section(QStringLiteral("\r\n"), 0, 0);
+        return firstLine.contains(QStringLiteral("Apples")) && firstLine.contains(QStringLiteral("Rivers"));
+    };
+    const QString shipped = readInMode(1);
+    EXPECT_TRUE(columnByColumn(shipped)) << shipped.toStdString();
+
+    QFile config(configPath);
+    ASSERT_TRUE(config.open(QIODevice::Append));
+    config.write("mode1.layout.eng = block\nmode2.layout.eng = auto\n");
+    config.close();
+    const QString blockInModeOne = readInMode(1);
+    EXPECT_TRUE(acrossColumns(blockInModeOne)) << blockInModeOne.toStdString();
+    const QString autoInModeTwo = readInMode(2);
+    EXPECT_TRUE(columnByColumn(autoInModeTwo)) << autoInModeTwo.toStdString();
+}
+
 TEST(GlyphrecRecognition, TurnedPhotographOnADarkDeskIsReadWhole)
 {
     // A page turned by 3 degrees on a dark desk, as a phone photograph opened from disk.
