@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMinSide = 100;           // smaller pictures hold no page worth finding
 constexpr int kAnalysisSide = 600;      // the page is looked for at about this size
-constexpr double kMinPageShare = 0.2;   // a page covers at least this much of the picture
+constexpr double kMinPageShare = 0.04;  // a page covers at least this much of the picture
 constexpr double kMinDeskShare = 0.02;  // and leaves at least this much dark around it
 constexpr float kMinSkewDegrees = 1.0f; // the recogniser copes with less by itself
 constexpr float kMinSkewConfidence = 3.0f;
