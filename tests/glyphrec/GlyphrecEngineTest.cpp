@@ -192,8 +192,8 @@ TEST(GlyphrecRecognition, CleanRendersInFourLanguages)
 
 TEST(GlyphrecRecognition, KoreanPageIsReadWholeInModeOne)
 {
-    // The automatic layout of mode 1 breaks Korean pages into fragments; the engine notices
-    // and reads the page again as one block.
+    // The automatic layout breaks Korean pages into fragments; the shipped configuration reads
+    // Korean as one block in mode 1.
     const QString korean = QStringLiteral(
         "문서 카메라는 책상 위에 놓인 페이지를 내려다보며 사진을 찍습니다. 모든 사진의 글자를 "
         "인식할 수 있으며, 인식된 글은 사진과 함께 보관되어 나중에 검색하고 저장할 수 "
@@ -277,28 +277,31 @@ TEST(GlyphrecRecognition, TurnedPhotographOnADarkDeskIsReadWhole)
         p.rotate(3.0);
         p.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
     }
-    Engine engine;
-    ASSERT_TRUE(engine.Start("en", 1));
-    GR_Image* image = CTextPageRenderer::ToEngineImage(photo);
-    ASSERT_NE(image, nullptr);
-    GR_ResultNode* list = nullptr;
-    ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
-    const QString text = Assemble(engine.handle, list);
-    EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95) << text.toStdString();
-    // Line boxes are in the photograph's coordinates, inside the turned page.
-    for (const GR_ResultNode* node = list; node; node = node->next) {
-        if (node->kind != GR_NODE_LINE)
-            continue;
-        EXPECT_GE(node->left, margin - 60) << node->text;
-        EXPECT_GE(node->top, margin - 60) << node->text;
-        EXPECT_LE(node->right, photo.width() - margin + 60) << node->text;
-        EXPECT_LE(node->bottom, photo.height() - margin + 60) << node->text;
-        EXPECT_LE(node->left, node->right);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Engine engine;
+        ASSERT_TRUE(engine.Start("en", mode));
+        GR_Image* image = CTextPageRenderer::ToEngineImage(photo);
+        ASSERT_NE(image, nullptr);
+        GR_ResultNode* list = nullptr;
+        ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+        const QString text = Assemble(engine.handle, list);
+        EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95) << text.toStdString();
+        // Line boxes are in the photograph's coordinates, inside the turned page.
+        for (const GR_ResultNode* node = list; node; node = node->next) {
+            if (node->kind != GR_NODE_LINE)
+                continue;
+            EXPECT_GE(node->left, margin - 60) << node->text;
+            EXPECT_GE(node->top, margin - 60) << node->text;
+            EXPECT_LE(node->right, photo.width() - margin + 60) << node->text;
+            EXPECT_LE(node->bottom, photo.height() - margin + 60) << node->text;
+            EXPECT_LE(node->left, node->right);
+        }
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->top, margin) << "the first line lies below the desk, not at the crop's top";
+        GR_freeBField(engine.handle, list, 0);
+        GR_freeImage(nullptr, &image);
     }
-    ASSERT_NE(list, nullptr);
-    EXPECT_GE(list->top, margin) << "the first line lies below the desk, not at the crop's top";
-    GR_freeBField(engine.handle, list, 0);
-    GR_freeImage(nullptr, &image);
 }
 
 TEST(GlyphrecRecognition, LineRecognitionOfAnAreaWithUnderlinedText)
