@@ -153,7 +153,7 @@ TEST(GlyphrecConfig, LayoutAndStraighteningPerModeAndLanguage)
                                   "mode2.layout.chi_tra = column\n"
                                   "mode1.layout.jpn_vert = sparse\n"
                                   "mode1.straighten = no\n"
-                                  "mode2.straighten = yes\n",
+                                  "mode2.straighten = no\n",
                                   config, error))
         << error;
     const struct {
@@ -170,7 +170,9 @@ TEST(GlyphrecConfig, LayoutAndStraighteningPerModeAndLanguage)
     for (const auto& c : cases)
         EXPECT_EQ(config.PageSegModeFor(c.mode, c.languages), c.pageSegMode) << c.mode << " " << c.languages;
     EXPECT_FALSE(config.modeStraighten[0]);
-    EXPECT_TRUE(config.modeStraighten[1]);
+    EXPECT_FALSE(config.modeStraighten[1]);
+    EXPECT_TRUE(defaults.modeStraighten[0]);
+    EXPECT_TRUE(defaults.modeStraighten[1]);
 }
 
 TEST(GlyphrecConfig, InvalidLinesAreRejectedWithTheirNumber)

@@ -170,11 +170,12 @@ TEST(RealRecognition, PhotographedPageSkewedByThreeDegrees) {
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(RenderedText::Photograph(page, 3.0).save(path, "JPEG", 85));
     RealSession real{QStringLiteral("en")};
-    // Mode 2 (the command that recognises chosen pictures with mode 2) reads the page as one
-    // block of text, which holds up against skew; mode 1's column finding does not.
-    const auto result = PictureFileRecognition::RecognizeFile(real.session, path, 2, 1, kFailure);
-    ASSERT_FALSE(result.engineFault);
-    EXPECT_GE(RenderedText::Accuracy(kEnglish, result.text, false), 0.9) << result.text.toStdString();
+    // The engine finds the page on the desk and straightens it in both modes.
+    for (int mode : {1, 2}) {
+        const auto result = PictureFileRecognition::RecognizeFile(real.session, path, mode, 1, kFailure);
+        ASSERT_FALSE(result.engineFault);
+        EXPECT_GE(RenderedText::Accuracy(kEnglish, result.text, false), 0.9) << mode << result.text.toStdString();
+    }
 }
 
 TEST(RealRecognition, AreaRecognitionReadsOnlyTheSelectedLines) {

@@ -20,7 +20,7 @@ struct EngineConfig {
     std::map<std::string, int> languagePageSegMode[2];
     // Whether whole pictures are searched for a turned page on a dark desk, which is then
     // straightened and cropped before its layout is analysed.
-    bool modeStraighten[2] = {true, false};
+    bool modeStraighten[2] = {true, true};
     std::string uiLanguage;                             // assumed UI language; empty: locale
     int resolution = 300;
     int timeoutSeconds = 300;
