@@ -1,7 +1,10 @@
-// glyphrec_quality [source folder] [languages]: reads pages in the twelve interface languages,
-// clean and photographed, through the engine in modes 1 and 2 and through the tesseract command
-// with --psm 3 and --psm 6 on the same picture, and prints a table of the share of words
-// (characters for Chinese, Japanese and Korean) found in order.
+// glyphrec_quality [source folder] [languages] [columns]: reads pages in the twelve interface
+// languages, clean and photographed, through the engine in modes 1 and 2 and through the
+// tesseract command with --psm 3 and --psm 6 on the same picture, and prints a table of the
+// share of words (characters for Chinese, Japanese and Korean) found in order. Languages and
+// columns (mode1, mode2, psm3, psm6) are comma-separated lists; empty or absent means all. A
+// column left out is printed as "-". With GLYPHREC_QUALITY_KEEP set to a folder, the pages
+// and every text read are kept there (<page>.png, <page>.<column>.txt, <page>.txt the reference).
 //
 // The texts are the status-bar texts of the program's own translation catalogues
 // (resources/lang/<code>/strings/commands.tsv under the source folder). Each language is drawn
@@ -220,8 +223,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TESSEL_SOURCE_DIR);
-    const QStringList only = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(',')) : QStringList();
-    QTemporaryDir dir;
+    const QStringList only = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+    const QStringList columns = argc > 3 ? QString::fromLocal8Bit(argv[3]).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+    auto wanted = [&columns](const char* column) { return columns.isEmpty() || columns.contains(QLatin1String(column)); };
+    QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("GLYPHREC_QUALITY_KEEP");
+    const QDir dir(keep.isEmpty() ? temporary.path() : keep);
     std::printf("%-5s %-20s %-6s %6s %6s %6s %6s\n", "lang", "font", "page", "mode1", "mode2", "psm3", "psm6");
     int index = 0;
     for (const Language& language : kLanguages) {
@@ -244,13 +251,28 @@ int main(int argc, char** argv)
             for (const auto& page : pages) {
                 const QString path = dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QLatin1String(language.ui)).arg(variant).arg(QLatin1String(page.name)));
                 page.picture.save(path);
-                const double results[] = {
-                    Accuracy(text, Engine(page.picture, language.ui, 1), language.perCharacter),
-                    Accuracy(text, Engine(page.picture, language.ui, 2), language.perCharacter),
-                    Accuracy(text, Tesseract(path, language.tesseract, 3), language.perCharacter),
-                    Accuracy(text, Tesseract(path, language.tesseract, 6), language.perCharacter)};
-                std::printf("%-5s %-20s %-6s %6.3f %6.3f %6.3f %6.3f\n", language.ui, qPrintable(family), page.name,
-                            results[0], results[1], results[2], results[3]);
+                if (!keep.isEmpty()) {
+                    QFile reference(QString(path).replace(QStringLiteral(".png"), QStringLiteral(".txt")));
+                    if (reference.open(QIODevice::WriteOnly))
+                        reference.write(text.toUtf8());
+                }
+                QString cells;
+                for (const char* column : {"mode1", "mode2", "psm3", "psm6"}) {
+                    if (!wanted(column)) {
+                        cells += QStringLiteral(" %1").arg(QStringLiteral("-"), 6);
+                        continue;
+                    }
+                    const int number = column[std::strlen(column) - 1] - '0';
+                    const QString read = column[0] == 'm' ? Engine(page.picture, language.ui, number)
+                                                          : Tesseract(path, language.tesseract, number);
+                    cells += QStringLiteral(" %1").arg(Accuracy(text, read, language.perCharacter), 6, 'f', 3);
+                    if (!keep.isEmpty()) {
+                        QFile out(QString(path).replace(QStringLiteral(".png"), QStringLiteral(".%1.txt").arg(QLatin1String(column))));
+                        if (out.open(QIODevice::WriteOnly))
+                            out.write(read.toUtf8());
+                    }
+                }
+                std::printf("%-5s %-20s %-6s%s\n", language.ui, qPrintable(family), page.name, qPrintable(cells));
                 std::fflush(stdout);
             }
         }

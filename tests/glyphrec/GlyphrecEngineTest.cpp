@@ -192,8 +192,8 @@ TEST(GlyphrecRecognition, CleanRendersInFourLanguages)
 
 TEST(GlyphrecRecognition, KoreanPageIsReadWholeInModeOne)
 {
-    // The automatic layout of mode 1 breaks Korean pages into fragments; the engine notices
-    // and reads the page again as one block.
+    // The automatic layout breaks Korean pages into fragments; the shipped configuration reads
+    // Korean as one block in mode 1.
     const QString korean = QStringLiteral(
         "문서 카메라는 책상 위에 놓인 페이지를 내려다보며 사진을 찍습니다. 모든 사진의 글자를 "
         "인식할 수 있으며, 인식된 글은 사진과 함께 보관되어 나중에 검색하고 저장할 수 "
@@ -207,6 +207,60 @@ TEST(GlyphrecRecognition, KoreanPageIsReadWholeInModeOne)
                                  text, code, message))
         << message;
     EXPECT_GE(WordAccuracy(korean, text, true), 0.9) << text.toStdString();
+}
+
+TEST(GlyphrecRecognition, LayoutPerLanguageComesFromTheConfiguration)
+{
+    // Two columns side by side: the automatic layout reads the left column before the right
+    // one, a block layout reads each line across both.
+    const QString left = QStringLiteral(
+        "Apples grow on the old trees behind the farmhouse and are picked every autumn by the "
+        "whole family. The cellar keeps them cool until spring, when the last ones are pressed "
+        "into juice and cider for the village feast.");
+    const QString right = QStringLiteral(
+        "Rivers carry melting snow from distant mountains down into the valley where the town "
+        "lies quietly. Bridges of stone cross the water at three places, and boats wait along "
+        "the banks for the summer visitors to arrive.");
+    const QImage leftColumn = CTextPageRenderer::Render(left, QStringLiteral("DejaVu Sans"), 30, 640);
+    const QImage rightColumn = CTextPageRenderer::Render(right, QStringLiteral("DejaVu Sans"), 30, 640);
+    QImage page(1380, std::max(leftColumn.height(), rightColumn.height()), QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.drawImage(0, 0, leftColumn);
+        p.drawImage(740, 0, rightColumn);
+    }
+    QTemporaryDir dir;
+    const QString configPath = dir.filePath(QStringLiteral("Tracer_pc.cfg"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(ConfigPath()), configPath));
+    auto readInMode = [&](int mode) {
+        Engine engine;
+        EXPECT_TRUE(engine.Start("en", mode, DataPath(), configPath.toStdString()));
+        QString text;
+        int code = 0;
+        std::string message;
+        EXPECT_TRUE(engine.Recognize(page, text, code, message)) << message;
+        return text;
+    };
+    auto columnByColumn = [](const QString& text) {
+        return text.indexOf(QStringLiteral("feast")) >= 0 &&
+               text.indexOf(QStringLiteral("feast")) < text.indexOf(QStringLiteral("Rivers"));
+    };
+    auto acrossColumns = [](const QString& text) {
+        const QString firstLine = text.section(QStringLiteral("\r\n"), 0, 0);
+        return firstLine.contains(QStringLiteral("Apples")) && firstLine.contains(QStringLiteral("Rivers"));
+    };
+    const QString shipped = readInMode(1);
+    EXPECT_TRUE(columnByColumn(shipped)) << shipped.toStdString();
+
+    QFile config(configPath);
+    ASSERT_TRUE(config.open(QIODevice::Append));
+    config.write("mode1.layout.eng = block\nmode2.layout.eng = auto\n");
+    config.close();
+    const QString blockInModeOne = readInMode(1);
+    EXPECT_TRUE(acrossColumns(blockInModeOne)) << blockInModeOne.toStdString();
+    const QString autoInModeTwo = readInMode(2);
+    EXPECT_TRUE(columnByColumn(autoInModeTwo)) << autoInModeTwo.toStdString();
 }
 
 TEST(GlyphrecRecognition, TurnedPhotographOnADarkDeskIsReadWhole)
@@ -223,28 +277,31 @@ TEST(GlyphrecRecognition, TurnedPhotographOnADarkDeskIsReadWhole)
         p.rotate(3.0);
         p.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
     }
-    Engine engine;
-    ASSERT_TRUE(engine.Start("en", 1));
-    GR_Image* image = CTextPageRenderer::ToEngineImage(photo);
-    ASSERT_NE(image, nullptr);
-    GR_ResultNode* list = nullptr;
-    ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
-    const QString text = Assemble(engine.handle, list);
-    EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95) << text.toStdString();
-    // Line boxes are in the photograph's coordinates, inside the turned page.
-    for (const GR_ResultNode* node = list; node; node = node->next) {
-        if (node->kind != GR_NODE_LINE)
-            continue;
-        EXPECT_GE(node->left, margin - 60) << node->text;
-        EXPECT_GE(node->top, margin - 60) << node->text;
-        EXPECT_LE(node->right, photo.width() - margin + 60) << node->text;
-        EXPECT_LE(node->bottom, photo.height() - margin + 60) << node->text;
-        EXPECT_LE(node->left, node->right);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Engine engine;
+        ASSERT_TRUE(engine.Start("en", mode));
+        GR_Image* image = CTextPageRenderer::ToEngineImage(photo);
+        ASSERT_NE(image, nullptr);
+        GR_ResultNode* list = nullptr;
+        ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+        const QString text = Assemble(engine.handle, list);
+        EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95) << text.toStdString();
+        // Line boxes are in the photograph's coordinates, inside the turned page.
+        for (const GR_ResultNode* node = list; node; node = node->next) {
+            if (node->kind != GR_NODE_LINE)
+                continue;
+            EXPECT_GE(node->left, margin - 60) << node->text;
+            EXPECT_GE(node->top, margin - 60) << node->text;
+            EXPECT_LE(node->right, photo.width() - margin + 60) << node->text;
+            EXPECT_LE(node->bottom, photo.height() - margin + 60) << node->text;
+            EXPECT_LE(node->left, node->right);
+        }
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->top, margin) << "the first line lies below the desk, not at the crop's top";
+        GR_freeBField(engine.handle, list, 0);
+        GR_freeImage(nullptr, &image);
     }
-    ASSERT_NE(list, nullptr);
-    EXPECT_GE(list->top, margin) << "the first line lies below the desk, not at the crop's top";
-    GR_freeBField(engine.handle, list, 0);
-    GR_freeImage(nullptr, &image);
 }
 
 TEST(GlyphrecRecognition, LineRecognitionOfAnAreaWithUnderlinedText)

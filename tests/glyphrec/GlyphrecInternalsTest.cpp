@@ -140,12 +140,49 @@ TEST(GlyphrecConfig, LanguagesPerModeAndUiLanguage)
     EXPECT_EQ(config.variables[0].first, "preserve_interword_spaces");
 }
 
+TEST(GlyphrecConfig, LayoutAndStraighteningPerModeAndLanguage)
+{
+    EngineConfig defaults;
+    EXPECT_EQ(defaults.PageSegModeFor(1, "kor+eng"), 3);
+    EXPECT_EQ(defaults.PageSegModeFor(2, "kor+eng"), 6);
+    EngineConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseEngineConfig("mode1.layout = auto\n"
+                                  "mode2.layout = block\n"
+                                  "mode1.layout.kor = block\n"
+                                  "mode2.layout.chi_tra = column\n"
+                                  "mode1.layout.jpn_vert = sparse\n"
+                                  "mode1.straighten = no\n"
+                                  "mode2.straighten = no\n",
+                                  config, error))
+        << error;
+    const struct {
+        int mode;
+        const char* languages;
+        int pageSegMode;
+    } cases[] = {
+        {1, "kor+eng", 6},     {1, "kor", 6},        {2, "kor+eng", 6},    // Korean: block in both
+        {1, "eng+kor", 3},                                                 // only the first decides
+        {1, "chi_tra+eng", 3}, {2, "chi_tra+eng", 4},                      // one mode only
+        {1, "jpn_vert+jpn", 11}, {1, "jpn+eng", 3},                        // whole names, not prefixes
+        {1, "deu+eng", 3},     {2, "deu+eng", 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config.PageSegModeFor(c.mode, c.languages), c.pageSegMode) << c.mode << " " << c.languages;
+    EXPECT_FALSE(config.modeStraighten[0]);
+    EXPECT_FALSE(config.modeStraighten[1]);
+    EXPECT_TRUE(defaults.modeStraighten[0]);
+    EXPECT_TRUE(defaults.modeStraighten[1]);
+}
+
 TEST(GlyphrecConfig, InvalidLinesAreRejectedWithTheirNumber)
 {
     const char* bad[] = {
         "novalue\n", "languages.en = ../secret\n", "languages.en = eng++deu\n",
         "mode1.layout = diagonal\n", "timeout = 0\n", "parallel = 0\n", "parallel = 17\n", "colour = blue\n",
-        "mode1.languages = /etc/passwd\n",
+        "mode1.languages = /etc/passwd\n", "mode1.layout.kor = upside\n", "mode2.layout.kor+eng = block\n",
+        "mode1.layout. = block\n", "mode1.layout.../x = block\n", "mode3.layout.kor = block\n",
+        "mode1.straighten = maybe\n", "mode2.straighten =\n",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

@@ -93,15 +93,19 @@ TEST(PageStraightening, TurnedPagesAndDarkDesksAreFound)
         const char* name;
         double degrees;
         bool desk;
-    } cases[] = {{"upright on a desk", 0.0, true},
-                 {"turned 3 degrees on a desk", 3.0, true},
-                 {"turned -2 degrees on a desk", -2.0, true},
-                 {"turned 2.5 degrees, no desk", 2.5, false}};
+        int deskWidth, deskHeight; // the page lies at its centre
+    } cases[] = {{"upright on a desk", 0.0, true, 900, 1000},
+                 {"turned 3 degrees on a desk", 3.0, true, 900, 1000},
+                 {"turned -2 degrees on a desk", -2.0, true, 900, 1000},
+                 // a small page (a twelfth of the picture) lying far off on a large desk
+                 {"turned 2 degrees on a large desk", 2.0, true, 2400, 1900},
+                 {"turned 2.5 degrees, no desk", 2.5, false, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PixPtr picture;
         if (c.desk) {
-            picture = OnDesk(page.get(), 900, 1000, 150, 120, c.degrees);
+            picture = OnDesk(page.get(), c.deskWidth, c.deskHeight, (c.deskWidth - 600) / 2,
+                             (c.deskHeight - 760) / 2, c.degrees);
         } else {
             picture.reset(pixRotate(page.get(), static_cast<float>(c.degrees * kPi / 180.0),
                                     L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
@@ -116,9 +120,10 @@ TEST(PageStraightening, TurnedPagesAndDarkDesksAreFound)
         if (c.desk) {
             // Cropped to the bounds of the turned page, which share the desk's centre.
             const double rad = std::fabs(c.degrees) * kPi / 180.0;
-            EXPECT_NEAR(geometry.left, 450 - (600 * std::cos(rad) + 760 * std::sin(rad)) / 2, 6);
-            EXPECT_NEAR(geometry.top, 500 - (760 * std::cos(rad) + 600 * std::sin(rad)) / 2, 6);
-            EXPECT_LT(pixGetWidth(out.get()), 900 - 200);
+            const int slack = c.deskWidth > 1000 ? 12 : 6; // found at a coarser scale
+            EXPECT_NEAR(geometry.left, c.deskWidth / 2 - (600 * std::cos(rad) + 760 * std::sin(rad)) / 2, slack);
+            EXPECT_NEAR(geometry.top, c.deskHeight / 2 - (760 * std::cos(rad) + 600 * std::sin(rad)) / 2, slack);
+            EXPECT_LT(pixGetWidth(out.get()), 600 + 100);
             EXPECT_GE(pixGetWidth(out.get()), 600 - 10);
             // Nothing of the desk is left: the straightened page's corners are white.
             l_uint32 corner = 0;

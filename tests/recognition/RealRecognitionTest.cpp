@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QTransform>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -168,11 +170,12 @@ TEST(RealRecognition, PhotographedPageSkewedByThreeDegrees) {
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(RenderedText::Photograph(page, 3.0).save(path, "JPEG", 85));
     RealSession real{QStringLiteral("en")};
-    // Mode 2 (the command that recognises chosen pictures with mode 2) reads the page as one
-    // block of text, which holds up against skew; mode 1's column finding does not.
-    const auto result = PictureFileRecognition::RecognizeFile(real.session, path, 2, 1, kFailure);
-    ASSERT_FALSE(result.engineFault);
-    EXPECT_GE(RenderedText::Accuracy(kEnglish, result.text, false), 0.9) << result.text.toStdString();
+    // The engine finds the page on the desk and straightens it in both modes.
+    for (int mode : {1, 2}) {
+        const auto result = PictureFileRecognition::RecognizeFile(real.session, path, mode, 1, kFailure);
+        ASSERT_FALSE(result.engineFault);
+        EXPECT_GE(RenderedText::Accuracy(kEnglish, result.text, false), 0.9) << mode << result.text.toStdString();
+    }
 }
 
 TEST(RealRecognition, AreaRecognitionReadsOnlyTheSelectedLines) {
@@ -234,6 +237,81 @@ TEST(RealRecognition, MissingLanguageFileOrDataFolderFailsTheBatchPicture) {
     }
 }
 
+TEST(RealRecognition, BadPicturesInAParallelBatchFailAloneAndTheOthersAreRead) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    QTemporaryDir dir;
+    const QImage page = RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1500);
+    auto turned = [&page](double degrees) {
+        return RenderedText::Photograph(page, 0.0).transformed(QTransform().rotate(degrees), Qt::SmoothTransformation);
+    };
+    QImage desk(1600, 1200, QImage::Format_RGB32); // all desk, no page
+    desk.fill(QColor(45, 40, 38));
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    QImage strip(20000, 300, QImage::Format_RGB32); // one long line of text
+    strip.fill(Qt::white);
+    {
+        QPainter painter(&strip);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(100, 100, 19800, 100), Qt::AlignLeft | Qt::AlignVCenter, kEnglish);
+    }
+    enum Expect { Read, NoError, Failed };
+    const struct {
+        const char* name;
+        QImage picture;
+        Expect expect;
+    } cases[] = {
+        {"a-page.png", page, Read},
+        {"b-desk.png", desk, NoError},
+        {"c-turned-45.png", turned(45), NoError},
+        {"d-turned-90.png", turned(90), NoError},
+        {"e-one-pixel.png", one, Failed},
+        {"f-strip.png", strip, Read},
+        {"g-page.png", page, Read},
+    };
+    QStringList paths;
+    for (const auto& c : cases) {
+        paths << dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.picture.save(paths.back())) << c.name;
+    }
+    for (int mode : {1, 2}) {
+        RealSession real{QStringLiteral("en")};
+        CRecognizedTexts texts;
+        CNoPrompts prompts;
+        QObject app;
+        CBatchRecognizer batch(real.session, texts, prompts, &app);
+        QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+        ASSERT_TRUE(batch.Start({paths, mode, 1, kFailure}));
+        ASSERT_TRUE(finished.wait(600000));
+        batch.Wait();
+        EXPECT_EQ(prompts.faults, 0);
+        ASSERT_EQ(texts.Entries().size(), std::size(cases));
+        const QString errorStart = kFailure + QStringLiteral("\r\nOcr error infomation: ");
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + " in mode " + std::to_string(mode));
+            const QString text = texts.Entries().at(paths.at(qsizetype(i)));
+            switch (cases[i].expect) {
+            case Read:
+                EXPECT_GE(RenderedText::Accuracy(kEnglish, text, false), 0.9) << text.toStdString();
+                break;
+            case NoError: // recognised, whatever it found; nothing found gives the failure text
+                EXPECT_FALSE(text.startsWith(errorStart)) << text.toStdString();
+                EXPECT_FALSE(text.isEmpty());
+                break;
+            case Failed:
+                EXPECT_TRUE(text.startsWith(errorStart)) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(QStringLiteral("Error code: 8"))) << text.toStdString();
+                break;
+            }
+        }
+        EXPECT_EQ(texts.Entries().at(paths.at(1)), kFailure) << "a desk without a page holds no text";
+    }
+}
+
 TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     if (!HasLanguage(QStringLiteral("eng")))
         GTEST_SKIP() << "English data missing";
@@ -245,6 +323,9 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     const QString small = dir.filePath(QStringLiteral("b-small.png"));
     ASSERT_TRUE(RenderedText::Render(longText, QStringLiteral("DejaVu Serif"), 30, 2400).save(big));
     ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1700).save(small));
+    // Read after the crash, by the helper that replaces the dead one.
+    const QString after = dir.filePath(QStringLiteral("c-after.png"));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Serif"), 34, 1700).save(after));
 
     // Helpers left idle by earlier tests are ended, so that the batch starts its own: the
     // engine's helper first, which reads the first picture, then one per further core.
@@ -265,7 +346,7 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     QObject app;
     CBatchRecognizer batch(real.session, texts, prompts, &app);
     QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
-    ASSERT_TRUE(batch.Start({{big, small}, 1, 1, kFailure}));
+    ASSERT_TRUE(batch.Start({{big, small, after}, 1, 1, kFailure}));
     // Kill the helper while it works on the first picture; the other goes on.
     const unsigned parallel = std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<pid_t> workers;
@@ -283,6 +364,8 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     EXPECT_TRUE(first.startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: "))) << first.toStdString();
     EXPECT_TRUE(first.endsWith(QStringLiteral("Error code: 5"))) << first.toStdString();
     EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(small), false), 0.95);
+    EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(after), false), 0.95);
+    EXPECT_EQ(texts.Entries().size(), 3u);
 }
 
 int main(int argc, char** argv) {

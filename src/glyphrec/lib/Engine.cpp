@@ -288,22 +288,24 @@ bool CEngine::RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* 
 bool CEngine::RecognizeImage(const GR_Image* image, GR_ResultNode** list)
 {
     const uint32_t flags = WholePictureFlags();
-    return Recognize(image, config.modePageSegMode[mode - 1], flags, list);
+    return Recognize(image, WholePicturePageSegMode(), flags, list);
+}
+
+int CEngine::WholePicturePageSegMode() const
+{
+    return config.PageSegModeFor(mode, config.LanguagesFor(mode, uiLanguage));
 }
 
 uint32_t CEngine::WholePictureFlags() const
 {
     uint32_t flags = rotate ? uint32_t{kFlagDetectOrientation} : 0u;
-    if (config.modePageSegMode[mode - 1] == 3) {
-        // Whole pictures may be photographs opened from disk; areas are chosen by the user.
-        // The automatic layout loses lines of a turned page on a dark desk, so it gets the
-        // page found and straightened; a block layout reads such pages well as they are and
-        // measurably worse straightened, so it does not.
+    // Whole pictures may be photographs opened from disk; areas are chosen by the user.
+    if (config.modeStraighten[mode - 1])
         flags |= kFlagStraightenPage;
-        // The automatic layout splits some scripts (Korean above all) into fragments; one
-        // block then reads them whole.
+    // The automatic layout splits some scripts (Korean above all) into fragments; one block
+    // then reads them whole.
+    if (WholePicturePageSegMode() == 3)
         flags |= kFlagRetryAsBlock;
-    }
     return flags;
 }
 
@@ -359,6 +361,7 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
         slots.push_back(Slot{&extra, -1, 0, 0, {}});
 
     const uint32_t flags = WholePictureFlags();
+    const int pageSegMode = WholePicturePageSegMode();
     int next = 0, done = 0;
     while (done < count) {
         for (Slot& slot : slots) {
@@ -367,8 +370,7 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
                 PreparedImage prepared;
                 int code = GR_OK;
                 std::string message;
-                if (!Prepare(images[index], config.modePageSegMode[mode - 1], flags, prepared,
-                             code, message) ||
+                if (!Prepare(images[index], pageSegMode, flags, prepared, code, message) ||
                     !EnsureWorker(*slot.worker, code, message)) {
                     fail(index, code, message);
                     ++done;

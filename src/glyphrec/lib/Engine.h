@@ -45,6 +45,9 @@ private:
     bool EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std::string& message);
     bool Recognize(const GR_Image* image, int pageSegMode, uint32_t flags, GR_ResultNode** list);
     bool Fail(int code, std::string message);
+    // The layout and the request flags of whole-picture recognition in the current mode and
+    // languages.
+    int WholePicturePageSegMode() const;
     uint32_t WholePictureFlags() const;
     // The configured user-interface language to assume, else the desktop's.
     std::string DefaultUiLanguage() const;

@@ -92,6 +92,13 @@ std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) cons
     return fallback != languagesByUi.end() ? fallback->second : "eng";
 }
 
+int EngineConfig::PageSegModeFor(int mode, const std::string& languages) const
+{
+    const int index = mode == 2 ? 1 : 0;
+    const auto it = languagePageSegMode[index].find(languages.substr(0, languages.find('+')));
+    return it != languagePageSegMode[index].end() ? it->second : modePageSegMode[index];
+}
+
 bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::string& error)
 {
     std::istringstream in(text);
@@ -124,6 +131,19 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
         } else if (key == "mode1.layout" || key == "mode2.layout") {
             if (!ParseLayout(value, config.modePageSegMode[key[4] - '1']))
                 return fail("layout must be auto, block, column or sparse");
+        } else if ((key.rfind("mode1.layout.", 0) == 0 || key.rfind("mode2.layout.", 0) == 0) &&
+                   key.size() > 13) {
+            const std::string language = key.substr(13);
+            if (language.find('+') != std::string::npos || !ValidLanguageList(language))
+                return fail("\"" + language + "\" is not a language name");
+            int layout = 0;
+            if (!ParseLayout(value, layout))
+                return fail("layout must be auto, block, column or sparse");
+            config.languagePageSegMode[key[4] - '1'][language] = layout;
+        } else if (key == "mode1.straighten" || key == "mode2.straighten") {
+            if (value != "yes" && value != "no")
+                return fail("straighten must be yes or no");
+            config.modeStraighten[key[4] - '1'] = value == "yes";
         } else if (key == "ui") {
             config.uiLanguage = value;
         } else if (key == "resolution") {

@@ -15,6 +15,12 @@ struct EngineConfig {
     std::map<std::string, std::string> languagesByUi; // UI language code -> "deu+eng"
     std::string modeLanguages[2] = {"ui", "ui"};
     int modePageSegMode[2] = {3, 6};
+    // Layouts of a mode for pages in one language (the leading Tesseract name of the languages
+    // read, e.g. "kor"), where that language reads better with another than the mode's own.
+    std::map<std::string, int> languagePageSegMode[2];
+    // Whether whole pictures are searched for a turned page on a dark desk, which is then
+    // straightened and cropped before its layout is analysed.
+    bool modeStraighten[2] = {true, true};
     std::string uiLanguage;                             // assumed UI language; empty: locale
     int resolution = 300;
     int timeoutSeconds = 300;
@@ -23,6 +29,9 @@ struct EngineConfig {
 
     // Languages to read in mode 1 or 2 for a user-interface language code.
     std::string LanguagesFor(int mode, const std::string& uiCode) const;
+    // The page layout (a Tesseract page segmentation mode) to read whole pictures with in mode
+    // 1 or 2 when reading these languages ("kor+eng").
+    int PageSegModeFor(int mode, const std::string& languages) const;
     // Whether the file names the languages of this user-interface language code.
     bool KnowsUiLanguage(const std::string& uiCode) const;
 };

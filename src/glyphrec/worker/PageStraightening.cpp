@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMinSide = 100;           // smaller pictures hold no page worth finding
 constexpr int kAnalysisSide = 600;      // the page is looked for at about this size
-constexpr double kMinPageShare = 0.2;   // a page covers at least this much of the picture
+constexpr double kMinPageShare = 0.04;  // a page covers at least this much of the picture
 constexpr double kMinDeskShare = 0.02;  // and leaves at least this much dark around it
 constexpr float kMinSkewDegrees = 1.0f; // the recogniser copes with less by itself
 constexpr float kMinSkewConfidence = 3.0f;
@@ -197,6 +197,21 @@ Pix* StraightenPage(Pix* grey, PageGeometry& geometry)
             return nullptr;
         }
         page.reset(turned.release());
+        if (geometry.darkSurroundings) {
+            // The crop is the bounding box of the turned page; turned upright, the page is the
+            // centred rectangle whose turned bounds are that box. What lies around it is the
+            // page's edge, blurred into the desk: white it out, a little into the page too,
+            // or a block layout reads the edge as a line of junk.
+            const double c = std::cos(geometry.angle), s = std::fabs(std::sin(geometry.angle));
+            const double det = c * c - s * s;
+            const int w = geometry.width, h = geometry.height;
+            const double pageW = (w * c - h * s) / det, pageH = (h * c - w * s) / det;
+            const int inset = 2 * factor;
+            const int sideX = std::clamp(int(std::ceil((w - pageW) / 2.0)) + inset, 0, w / 4);
+            const int sideY = std::clamp(int(std::ceil((h - pageH) / 2.0)) + inset, 0, h / 4);
+            if (det > 0.5)
+                pixSetOrClearBorder(page.get(), sideX, sideX, sideY, sideY, PIX_SET);
+        }
     }
     pixCopyResolution(page.get(), grey);
     return page.release();
