@@ -74,8 +74,9 @@ TEST(ViewGeometryTest, SelectionAndCropClamp) {
     for (const Case& c : cases) {
         const auto crop = ViewGeometry::ClampCrop(c.rect, 200, 100);
         ASSERT_EQ(crop.has_value(), c.cropped) << c.rect.left << "," << c.rect.top;
-        if (crop)
+        if (crop) {
             EXPECT_EQ(*crop, c.expected);
+        }
     }
 }
 
