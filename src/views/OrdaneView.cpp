@@ -123,9 +123,11 @@ void COrdaneView::PaintPicture(QPainter& painter, const QRect& dirty) {
     const QRect visible = QRect(scroll, viewport()->size()).intersected(QRect(QPoint(0, 0), ScaledPictureSize()));
     if (visible.isEmpty())
         return;
-    if (!scaledPartValid || scaledPartArea != visible) {
-        ScaleVisiblePart(*document->currentPicture, document->zoom, visible, scaledPart);
+    const CPictureBuffer& picture = *document->currentPicture;
+    if (!scaledPartValid || scaledPartArea != visible || scaledPartSource != picture.Bits()) {
+        ScaleVisiblePart(picture, document->zoom, visible, scaledPart);
         scaledPartArea = visible;
+        scaledPartSource = picture.Bits();
         scaledPartValid = true;
     }
     const QRect target = visible.translated(-scroll);

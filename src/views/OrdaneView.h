@@ -112,5 +112,6 @@ private:
     // scroll position changes, so repaints of the outlines do not scale it again.
     QImage scaledPart;
     QRect scaledPartArea;
+    const void* scaledPartSource = nullptr; // the pixels it was made from
     bool scaledPartValid = false;
 };
