@@ -35,3 +35,8 @@ bool CQtOperationUi::AskNewSize(int width, int height, unsigned& newWidth, unsig
     newHeight = dialog.NewHeight();
     return true;
 }
+
+bool CQtOperationUi::AskTextStamp(TextStampSettings&) {
+    // The text dialog is not built yet: the command is cancelled.
+    return false;
+}

@@ -19,6 +19,7 @@ public:
     void RunOperationWaitDialog(COperationWorker& worker, const std::function<bool()>& start) override;
     bool AskRotation(float& angle, bool& keepSize) override;
     bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) override;
+    bool AskTextStamp(TextStampSettings& settings) override;
 
 private:
     const CResourceModule& module;

@@ -9,8 +9,11 @@
 #include "document/doc/IPicturePrompt.h"
 #include "document/doc/IRecognitionPane.h"
 #include "document/doc/IThumbnailStrip.h"
+#include "document/doc/OrdaneDoc.h"
+#include "document/picture/ops/TextStampSettings.h"
 #include "shell/MessageBoxPresenter.h"
 
+#include <QImage>
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
@@ -83,12 +86,27 @@ public:
     void ClearSelectionRects() override { ++clearedSelections; }
     void StopLassoAnimation() override { ++lassoStops; }
     void UpdateScrollLayout() override { ++scrollLayouts; }
+    // Records what the drag image is built from; an empty text turns the tool off as the real
+    // view does.
+    void AttachTextDragImage() override {
+        ++textAttachments;
+        if (document) {
+            attachedText = document->textStampSettings.Text();
+            if (attachedText.isEmpty())
+                document->currentTool = 0;
+            else
+                document->textDragImage = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+        }
+    }
 
     QSize client{500, 400};
     std::vector<bool> repaints;
     int clearedSelections = 0;
     int lassoStops = 0;
     int scrollLayouts = 0;
+    COrdaneDoc* document = nullptr;
+    int textAttachments = 0;
+    QString attachedText;
 };
 
 class CFakeFrame : public IMainFrame {
@@ -235,6 +253,14 @@ public:
         newHeight = resizeHeight;
         return true;
     }
+    bool AskTextStamp(TextStampSettings& settings) override {
+        textOpenedWith.push_back(settings);
+        if (!confirmText)
+            return false;
+        if (editText)
+            editText(settings);
+        return true;
+    }
 
     int waitDialogs = 0;
     std::function<void()> onWaitDialog;
@@ -246,4 +272,7 @@ public:
     unsigned resizeWidth = 0;
     unsigned resizeHeight = 0;
     std::vector<std::pair<int, int>> resizeOpenedWith;
+    bool confirmText = true;
+    std::function<void(TextStampSettings&)> editText;
+    std::vector<TextStampSettings> textOpenedWith;
 };

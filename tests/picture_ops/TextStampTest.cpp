@@ -3,10 +3,12 @@
 #include "PictureFixtures.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace PictureOps;
@@ -195,6 +197,173 @@ TEST(TextStamp, PalettePicturesClippingAndAlpha)
     EXPECT_TRUE(InkBox(untouched).isEmpty());
     CPictureBuffer none;
     EXPECT_FALSE(DrawTextStamp(none, 0, 0, Stamp(QStringLiteral("x"))));
+}
+
+// The box keeps exactly backOpacity of the picture under it: no 8-bit rounding of the weight.
+TEST(TextStamp, BlendedBoxFollowsTheWeightExactly)
+{
+    struct Case {
+        float opacity;
+        int picture;
+        int back;
+        int expected;
+    };
+    const Case cases[] = {
+        {0.3f, 101, 200, 170},  // 30.3 + 140
+        {0.2f, 50, 250, 210},   // 10 + 200
+        {0.75f, 200, 0, 150},   // 150 + 0
+        {0.6f, 7, 130, 56},     // 4.2 + 52
+        {0.4f, 100, 200, 160},  // 40 + 120
+        {0.0f, 90, 17, 17},     // solid
+        {1.0f, 90, 17, 17},     // exactly 1 is solid too
+    };
+    for (const Case& c : cases) {
+        CPictureBuffer picture = MakePicture(120, 60, 24, [&](int, int) { return qRgb(c.picture, c.picture, c.picture); });
+        TextStampSettings settings = Stamp(QStringLiteral("__"));
+        settings.textColor = RefFromColor(QColor(c.back, c.back, c.back));
+        settings.opaque = true;
+        settings.backColor = RefFromColor(QColor(c.back, 0, 255 - c.back));
+        settings.backOpacity = c.opacity;
+        const int line = TextStampLineHeight(settings);
+        ASSERT_TRUE(DrawTextStamp(picture, 10, 5 + line, settings));
+        // The top-left corner of the box carries no ink.
+        const QRgb boxed = At(picture, 10, 5);
+        EXPECT_EQ(qRed(boxed), c.expected) << c.opacity << " " << c.picture << " " << c.back;
+        const double other = c.opacity > 0.0f && c.opacity < 1.0f
+                                 ? c.picture * double(c.opacity) + (255 - c.back) * (1.0 - double(c.opacity))
+                                 : 255 - c.back;
+        EXPECT_EQ(qBlue(boxed), int(std::lround(other))) << c.opacity;
+        EXPECT_EQ(At(picture, 9, 5), qRgb(c.picture, c.picture, c.picture)) << "left of the box";
+    }
+}
+
+// Rounding cuts the corners by a share of the box height; none leaves square corners.
+TEST(TextStamp, RoundingCutsCornersByShareOfHeight)
+{
+    for (int round : {0, 10, 30, 50}) {
+        CPictureBuffer picture = Paper(300, 120);
+        TextStampSettings settings = Stamp(QStringLiteral("Rounded corner box"));
+        settings.font.setPixelSize(40);
+        settings.opaque = true;
+        settings.backColor = RefFromColor(QColor(0, 150, 0));
+        settings.backRound = std::uint8_t(round);
+        const QSize extent = TextStampExtent(settings);
+        ASSERT_TRUE(DrawTextStamp(picture, 10, 10 + TextStampLineHeight(settings), settings));
+        // Along the top row the first box pixel lies about the radius in from the left.
+        int first = -1;
+        for (int x = 10; x < 10 + extent.width() && first < 0; ++x)
+            if (At(picture, x, 10) == qRgb(0, 150, 0))
+                first = x - 10;
+        const double radius = extent.height() * round / 100.0;
+        // A circle of radius r meets the top row about r - sqrt(r) from the corner.
+        EXPECT_GE(first, radius - std::sqrt(radius) - 1.5) << round;
+        EXPECT_LE(first, radius + 1.0) << round;
+        EXPECT_NE(At(picture, 10 + extent.width() / 2, 10), kPaper) << round;
+    }
+}
+
+TEST(TextStamp, EmptyTextDrawsNothingAndHasNoDragImage)
+{
+    for (const QString& text : {QString(), QStringLiteral("")}) {
+        CPictureBuffer picture = Paper(40, 30);
+        TextStampSettings settings = Stamp(text);
+        settings.opaque = true;
+        settings.backColor = RefFromColor(QColor(255, 0, 0));
+        EXPECT_TRUE(TextStampExtent(settings).isEmpty());
+        EXPECT_TRUE(DrawTextStamp(picture, 5, 20, settings));
+        EXPECT_TRUE(InkBox(picture).isEmpty());
+        EXPECT_TRUE(TextStampDragImage(settings).isNull());
+    }
+}
+
+// Palette and grey pictures keep their depth and palette; drawn pixels take the nearest entry
+// and nothing outside the stamp changes. Pictures with alpha become opaque where drawn only.
+TEST(TextStamp, EveryDepthIsDrawnWithoutCorruption)
+{
+    for (int bpp : {1, 4, 8, 24}) {
+        CPictureBuffer picture;
+        ASSERT_TRUE(picture.Create(90, 40, bpp)); // grey ramp palette for 1, 4 and 8 bits
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 90; ++x)
+                picture.SetPixelColor(x, y, qRgb(255, 255, 255));
+        picture.AlphaCreate(0);
+        const std::vector<QRgb> palette = picture.Palette();
+        TextStampSettings settings = Stamp(QStringLiteral("Ink"));
+        settings.opaque = true;
+        settings.backColor = RefFromColor(QColor(0, 0, 0));
+        settings.textColor = RefFromColor(QColor(255, 255, 255));
+        settings.backOpacity = 0.25f;
+        const QSize extent = TextStampExtent(settings);
+        ASSERT_TRUE(DrawTextStamp(picture, 20, 5 + TextStampLineHeight(settings), settings)) << bpp;
+        EXPECT_EQ(picture.Bpp(), bpp);
+        EXPECT_EQ(picture.Palette(), palette) << bpp;
+        const QRect box(20, 5, extent.width(), extent.height());
+        EXPECT_TRUE(box.contains(InkBox(picture, qRgb(255, 255, 255)))) << bpp;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 90; ++x) {
+                const bool inside = box.contains(x, y);
+                const int alpha = picture.AlphaRow(picture.Height() - 1 - y)[x];
+                // Inside the box every pixel was blended, so every one is drawn and opaque.
+                EXPECT_EQ(alpha, inside ? 255 : 0) << bpp << " at " << x << "," << y;
+            }
+        }
+        // A quarter of white under black is grey 64, or the palette's nearest entry to it.
+        const int nearest = bpp == 1 ? 0 : bpp == 4 ? 68 : 64;
+        EXPECT_EQ(qRed(At(picture, box.left(), box.top())), nearest) << bpp;
+    }
+}
+
+// The drag image looks as the stamp will: laid over the picture it gives the drawn pixels.
+TEST(TextStampDragImage, HasTheExtentAndTheLookOfTheDrawnStamp)
+{
+    struct Case {
+        bool opaque;
+        float opacity;
+        int round;
+        int align;
+    };
+    const Case cases[] = {{false, 0.0f, 0, 0}, {true, 0.0f, 0, 1}, {true, 0.5f, 0, 2}, {true, 0.0f, 50, 0}};
+    for (const Case& c : cases) {
+        TextStampSettings settings = Stamp(QStringLiteral("Drag me\nalong"));
+        settings.textColor = RefFromColor(QColor(200, 30, 30));
+        settings.opaque = c.opaque;
+        settings.backColor = RefFromColor(QColor(20, 40, 240));
+        settings.backOpacity = c.opacity;
+        settings.backRound = std::uint8_t(c.round);
+        settings.align = c.align;
+        const QImage image = TextStampDragImage(settings);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), TextStampExtent(settings));
+        EXPECT_TRUE(image.hasAlphaChannel());
+
+        CPictureBuffer picture = Paper(image.width() + 20, image.height() + 20);
+        ASSERT_TRUE(DrawTextStamp(picture, 10, 10 + TextStampLineHeight(settings), settings));
+        QImage over(image.size(), QImage::Format_RGB32);
+        over.fill(kPaper);
+        {
+            QPainter painter(&over);
+            painter.drawImage(0, 0, image);
+        }
+        int different = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb drawn = At(picture, x + 10, y + 10);
+                const QRgb shown = over.pixel(x, y);
+                // The painter's 8-bit alpha may be one level off the exact blend.
+                different += std::abs(qRed(drawn) - qRed(shown)) > 1 || std::abs(qGreen(drawn) - qGreen(shown)) > 1 ||
+                             std::abs(qBlue(drawn) - qBlue(shown)) > 1;
+            }
+        }
+        EXPECT_EQ(different, 0) << c.opaque << " " << c.opacity << " " << c.round;
+        // Without a box the picture shows around the text; a solid square box hides it.
+        const int cornerAlpha = qAlpha(image.pixel(0, 0));
+        if (!c.opaque || c.round > 0)
+            EXPECT_EQ(cornerAlpha, 0);
+        else if (c.opacity == 0.0f)
+            EXPECT_EQ(cornerAlpha, 255);
+        else
+            EXPECT_NEAR(cornerAlpha, 128, 1);
+    }
 }
 
 } // namespace

@@ -15,4 +15,9 @@ public:
     virtual void StopLassoAnimation() = 0;
     // Recomputes the scroll range after the zoom changed.
     virtual void UpdateScrollLayout() = 0;
+    // Builds the text's drag image from the document's text stamp settings into its
+    // textDragImage (with the text's extent) and attaches it to the pointer, so that the next
+    // release drops the text. A text with an empty extent leaves no image and turns the tool
+    // off (currentTool 0).
+    virtual void AttachTextDragImage() = 0;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 
 class COperationWorker;
+struct TextStampSettings;
 
 // The widgets of the image operations: the modal wait dialog while the worker runs and the
 // dialogs that ask for an operation's parameters. The program shows widgets; tests answer at
@@ -20,4 +21,7 @@ public:
     // The resize dialog for a picture of width x height; on OK the new size, both non-zero.
     // False when cancelled.
     virtual bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) = 0;
+    // The text dialog, opened on `settings`, a copy the caller keeps apart; on OK `settings`
+    // holds the user's choices. False when cancelled.
+    virtual bool AskTextStamp(TextStampSettings& settings) = 0;
 };

@@ -6,6 +6,7 @@
 #include "document/doc/SavedPictureState.h"
 #include "document/doc/ZoomRules.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/ops/TextStampSettings.h"
 #include "platform/commands/CommandTarget.h"
 #include "recognition/RecognizedTexts.h"
 #include "recognition/ui/TextDragState.h"
@@ -156,7 +157,20 @@ public:
     void OnRedo();
     void OnFreeRotation();
     void OnResize();
+    // The text placement command: turns the tool off when it is on; otherwise runs the text
+    // dialog on a copy of the settings and, on OK, arms the placement with the image view's
+    // drag image, keeping the picture as it is now in backupPicture.
     void OnPlaceText();
+    // The image view's drop of the text at `imagePoint` (top-left of the text, picture
+    // pixels): the picture goes back to backupPicture, so an earlier drop disappears, an undo
+    // snapshot is taken and the stamp is drawn. False without a picture, while an operation
+    // runs, or when the drawing failed.
+    bool DropText(const QPoint& imagePoint);
+    // The image view's double-click on the placed text: the text dialog on a copy of the
+    // settings; on OK the picture goes back to backupPicture, the settings are stored, the tool
+    // is text placement again and the view attaches a new drag image. False when cancelled or
+    // without a picture.
+    bool EditPlacedText();
     // Whether a resize to width x height stays below the largest picture allowed.
     static bool ResizeFits(unsigned width, unsigned height);
 
@@ -189,6 +203,9 @@ public:
     // The document's data; the views, the image-operation worker and the recognition
     // workflow read and write it directly, in this order.
     int ocrMode = 1;
+    // The text placement settings: one record for the whole run, kept here by the single
+    // document and never written to disk.
+    TextStampSettings textStampSettings;
     QImage textDragImage;
     bool textPlacementArmed = false;
     CPictureBuffer backupPicture;

@@ -11,6 +11,7 @@
 #include "document/picture/ops/FreeRotation.h"
 #include "document/picture/ops/GreyConversion.h"
 #include "document/picture/ops/PictureResize.h"
+#include "document/picture/ops/TextStamp.h"
 #include "platform/commands/CmdUI.h"
 #include "shell/AppEvents.h"
 #include "shell/MessageBoxTypes.h"
@@ -138,8 +139,52 @@ bool COrdaneDoc::ResizeFits(unsigned width, unsigned height) {
 void COrdaneDoc::OnPlaceText() {
     if (!currentPicture)
         return;
-    if (currentTool == static_cast<unsigned>(DocCommand::ToolPlaceText))
+    if (currentTool == static_cast<unsigned>(DocCommand::ToolPlaceText)) {
         currentTool = 0;
+        return;
+    }
+    if (!services.operationUi)
+        return;
+    // The dialog works on a copy, so a cancelled dialog leaves the settings as they were.
+    TextStampSettings edited = textStampSettings;
+    if (!services.operationUi->AskTextStamp(edited))
+        return;
+    textStampSettings = edited;
+    currentTool = static_cast<unsigned>(DocCommand::ToolPlaceText);
+    DropTextDragImage();
+    if (imageView)
+        imageView->AttachTextDragImage();
+    textPlacementArmed = true;
+    // Every drop starts again from this picture, so moving the text leaves no earlier copy.
+    backupPicture = *currentPicture;
+}
+
+bool COrdaneDoc::DropText(const QPoint& imagePoint) {
+    if (IsWorkerBusy() || !currentPicture)
+        return false;
+    if (backupPicture.IsValid())
+        *currentPicture = backupPicture;
+    PushUndo();
+    // The stamp is drawn from the bottom of its first line: one line lower than its top.
+    const int baseline = imagePoint.y() + PictureOps::TextStampLineHeight(textStampSettings);
+    return PictureOps::DrawTextStamp(*currentPicture, imagePoint.x(), baseline, textStampSettings);
+}
+
+bool COrdaneDoc::EditPlacedText() {
+    if (IsWorkerBusy() || !currentPicture || !services.operationUi)
+        return false;
+    TextStampSettings edited = textStampSettings;
+    if (!services.operationUi->AskTextStamp(edited))
+        return false;
+    if (backupPicture.IsValid())
+        *currentPicture = backupPicture;
+    textStampSettings = edited;
+    currentTool = static_cast<unsigned>(DocCommand::ToolPlaceText);
+    DropTextDragImage();
+    if (imageView)
+        imageView->AttachTextDragImage();
+    textPlacementArmed = true;
+    return true;
 }
 
 void COrdaneDoc::StartOperation(int id) {

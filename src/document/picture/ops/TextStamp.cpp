@@ -67,6 +67,75 @@ Layout LayOut(const TextStampSettings& settings)
     return layout;
 }
 
+bool BoxIsSolid(const TextStampSettings& settings)
+{
+    return !(settings.backOpacity > 0.0f && settings.backOpacity < 1.0f);
+}
+
+// The background box with its corners rounded by a share of its height.
+QPainterPath BoxShape(const QRect& box, const TextStampSettings& settings)
+{
+    const double radius = std::min({box.height() * std::clamp<int>(settings.backRound, 0, 50) / 100.0,
+                                    box.width() / 2.0, box.height() / 2.0});
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(box), radius, radius);
+    return shape;
+}
+
+// Lays the box over the canvas (RGB32) pixel by pixel: a painter's 8-bit alpha would round
+// the weight, and the picture must keep exactly `backOpacity` of itself under the box. Only
+// the smoothed edge of rounded corners mixes by coverage.
+void BlendBox(QImage& canvas, const QRect& box, const TextStampSettings& settings)
+{
+    QImage coverage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter painter(&coverage);
+        painter.setRenderHint(QPainter::Antialiasing, settings.smooth);
+        painter.fillPath(BoxShape(QRect(QPoint(0, 0), box.size()), settings), Qt::white);
+    }
+    const QColor back = ColorFromRef(settings.backColor);
+    const double keep = BoxIsSolid(settings) ? 0.0 : double(settings.backOpacity);
+    const QRect inside = box.intersected(canvas.rect());
+    for (int row = inside.top(); row <= inside.bottom(); ++row) {
+        QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(row));
+        const QRgb* cover = reinterpret_cast<const QRgb*>(coverage.constScanLine(row - box.top()));
+        for (int col = inside.left(); col <= inside.right(); ++col) {
+            const int c = qAlpha(cover[col - box.left()]);
+            if (c == 0)
+                continue;
+            const QRgb under = line[col];
+            auto channel = [&](int picture, int backLevel) {
+                const double boxed = picture * keep + backLevel * (1.0 - keep);
+                return int(std::lround(picture + (boxed - picture) * c / 255.0));
+            };
+            line[col] = qRgb(channel(qRed(under), back.red()), channel(qGreen(under), back.green()),
+                             channel(qBlue(under), back.blue()));
+        }
+    }
+}
+
+// The box's outline and the text lines, each aligned within the block, in `ink`.
+void PaintOutlineAndText(QPainter& painter, const Layout& layout, const QRect& box,
+                         const TextStampSettings& settings, const QColor& ink)
+{
+    painter.setRenderHint(QPainter::Antialiasing, settings.smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, settings.smooth);
+    if (settings.opaque && settings.backOutline > 0) {
+        QPen outline(ink, settings.backOutline);
+        outline.setJoinStyle(Qt::MiterJoin);
+        painter.strokePath(BoxShape(box, settings), outline);
+    }
+    painter.setFont(StampFont(settings));
+    painter.setPen(ink);
+    for (int i = 0; i < int(layout.lines.size()); ++i) {
+        const int spare = layout.block.width() - layout.widths[std::size_t(i)];
+        const int shift = settings.align == 1 ? spare / 2 : settings.align == 2 ? spare : 0;
+        painter.drawText(QPoint(box.left() + shift, box.top() + i * layout.lineHeight + layout.ascent),
+                         layout.lines[i]);
+    }
+}
+
 // Nearest palette entry of a colour, remembered per colour: drawn text has few colours.
 class NearestEntry {
 public:
@@ -143,52 +212,45 @@ bool DrawTextStamp(CPictureBuffer& picture, int x, int y, const TextStampSetting
     }
     const QImage before = canvas.copy();
 
+    if (settings.opaque)
+        BlendBox(canvas, box.translated(-area.topLeft()), settings);
     {
         QPainter painter(&canvas);
         painter.translate(-area.left(), -area.top());
-        painter.setRenderHint(QPainter::Antialiasing, settings.smooth);
-        painter.setRenderHint(QPainter::TextAntialiasing, settings.smooth);
+        PaintOutlineAndText(painter, layout, box, settings, ColorFromRef(settings.textColor));
+    }
+    // Which pixels the stamp covers, whatever their colour: text drawn in the colour already
+    // there is drawn all the same and becomes opaque in the alpha plane.
+    QImage covered(area.size(), QImage::Format_ARGB32_Premultiplied);
+    covered.fill(Qt::transparent);
+    {
+        QPainter painter(&covered);
+        painter.translate(-area.left(), -area.top());
         if (settings.opaque) {
-            const double radius = std::min({box.height() * std::clamp<int>(settings.backRound, 0, 50) / 100.0,
-                                            box.width() / 2.0, box.height() / 2.0});
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(box), radius, radius);
-            QColor fill = ColorFromRef(settings.backColor);
-            const float weight = settings.backOpacity;
-            if (weight > 0.0f && weight < 1.0f)
-                fill.setAlpha(int(std::lround((1.0f - weight) * 255.0f)));
-            painter.fillPath(shape, fill);
-            if (settings.backOutline > 0) {
-                QPen outline(ColorFromRef(settings.textColor), settings.backOutline);
-                outline.setJoinStyle(Qt::MiterJoin);
-                painter.strokePath(shape, outline);
-            }
+            painter.setRenderHint(QPainter::Antialiasing, settings.smooth);
+            painter.fillPath(BoxShape(box, settings), Qt::white);
         }
-        painter.setFont(StampFont(settings));
-        painter.setPen(ColorFromRef(settings.textColor));
-        for (int i = 0; i < int(layout.lines.size()); ++i) {
-            const int spare = layout.block.width() - layout.widths[std::size_t(i)];
-            const int shift = settings.align == 1 ? spare / 2 : settings.align == 2 ? spare : 0;
-            painter.drawText(QPoint(box.left() + shift, box.top() + i * layout.lineHeight + layout.ascent),
-                             layout.lines[i]);
-        }
+        PaintOutlineAndText(painter, layout, box, settings, Qt::white);
     }
 
     NearestEntry nearest(picture);
     for (int row = 0; row < area.height(); ++row) {
         const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(row));
         const QRgb* old = reinterpret_cast<const QRgb*>(before.constScanLine(row));
+        const QRgb* cover = reinterpret_cast<const QRgb*>(covered.constScanLine(row));
         const int stored = height - 1 - (area.top() + row);
         for (int col = 0; col < area.width(); ++col) {
-            if (line[col] == old[col])
+            const bool changed = line[col] != old[col];
+            if (!changed && qAlpha(cover[col]) == 0)
                 continue;
             const int px = area.left() + col;
-            if (picture.Bpp() == 24) {
+            // A covered pixel of unchanged colour keeps its entry: a palette may hold a colour twice.
+            if (changed && picture.Bpp() == 24) {
                 std::uint8_t* p = picture.Row(stored) + std::size_t(px) * 3;
                 p[0] = std::uint8_t(qBlue(line[col]));
                 p[1] = std::uint8_t(qGreen(line[col]));
                 p[2] = std::uint8_t(qRed(line[col]));
-            } else {
+            } else if (changed) {
                 picture.SetPixelIndex(px, stored, nearest(line[col]));
             }
             if (picture.HasAlpha())
@@ -196,6 +258,32 @@ bool DrawTextStamp(CPictureBuffer& picture, int x, int y, const TextStampSetting
         }
     }
     return true;
+}
+
+QImage TextStampDragImage(const TextStampSettings& settings)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return {};
+    const Layout layout = LayOut(settings);
+    if (layout.block.isEmpty())
+        return {};
+    QImage image(layout.block, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kDotsPerMeter96);
+    image.setDotsPerMeterY(kDotsPerMeter96);
+    image.fill(Qt::transparent);
+    const QRect box(QPoint(0, 0), layout.block);
+    QPainter painter(&image);
+    if (settings.opaque) {
+        // The box's transparency is the weight the picture keeps under it, so the image laid
+        // over the picture looks as the drawn stamp will.
+        QColor fill = ColorFromRef(settings.backColor);
+        if (!BoxIsSolid(settings))
+            fill.setAlphaF(1.0f - settings.backOpacity);
+        painter.setRenderHint(QPainter::Antialiasing, settings.smooth);
+        painter.fillPath(BoxShape(box, settings), fill);
+    }
+    PaintOutlineAndText(painter, layout, box, settings, ColorFromRef(settings.textColor));
+    return image;
 }
 
 } // namespace PictureOps

@@ -3,6 +3,7 @@
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/ops/TextStampSettings.h"
 
+#include <QImage>
 #include <QSize>
 
 namespace PictureOps {
@@ -22,5 +23,12 @@ QSize TextStampExtent(const TextStampSettings& settings);
 // Parts outside the picture are cut off. False only without a picture or a GUI application
 // (fonts need one).
 bool DrawTextStamp(CPictureBuffer& picture, int x, int y, const TextStampSettings& settings);
+
+// The stamp as the image view drags it over the picture: a premultiplied ARGB image of
+// exactly TextStampExtent(settings), the text and (when `opaque`) its box as they will be
+// drawn; the box's transparency is the weight the picture keeps under it, corners cut by the
+// rounding are transparent, and so is all around the text without a box. Null when the text
+// is empty or no GUI application runs.
+QImage TextStampDragImage(const TextStampSettings& settings);
 
 } // namespace PictureOps
