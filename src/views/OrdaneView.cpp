@@ -1,7 +1,9 @@
 // The picture view: construction, what the document asks of it, and painting.
 #include "views/OrdaneView.h"
 
+#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
+#include "document/picture/ops/TextStamp.h"
 #include "platform/resources/ResourceModule.h"
 #include "views/MarchingAnts.h"
 #include "views/ViewGeometry.h"
@@ -113,8 +115,33 @@ void COrdaneView::paintEvent(QPaintEvent* event) {
             UpdateScrollLayout(); // a picture changed behind the view's back; paints again
         PaintPicture(painter, event->rect());
         PaintLassoOutline(painter);
+        PaintTextDragImage(painter);
     }
     PaintSelection(painter);
+}
+
+void COrdaneView::AttachTextDragImage() {
+    if (!document)
+        return;
+    document->textDragImage = PictureOps::TextStampDragImage(document->textStampSettings);
+    textExtent = document->textDragImage.size();
+    if (textExtent.isEmpty()) {
+        // Nothing to place: the text tool goes off.
+        document->DropTextDragImage();
+        textExtent = {};
+        textAttached = false;
+        document->currentTool = 0;
+    } else {
+        textAttached = true;
+        textPointer = viewport()->mapFromGlobal(QCursor::pos());
+    }
+    viewport()->update();
+}
+
+void COrdaneView::PaintTextDragImage(QPainter& painter) const {
+    // The text as it will be stamped, its top-left corner at the pointer.
+    if (TextCanFollow())
+        painter.drawImage(textPointer, document->textDragImage);
 }
 
 void COrdaneView::PaintPicture(QPainter& painter, const QRect& dirty) {

@@ -30,6 +30,7 @@ public:
     static constexpr int kStringStorePresetRegion = 61818;
     static constexpr int kHandCursor = 175;
     static constexpr int kInitialScrollSide = 100;
+    static constexpr int kPlacedTextMargin = 5;
 
     // Runs the drag of recognised text with its picture; returns when it is dropped.
     using DragRunner = std::function<void(std::unique_ptr<QMimeData> data, const QPixmap& image)>;
@@ -45,6 +46,7 @@ public:
     void ClearSelectionRects() override;
     void StopLassoAnimation() override;
     void UpdateScrollLayout() override;
+    void AttachTextDragImage() override;
 
     // Called when the user keeps a preset capture region: the frame's flag and the setting.
     void SetPresetRegionStored(std::function<void()> stored) { presetRegionStored = std::move(stored); }
@@ -58,6 +60,8 @@ public:
     const CRectTracker& Selection() const { return selection; }
     bool LassoAnimating() const { return lassoTimer.isActive(); }
     int AntsPhase() const { return antsPhase; }
+    bool TextAttached() const { return textAttached; }
+    const EdgeRect& PlacedTextRect() const { return placedText; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,12 +79,16 @@ private:
     void PaintPicture(QPainter& painter, const QRect& dirty);
     void PaintSelection(QPainter& painter) const;
     void PaintLassoOutline(QPainter& painter) const;
+    void PaintTextDragImage(QPainter& painter) const;
     void SetScrollBars(QPoint to);
 
     // Mouse tools (OrdaneViewMouse.cpp, OrdaneViewClicks.cpp).
     unsigned Tool() const;
     bool IsSelectionTool() const;
     void EndTextPlacement();
+    bool TextCanFollow() const;
+    void PickUpText(QPoint at);
+    void DropText(QPoint at);
     void PressSelection(QPoint at, bool recognition);
     void StartRecognitionDrag(QPoint at);
     void TrackSelection(QPoint at);
@@ -98,7 +106,10 @@ private:
     QPoint pressPoint;
     QPoint pressScroll;
     QSize scrollSize{kInitialScrollSide, kInitialScrollSide};
-    EdgeRect placedText; // picture pixels
+    EdgeRect placedText; // picture pixels, grown by kPlacedTextMargin on each side
+    QSize textExtent;    // of the text being placed
+    bool textAttached = false;
+    QPoint textPointer; // where the text's drag image is shown, window pixels
     int antsPhase = 0;
     bool newPolygon = false;
     bool fileDragArmed = false;

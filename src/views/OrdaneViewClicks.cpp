@@ -40,6 +40,9 @@ void COrdaneView::mouseDoubleClickEvent(QMouseEvent* event) {
             frame->SwitchCentreMode();
         return;
     }
+    // On the placed text: its dialog, and on OK the text is picked up again.
+    if (PictureShown())
+        document->EditPlacedText();
 }
 
 void COrdaneView::CropToSelection(QPoint /*at*/) {

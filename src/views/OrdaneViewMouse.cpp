@@ -28,8 +28,39 @@ bool COrdaneView::IsSelectionTool() const {
 void COrdaneView::EndTextPlacement() {
     // Text already drawn stays in the picture; it just can no longer be picked up.
     placedText = {};
+    textExtent = {};
+    textAttached = false;
     document->textPlacementArmed = false;
     document->DropTextDragImage();
+}
+
+bool COrdaneView::TextCanFollow() const {
+    return document && textAttached && document->textPlacementArmed && !document->textDragImage.isNull() &&
+           Tool() != unsigned(DocCommand::ToolHand);
+}
+
+void COrdaneView::PickUpText(QPoint at) {
+    if (!document->textPlacementArmed || Tool() == unsigned(DocCommand::ToolHand))
+        return;
+    const QPoint image = ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom);
+    if (textAttached || placedText.Contains(image)) {
+        textAttached = true;
+        textPointer = at;
+        viewport()->update();
+    }
+}
+
+void COrdaneView::DropText(QPoint at) {
+    viewport()->unsetCursor();
+    const QPoint image = ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom);
+    // The document starts again from the picture as it was before the first drop, so the
+    // text is only ever in the picture once.
+    document->DropText(image);
+    placedText = EdgeRect{image.x(), image.y(), image.x() + textExtent.width(), image.y() + textExtent.height()}
+                     .Inflated(kPlacedTextMargin);
+    document->currentTool = 0;
+    textAttached = false;
+    Repaint(false);
 }
 
 void COrdaneView::mousePressEvent(QMouseEvent* event) {
@@ -54,7 +85,8 @@ void COrdaneView::mousePressEvent(QMouseEvent* event) {
         newPolygon = true;
         antsPhase = 0;
     }
-    if (document->currentPicture && tool == 0)
+    PickUpText(pressPoint);
+    if (document->currentPicture && tool == 0 && !textAttached)
         fileDragArmed = true;
 }
 
@@ -119,6 +151,11 @@ void COrdaneView::mouseMoveEvent(QMouseEvent* event) {
         TrackSelection(at);
         return;
     }
+    if (TextCanFollow()) {
+        textPointer = at;
+        viewport()->setCursor(Qt::SizeAllCursor);
+        viewport()->update();
+    }
     if (!PictureShown() || !leftDown)
         return;
     MoveOnPicture(at, event->modifiers());
@@ -178,6 +215,10 @@ void COrdaneView::mouseReleaseEvent(QMouseEvent* event) {
         }
         return;
     }
+    if (TextCanFollow() && picture) {
+        DropText(event->position().toPoint());
+        return;
+    }
     if (document->textDragActive)
         document->textDragActive = false; // dropped on the picture: nothing is inserted
 }
@@ -208,6 +249,11 @@ void COrdaneView::UpdateCursor(QPoint at) {
         return;
     }
     const unsigned tool = Tool();
+    if (document && document->textPlacementArmed && tool != unsigned(DocCommand::ToolHand) &&
+        (textAttached || placedText.Contains(ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom)))) {
+        viewport()->setCursor(Qt::SizeAllCursor);
+        return;
+    }
     if (IsSelectionTool()) {
         static constexpr Qt::CursorShape kShapes[] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
                                                       Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,

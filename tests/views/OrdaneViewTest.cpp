@@ -6,6 +6,7 @@
 #include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/ops/TextStampSettings.h"
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MessageBoxTypes.h"
 #include "views/OrdaneView.h"
@@ -32,6 +33,7 @@ protected:
         DocumentServices services;
         services.messageBoxes = &boxes;
         services.dragSource = &drag;
+        services.operationUi = &operationUi;
         services.loadString = [](int id) { return QStringLiteral("string %1").arg(id); };
         doc = std::make_unique<COrdaneDoc>(services);
         view = std::make_unique<COrdaneView>(doc.get(), nullptr);
@@ -108,6 +110,7 @@ protected:
 
     CFakeMessageBoxes boxes;
     CFakeDragSource drag;
+    CFakeOperationUi operationUi;
     CFakeFrame frame;
     std::unique_ptr<COrdaneDoc> doc;
     std::unique_ptr<COrdaneView> view;
@@ -324,6 +327,78 @@ TEST_F(OrdaneViewTest, MovingWithoutAToolDragsThePicturesFile) {
     Press({20, 20});
     Drag({30, 30});
     EXPECT_TRUE(drag.urls.isEmpty());
+}
+
+TEST_F(OrdaneViewTest, PlacedTextFollowsThePointerDropsAndMovesAgain) {
+    ShowPicture(300, 200);
+    const QRgb red = qRgb(255, 0, 0);
+    operationUi.editText = [](TextStampSettings& settings) {
+        settings.SetText(QStringLiteral("Hello"));
+        settings.textColor = RefFromColor(Qt::red); // text and box alike, so every pixel is known
+        settings.opaque = true;
+        settings.backColor = RefFromColor(Qt::red);
+    };
+    doc->OnPlaceText();
+    ASSERT_TRUE(view->TextAttached());
+    EXPECT_EQ(doc->currentTool, unsigned(DocCommand::ToolPlaceText));
+    const QSize extent = doc->textDragImage.size();
+    ASSERT_FALSE(extent.isEmpty());
+
+    // The text follows the pointer over the picture before anything is drawn into it.
+    Mouse(QEvent::MouseMove, {40, 30}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view->viewport()->grab().toImage().pixel(41, 31), red);
+    EXPECT_EQ(PictureAt(41, 31), Pattern(41, 31));
+
+    Press({40, 30});
+    Release({40, 30});
+    EXPECT_EQ(PictureAt(41, 31), red);
+    EXPECT_EQ(doc->undoCount, 1);
+    EXPECT_EQ(doc->currentTool, 0u);
+    EXPECT_FALSE(view->TextAttached());
+    EXPECT_EQ(view->PlacedTextRect(), (EdgeRect{35, 25, 45 + extent.width(), 35 + extent.height()}));
+
+    // Picked up and dropped elsewhere: only the second copy is in the picture.
+    Press({42, 32});
+    EXPECT_TRUE(view->TextAttached());
+    EXPECT_TRUE(drag.urls.isEmpty()); // a press on the text is no file drag
+    Drag({150, 100});
+    Release({150, 100});
+    EXPECT_EQ(PictureAt(41, 31), Pattern(41, 31));
+    EXPECT_EQ(PictureAt(151, 101), red);
+    EXPECT_EQ(doc->undoCount, 2);
+
+    // A double-click on the placed text opens its dialog instead of live mode. (The modal
+    // dialog swallows the release that ends a real double-click.)
+    const std::size_t opened = operationUi.textOpenedWith.size();
+    Press({155, 105});
+    Release({155, 105});
+    Mouse(QEvent::MouseButtonDblClick, {155, 105}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(operationUi.textOpenedWith.size(), opened + 1);
+    EXPECT_EQ(frame.switches, 0);
+    EXPECT_TRUE(view->TextAttached());
+    EXPECT_EQ(doc->currentTool, unsigned(DocCommand::ToolPlaceText));
+}
+
+TEST_F(OrdaneViewTest, SelectionToolsEndTextPlacementAndAnEmptyTextTurnsTheToolOff) {
+    ShowPicture(300, 200);
+    operationUi.editText = [](TextStampSettings& settings) { settings.SetText(QStringLiteral("Hi")); };
+    doc->OnPlaceText();
+    Press({20, 20});
+    Release({20, 20});
+    ASSERT_TRUE(doc->textPlacementArmed);
+    UseTool(DocCommand::ToolSelect);
+    Press({200, 150});
+    EXPECT_FALSE(doc->textPlacementArmed);
+    EXPECT_TRUE(doc->textDragImage.isNull());
+    Release({200, 150});
+    UseTool(0);
+    DoubleClick({22, 22}); // the old place is no text any more
+    EXPECT_EQ(frame.switches, 1);
+
+    operationUi.editText = [](TextStampSettings& settings) { settings.SetText(QString()); };
+    doc->OnPlaceText();
+    EXPECT_FALSE(view->TextAttached());
+    EXPECT_EQ(doc->currentTool, 0u);
 }
 
 TEST_F(OrdaneViewTest, NothingHappensWithoutAPicture) {
