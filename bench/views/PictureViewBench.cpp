@@ -67,7 +67,8 @@ void BenchPaint(int rounds, COrdaneDoc& doc, COrdaneView& view) {
         QPainter painter(&target);
         painter.drawImage(0, 0, scaled);
     });
-    std::printf("floor: an already-scaled %dx%d image drawn: %.3f ms\n", kView.width(), kView.height(), floor);
+    std::printf("floor: an already-scaled %dx%d image drawn: %.3f ms\n", kView.width(),
+                kView.height(), floor);
 
     struct Zoom {
         const char* name;
@@ -88,10 +89,11 @@ void BenchPaint(int rounds, COrdaneDoc& doc, COrdaneView& view) {
             view.viewport()->render(&target);
         });
         const double reused = Median(rounds, [&] { view.viewport()->render(&target); });
-        std::printf("paint at %-4s (zoom %.4f, scroll %d,%d): %.3f ms = %.2fx floor; reusing the scaled part %.3f ms "
+        std::printf("paint at %-4s (zoom %.4f, scroll %d,%d): %.3f ms = %.2fx floor; reusing the "
+                    "scaled part %.3f ms "
                     "= %.2fx\n",
-                    z.name, static_cast<double>(doc.zoom), h->value(), v->value(), fresh, fresh / floor, reused,
-                    reused / floor);
+                    z.name, static_cast<double>(doc.zoom), h->value(), v->value(), fresh,
+                    fresh / floor, reused, reused / floor);
     }
 }
 
@@ -102,19 +104,21 @@ void BenchCutOut(int rounds, const CPictureBuffer& picture) {
     for (int i = 0; i < kPoints; ++i) {
         const double a = 2.0 * std::numbers::pi * i / kPoints;
         const double r = 800.0 + 60.0 * std::sin(a * 37.0);
-        polygon.emplace_back(kWidth / 2 + static_cast<int>(r * std::cos(a)), kHeight / 2 + static_cast<int>(r * std::sin(a)));
+        polygon.emplace_back(kWidth / 2 + static_cast<int>(r * std::cos(a)),
+                             kHeight / 2 + static_cast<int>(r * std::sin(a)));
     }
     polygon.push_back(polygon.front());
     CPictureBuffer cut;
     bool ok = true;
     const double ms = Median(rounds, [&] { ok = CutOutAlongPolygon(picture, polygon, cut) && ok; });
-    std::printf("lasso cut-out, %zu points: %.3f ms (%dx%d result%s)\n", polygon.size(), ms, cut.Width(), cut.Height(),
-                ok ? "" : ", FAILED");
+    std::printf("lasso cut-out, %zu points: %.3f ms (%dx%d result%s)\n", polygon.size(), ms,
+                cut.Width(), cut.Height(), ok ? "" : ", FAILED");
 }
 
 void BenchPushUndo(int rounds, COrdaneDoc& doc) {
     const double ms = Median(rounds, [&] { doc.PushUndo(); });
-    std::printf("PushUndo of %dx%d: %.3f ms (%d slots in use)\n", kWidth, kHeight, ms, doc.undoCount);
+    std::printf("PushUndo of %dx%d: %.3f ms (%d slots in use)\n", kWidth, kHeight, ms,
+                doc.undoCount);
 }
 
 } // namespace

@@ -17,9 +17,12 @@ struct EdgeRect {
     // No area: nothing to draw, crop or recognise.
     bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
     bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    bool Contains(QPoint p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }
+    bool Contains(QPoint p) const {
+        return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
+    }
     EdgeRect Normalized() const {
-        return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+        return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+                std::max(top, bottom)};
     }
     EdgeRect Inflated(int by) const { return {left - by, top - by, right + by, bottom + by}; }
     bool operator==(const EdgeRect&) const = default;

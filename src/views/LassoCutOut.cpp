@@ -27,7 +27,8 @@ void WhitenOutside(CPictureBuffer& picture, int left, int bottom, int right, int
 }
 } // namespace
 
-bool CutOutAlongPolygon(const CPictureBuffer& picture, const std::vector<QPoint>& polygon, CPictureBuffer& result) {
+bool CutOutAlongPolygon(const CPictureBuffer& picture, const std::vector<QPoint>& polygon,
+                        CPictureBuffer& result) {
     if (polygon.size() < 3 || !picture.IsValid())
         return false;
     CPictureBuffer copy(picture);

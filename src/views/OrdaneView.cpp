@@ -27,7 +27,7 @@ COrdaneView::COrdaneView(COrdaneDoc* doc, const CResourceModule* resourceModule,
         handCursor = resourceModule->Cursor(kHandCursor);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // painting covers every pixel
-    viewport()->setMouseTracking(true);                // the cursor follows the tool and the handles
+    viewport()->setMouseTracking(true); // the cursor follows the tool and the handles
     horizontalScrollBar()->setSingleStep(kScrollStep);
     verticalScrollBar()->setSingleStep(kScrollStep);
     recognitionDrag = [this](std::unique_ptr<QMimeData> data, const QPixmap& image) {
@@ -43,11 +43,14 @@ COrdaneView::~COrdaneView() = default;
 
 // The whole area inside the frame: a picture fitted into it needs no scroll bars, and the
 // area is known before the first show, when the viewport has not been laid out yet.
-QSize COrdaneView::ClientSize() const { return contentsRect().size(); }
+QSize COrdaneView::ClientSize() const {
+    return contentsRect().size();
+}
 
 bool COrdaneView::PictureShown() const {
     // While an image operation runs, its worker owns the picture.
-    return document && !document->IsWorkerBusy() && document->currentPicture && document->currentPicture->IsValid();
+    return document && !document->IsWorkerBusy() && document->currentPicture &&
+           document->currentPicture->IsValid();
 }
 
 QSize COrdaneView::ScaledPictureSize() const {
@@ -57,7 +60,9 @@ QSize COrdaneView::ScaledPictureSize() const {
     return ViewGeometry::ScaledSize(QSize(picture.Width(), picture.Height()), document->zoom);
 }
 
-QPoint COrdaneView::ScrollOffset() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+QPoint COrdaneView::ScrollOffset() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
 
 void COrdaneView::Repaint(bool /*erase*/) {
     // Every paint covers the whole viewport, so an erase adds nothing. The picture or the
@@ -72,7 +77,9 @@ void COrdaneView::ClearSelectionRects() {
     viewport()->update();
 }
 
-void COrdaneView::StopLassoAnimation() { lassoTimer.stop(); }
+void COrdaneView::StopLassoAnimation() {
+    lassoTimer.stop();
+}
 
 void COrdaneView::UpdateScrollLayout() {
     scaledPartValid = false;
@@ -81,7 +88,8 @@ void COrdaneView::UpdateScrollLayout() {
         viewport()->update();
         return;
     }
-    const QSize scaled = PictureShown() ? ScaledPictureSize() : QSize(kInitialScrollSide, kInitialScrollSide);
+    const QSize scaled =
+        PictureShown() ? ScaledPictureSize() : QSize(kInitialScrollSide, kInitialScrollSide);
     scrollSize = scaled;
     const QSize client = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, scaled.width() - client.width()));
@@ -147,7 +155,8 @@ void COrdaneView::PaintTextDragImage(QPainter& painter) const {
 void COrdaneView::PaintPicture(QPainter& painter, const QRect& dirty) {
     const QPoint scroll = ScrollOffset();
     // Only the visible part is scaled, so a high zoom of a large picture stays cheap.
-    const QRect visible = QRect(scroll, viewport()->size()).intersected(QRect(QPoint(0, 0), ScaledPictureSize()));
+    const QRect visible =
+        QRect(scroll, viewport()->size()).intersected(QRect(QPoint(0, 0), ScaledPictureSize()));
     if (visible.isEmpty())
         return;
     const CPictureBuffer& picture = *document->currentPicture;
@@ -182,8 +191,8 @@ void COrdaneView::PaintLassoOutline(QPainter& painter) const {
     std::vector<QPoint> client;
     client.reserve(static_cast<std::size_t>(document->lassoCount));
     for (int i = 0; i < document->lassoCount; ++i)
-        client.push_back(ViewGeometry::ImageToClient(document->lassoPoints[static_cast<std::size_t>(i)], scroll,
-                                                      document->zoom));
+        client.push_back(ViewGeometry::ImageToClient(
+            document->lassoPoints[static_cast<std::size_t>(i)], scroll, document->zoom));
     const MarchingAnts ants = MarchingAntsPixels(client, antsPhase);
     painter.setPen(QPen(Qt::white, 1));
     painter.drawPoints(ants.white);

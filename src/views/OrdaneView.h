@@ -49,7 +49,9 @@ public:
     void AttachTextDragImage() override;
 
     // Called when the user keeps a preset capture region: the frame's flag and the setting.
-    void SetPresetRegionStored(std::function<void()> stored) { presetRegionStored = std::move(stored); }
+    void SetPresetRegionStored(std::function<void()> stored) {
+        presetRegionStored = std::move(stored);
+    }
     // Replaces the toolkit's drag of recognised text (tests have no drag and drop).
     void SetRecognitionDragRunner(DragRunner runner) { recognitionDrag = std::move(runner); }
 

@@ -23,7 +23,8 @@ void COrdaneView::mouseDoubleClickEvent(QMouseEvent* event) {
             CropToSelection(at);
         return;
     }
-    if (tool == unsigned(DocCommand::ToolAreaRecognition) || tool == unsigned(DocCommand::ToolAreaRecognition2) ||
+    if (tool == unsigned(DocCommand::ToolAreaRecognition) ||
+        tool == unsigned(DocCommand::ToolAreaRecognition2) ||
         tool == unsigned(DocCommand::ToolPlaceText))
         return;
     if (tool == unsigned(DocCommand::ToolLasso)) {
@@ -50,7 +51,8 @@ void COrdaneView::CropToSelection(QPoint /*at*/) {
     // which part of the picture it covered.
     if (PictureShown()) {
         CPictureBuffer& picture = *document->currentPicture;
-        const EdgeRect image = ViewGeometry::SelectionToImage(selection.Rect(), pressScroll, document->zoom);
+        const EdgeRect image =
+            ViewGeometry::SelectionToImage(selection.Rect(), pressScroll, document->zoom);
         if (const auto crop = ViewGeometry::ClampCrop(image, picture.Width(), picture.Height())) {
             document->PushUndo();
             picture.Crop(crop->left, crop->top, crop->right, crop->bottom);
@@ -63,7 +65,8 @@ void COrdaneView::CropToSelection(QPoint /*at*/) {
 void COrdaneView::CutOutAlongLasso() {
     if (!PictureShown() || document->lassoCount < 3)
         return;
-    const std::vector<QPoint> polygon(document->lassoPoints.begin(), document->lassoPoints.begin() + document->lassoCount);
+    const std::vector<QPoint> polygon(document->lassoPoints.begin(),
+                                      document->lassoPoints.begin() + document->lassoCount);
     auto cut = std::make_unique<CPictureBuffer>();
     if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
         document->PushUndo();
@@ -76,9 +79,11 @@ void COrdaneView::CutOutAlongLasso() {
 
 void COrdaneView::StorePresetRegion() {
     const DocumentServices& services = document->Services();
-    const QString question = services.loadString ? services.loadString(kStringStorePresetRegion) : QString();
+    const QString question =
+        services.loadString ? services.loadString(kStringStorePresetRegion) : QString();
     const bool keep = services.messageBoxes &&
-                      services.messageBoxes->DoMessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) ==
+                      services.messageBoxes->DoMessageBox(question, MessageBox::YesNo |
+                                                                        MessageBox::IconQuestion) ==
                           MessageBox::IdYes;
     if (keep) {
         const EdgeRect r = selection.Rect().Normalized();

@@ -17,12 +17,16 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-unsigned COrdaneView::Tool() const { return document ? document->currentTool : 0u; }
+unsigned COrdaneView::Tool() const {
+    return document ? document->currentTool : 0u;
+}
 
 bool COrdaneView::IsSelectionTool() const {
     const unsigned tool = Tool();
-    return tool == unsigned(DocCommand::ToolSelect) || tool == unsigned(DocCommand::ToolPresetRegion) ||
-           tool == unsigned(DocCommand::ToolAreaRecognition) || tool == unsigned(DocCommand::ToolAreaRecognition2);
+    return tool == unsigned(DocCommand::ToolSelect) ||
+           tool == unsigned(DocCommand::ToolPresetRegion) ||
+           tool == unsigned(DocCommand::ToolAreaRecognition) ||
+           tool == unsigned(DocCommand::ToolAreaRecognition2);
 }
 
 void COrdaneView::EndTextPlacement() {
@@ -35,8 +39,8 @@ void COrdaneView::EndTextPlacement() {
 }
 
 bool COrdaneView::TextCanFollow() const {
-    return document && textAttached && document->textPlacementArmed && !document->textDragImage.isNull() &&
-           Tool() != unsigned(DocCommand::ToolHand);
+    return document && textAttached && document->textPlacementArmed &&
+           !document->textDragImage.isNull() && Tool() != unsigned(DocCommand::ToolHand);
 }
 
 void COrdaneView::PickUpText(QPoint at) {
@@ -56,7 +60,8 @@ void COrdaneView::DropText(QPoint at) {
     // The document starts again from the picture as it was before the first drop, so the
     // text is only ever in the picture once.
     document->DropText(image);
-    placedText = EdgeRect{image.x(), image.y(), image.x() + textExtent.width(), image.y() + textExtent.height()}
+    placedText = EdgeRect{image.x(), image.y(), image.x() + textExtent.width(),
+                          image.y() + textExtent.height()}
                      .Inflated(kPlacedTextMargin);
     document->currentTool = 0;
     textAttached = false;
@@ -106,14 +111,17 @@ void COrdaneView::PressSelection(QPoint at, bool recognition) {
 }
 
 void COrdaneView::StartRecognitionDrag(QPoint /*at*/) {
-    const EdgeRect area = ViewGeometry::SelectionToImage(selection.Rect().Normalized(), pressScroll, document->zoom);
+    const EdgeRect area =
+        ViewGeometry::SelectionToImage(selection.Rect().Normalized(), pressScroll, document->zoom);
     QString text;
     // A failed recognition has told the user; the drag starts anyway, with no text.
-    document->RecognizeSelectedArea(RecognitionArea{area.left, area.top, area.right, area.bottom}, text);
+    document->RecognizeSelectedArea(RecognitionArea{area.left, area.top, area.right, area.bottom},
+                                    text);
     const QImage image = BuildTextDragImage(text, font());
     QPixmap pixmap = QPixmap::fromImage(image);
     // The drag picture's green is its transparent colour.
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(kTextDragBackground, Qt::MaskInColor)));
+    pixmap.setMask(
+        QBitmap::fromImage(image.createMaskFromColor(kTextDragBackground, Qt::MaskInColor)));
     auto data = std::make_unique<QMimeData>();
     data->setData(CRecognizeView::RecognizedTextMimeType(), text.toUtf8());
     document->textDragActive = true;
@@ -230,8 +238,9 @@ void COrdaneView::wheelEvent(QWheelEvent* event) {
     }
     const QPoint delta = event->angleDelta();
     const int notch = delta.y() != 0 ? delta.y() : delta.x();
-    const WheelZoomStep step = PlanWheelZoom(notch < 0, document->zoom, ScaledPictureSize(), viewport()->size(),
-                                             event->position().toPoint(), ScrollOffset());
+    const WheelZoomStep step =
+        PlanWheelZoom(notch < 0, document->zoom, ScaledPictureSize(), viewport()->size(),
+                      event->position().toPoint(), ScrollOffset());
     if (step.zoom == WheelZoomStep::kIn)
         document->OnZoomIn();
     else if (step.zoom == WheelZoomStep::kOut)
@@ -250,14 +259,16 @@ void COrdaneView::UpdateCursor(QPoint at) {
     }
     const unsigned tool = Tool();
     if (document && document->textPlacementArmed && tool != unsigned(DocCommand::ToolHand) &&
-        (textAttached || placedText.Contains(ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom)))) {
+        (textAttached ||
+         placedText.Contains(ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom)))) {
         viewport()->setCursor(Qt::SizeAllCursor);
         return;
     }
     if (IsSelectionTool()) {
-        static constexpr Qt::CursorShape kShapes[] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
-                                                      Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
-                                                      Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeAllCursor};
+        static constexpr Qt::CursorShape kShapes[] = {
+            Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+            Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+            Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeAllCursor};
         const int hit = trackHit ? *trackHit : selection.HitTest(at);
         viewport()->setCursor(hit == CRectTracker::kNothing ? Qt::CrossCursor : kShapes[hit]);
         return;

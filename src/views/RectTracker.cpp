@@ -43,9 +43,11 @@ EdgeRect CRectTracker::Dragged(const EdgeRect& start, int hit, QPoint from, QPoi
     const int dy = to.y() - from.y();
     EdgeRect r = start;
     const bool moveLeft = hit == kTopLeft || hit == kBottomLeft || hit == kLeft || hit == kInside;
-    const bool moveRight = hit == kTopRight || hit == kBottomRight || hit == kRight || hit == kInside;
+    const bool moveRight =
+        hit == kTopRight || hit == kBottomRight || hit == kRight || hit == kInside;
     const bool moveTop = hit == kTopLeft || hit == kTopRight || hit == kTop || hit == kInside;
-    const bool moveBottom = hit == kBottomLeft || hit == kBottomRight || hit == kBottom || hit == kInside;
+    const bool moveBottom =
+        hit == kBottomLeft || hit == kBottomRight || hit == kBottom || hit == kInside;
     if (moveLeft)
         r.left += dx;
     if (moveRight)

@@ -4,7 +4,9 @@
 
 namespace ViewGeometry {
 namespace {
-int ToImage(int client, int scroll, float zoom) { return static_cast<int>(static_cast<double>(client + scroll) / zoom); }
+int ToImage(int client, int scroll, float zoom) {
+    return static_cast<int>(static_cast<double>(client + scroll) / zoom);
+}
 } // namespace
 
 QPoint ClientToImage(QPoint client, QPoint scroll, float zoom) {
@@ -23,7 +25,8 @@ QSize ScaledSize(QSize picture, float zoom) {
 
 EdgeRect SelectionToImage(const EdgeRect& selection, QPoint scroll, float zoom) {
     return {ToImage(selection.left, scroll.x(), zoom), ToImage(selection.top, scroll.y(), zoom),
-            ToImage(selection.right, scroll.x(), zoom), ToImage(selection.bottom, scroll.y(), zoom)};
+            ToImage(selection.right, scroll.x(), zoom),
+            ToImage(selection.bottom, scroll.y(), zoom)};
 }
 
 std::optional<EdgeRect> ClampCrop(const EdgeRect& image, int width, int height) {
@@ -42,7 +45,8 @@ std::optional<EdgeRect> ClampCrop(const EdgeRect& image, int width, int height) 
 }
 
 bool OnPicture(QPoint image, QSize picture) {
-    return image.x() >= 0 && image.y() >= 0 && image.x() < picture.width() && image.y() < picture.height();
+    return image.x() >= 0 && image.y() >= 0 && image.x() < picture.width() &&
+           image.y() < picture.height();
 }
 
 } // namespace ViewGeometry

@@ -47,8 +47,10 @@ void ScaleRow(const CPictureBuffer& picture, int storedRow, const std::vector<in
 
 } // namespace
 
-void ScaleVisiblePart(const CPictureBuffer& picture, float zoom, const QRect& area, QImage& target) {
-    const QImage::Format format = picture.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+void ScaleVisiblePart(const CPictureBuffer& picture, float zoom, const QRect& area,
+                      QImage& target) {
+    const QImage::Format format =
+        picture.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (target.size() != area.size() || target.format() != format)
         target = QImage(area.size(), format);
     if (area.isEmpty() || target.isNull() || !picture.IsValid())

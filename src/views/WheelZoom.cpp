@@ -12,7 +12,8 @@ QPoint KeptUnderPointer(QPoint pointer, QPoint scroll, double factor) {
 }
 } // namespace
 
-WheelZoomStep PlanWheelZoom(bool towardUser, float zoom, QSize scaled, QSize client, QPoint pointer, QPoint scroll) {
+WheelZoomStep PlanWheelZoom(bool towardUser, float zoom, QSize scaled, QSize client, QPoint pointer,
+                            QPoint scroll) {
     const bool larger = scaled.width() > client.width() || scaled.height() > client.height();
     const bool onPicture = pointer.x() >= 0 && pointer.y() >= 0 && pointer.x() < scaled.width() &&
                            pointer.y() < scaled.height();

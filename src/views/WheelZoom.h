@@ -16,4 +16,5 @@ struct WheelZoomStep {
 
 // `towardUser`: the wheel's delta is negative. `scaled` is the picture's size at the zoom
 // before the step, `pointer` in window pixels, `scroll` the scroll offset.
-WheelZoomStep PlanWheelZoom(bool towardUser, float zoom, QSize scaled, QSize client, QPoint pointer, QPoint scroll);
+WheelZoomStep PlanWheelZoom(bool towardUser, float zoom, QSize scaled, QSize client, QPoint pointer,
+                            QPoint scroll);

@@ -25,7 +25,9 @@
 
 namespace {
 
-QRgb Pattern(int x, int y) { return qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF); }
+QRgb Pattern(int x, int y) {
+    return qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF);
+}
 
 class OrdaneViewTest : public ::testing::Test {
 protected:
@@ -42,11 +44,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         doc->AttachImageView(view.get());
         doc->SetMainFrame(&frame);
-        view->SetRecognitionDragRunner([this](std::unique_ptr<QMimeData> data, const QPixmap& image) {
-            dragged = std::move(data);
-            dragImage = image;
-            dragActiveDuringDrag = doc->textDragActive;
-        });
+        view->SetRecognitionDragRunner(
+            [this](std::unique_ptr<QMimeData> data, const QPixmap& image) {
+                dragged = std::move(data);
+                dragImage = image;
+                dragActiveDuringDrag = doc->textDragActive;
+            });
     }
     void TearDown() override { doc->AttachImageView(nullptr); }
 
@@ -65,12 +68,15 @@ protected:
         const CPictureBuffer& p = *doc->currentPicture;
         return p.PixelColor(x, p.Height() - 1 - y);
     }
-    QSize PictureSize() const { return {doc->currentPicture->Width(), doc->currentPicture->Height()}; }
+    QSize PictureSize() const {
+        return {doc->currentPicture->Width(), doc->currentPicture->Height()};
+    }
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = view->viewport();
-        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, modifiers);
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
+                          modifiers);
         QApplication::sendEvent(target, &event);
     }
     void Press(QPoint at, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -89,8 +95,8 @@ protected:
     // Returns whether the view took the wheel.
     bool Wheel(QPoint at, int delta) {
         QWidget* target = view->viewport();
-        QWheelEvent event(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         event.ignore();
         QApplication::sendEvent(target, &event);
         return event.isAccepted();
@@ -253,7 +259,8 @@ TEST_F(OrdaneViewTest, DoubleClickWithoutAToolAsksForLiveMode) {
     UseTool(DocCommand::ToolHand);
     DoubleClick({30, 30});
     EXPECT_EQ(frame.switches, 3);
-    for (int tool : {DocCommand::ToolAreaRecognition, DocCommand::ToolPlaceText, DocCommand::ToolLasso}) {
+    for (int tool :
+         {DocCommand::ToolAreaRecognition, DocCommand::ToolPlaceText, DocCommand::ToolLasso}) {
         UseTool(tool);
         DoubleClick({30, 30});
     }
@@ -355,7 +362,8 @@ TEST_F(OrdaneViewTest, PlacedTextFollowsThePointerDropsAndMovesAgain) {
     EXPECT_EQ(doc->undoCount, 1);
     EXPECT_EQ(doc->currentTool, 0u);
     EXPECT_FALSE(view->TextAttached());
-    EXPECT_EQ(view->PlacedTextRect(), (EdgeRect{35, 25, 45 + extent.width(), 35 + extent.height()}));
+    EXPECT_EQ(view->PlacedTextRect(),
+              (EdgeRect{35, 25, 45 + extent.width(), 35 + extent.height()}));
 
     // Picked up and dropped elsewhere: only the second copy is in the picture.
     Press({42, 32});
@@ -381,7 +389,9 @@ TEST_F(OrdaneViewTest, PlacedTextFollowsThePointerDropsAndMovesAgain) {
 
 TEST_F(OrdaneViewTest, SelectionToolsEndTextPlacementAndAnEmptyTextTurnsTheToolOff) {
     ShowPicture(300, 200);
-    operationUi.editText = [](TextStampSettings& settings) { settings.SetText(QStringLiteral("Hi")); };
+    operationUi.editText = [](TextStampSettings& settings) {
+        settings.SetText(QStringLiteral("Hi"));
+    };
     doc->OnPlaceText();
     Press({20, 20});
     Release({20, 20});
@@ -456,7 +466,8 @@ TEST_F(OrdaneViewTest, PaintsThePictureButNotWhileAnOperationRuns) {
     EXPECT_EQ(shown.pixel(7, 5), Pattern(7, 5));
     EXPECT_EQ(shown.pixel(199, 99), Pattern(199, 99));
     const QRgb beside = shown.pixel(300, 200);
-    EXPECT_TRUE(beside == qRgb(255, 255, 255) || beside == qRgb(191, 191, 191)) << std::hex << beside;
+    EXPECT_TRUE(beside == qRgb(255, 255, 255) || beside == qRgb(191, 191, 191))
+        << std::hex << beside;
     doc->workerBusy = true;
     view->Repaint(true);
     const QImage busy = view->viewport()->grab().toImage();

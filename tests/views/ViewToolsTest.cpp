@@ -15,7 +15,9 @@
 
 namespace {
 
-QRgb Pattern(int x, int y) { return qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF); }
+QRgb Pattern(int x, int y) {
+    return qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, (x + y) & 0xFF);
+}
 
 CPictureBuffer MakePicture(int width, int height, int bpp = 24) {
     CPictureBuffer picture;
@@ -25,13 +27,16 @@ CPictureBuffer MakePicture(int width, int height, int bpp = 24) {
             if (bpp == 24)
                 picture.SetPixelColor(x, height - 1 - y, Pattern(x, y));
             else
-                picture.SetPixelIndex(x, height - 1 - y, static_cast<std::uint8_t>((x + 3 * y) % (1 << bpp)));
+                picture.SetPixelIndex(x, height - 1 - y,
+                                      static_cast<std::uint8_t>((x + 3 * y) % (1 << bpp)));
         }
     return picture;
 }
 
 // Colour of picture pixel (x, y) counted from the top.
-QRgb At(const CPictureBuffer& picture, int x, int y) { return picture.PixelColor(x, picture.Height() - 1 - y); }
+QRgb At(const CPictureBuffer& picture, int x, int y) {
+    return picture.PixelColor(x, picture.Height() - 1 - y);
+}
 
 TEST(ViewGeometryTest, ConversionsTruncateTowardZero) {
     struct Case {
@@ -39,16 +44,15 @@ TEST(ViewGeometryTest, ConversionsTruncateTowardZero) {
         float zoom;
         QPoint image;
     } cases[] = {
-        {{0, 0}, {0, 0}, 1.0f, {0, 0}},
-        {{10, 20}, {5, 7}, 1.0f, {15, 27}},
-        {{10, 20}, {5, 7}, 0.5f, {30, 54}},
-        {{9, 9}, {0, 0}, 1.25f, {7, 7}},  // 7.2 -> 7
-        {{11, 0}, {0, 0}, 3.0f, {3, 0}},  // 3.67 -> 3
+        {{0, 0}, {0, 0}, 1.0f, {0, 0}},     {{10, 20}, {5, 7}, 1.0f, {15, 27}},
+        {{10, 20}, {5, 7}, 0.5f, {30, 54}}, {{9, 9}, {0, 0}, 1.25f, {7, 7}}, // 7.2 -> 7
+        {{11, 0}, {0, 0}, 3.0f, {3, 0}},                                     // 3.67 -> 3
         {{-3, -1}, {0, 0}, 2.0f, {-1, 0}}, // -1.5 -> -1, -0.5 -> 0 (toward zero)
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ViewGeometry::ClientToImage(c.client, c.scroll, c.zoom), c.image) << c.client.x() << "," << c.zoom;
-    EXPECT_EQ(ViewGeometry::ImageToClient({7, 7}, {0, 0}, 1.25f), QPoint(8, 8));  // 8.75 -> 8
+        EXPECT_EQ(ViewGeometry::ClientToImage(c.client, c.scroll, c.zoom), c.image)
+            << c.client.x() << "," << c.zoom;
+    EXPECT_EQ(ViewGeometry::ImageToClient({7, 7}, {0, 0}, 1.25f), QPoint(8, 8)); // 8.75 -> 8
     EXPECT_EQ(ViewGeometry::ImageToClient({30, 54}, {5, 7}, 0.5f), QPoint(10, 20));
     EXPECT_EQ(ViewGeometry::ScaledSize({2592, 1944}, 0.25f), QSize(648, 486));
     EXPECT_EQ(ViewGeometry::ScaledSize({3, 3}, 1.25f), QSize(3, 3));
@@ -99,7 +103,7 @@ TEST(RectTrackerTest, HitCodesOfHandlesInsideAndOutside) {
         {{19, 50}, CRectTracker::kLeft},
         {{20, 30}, CRectTracker::kInside},
         {{79, 69}, CRectTracker::kInside},
-        {{35, 29}, CRectTracker::kNothing},    // above the top edge, beside its handle
+        {{35, 29}, CRectTracker::kNothing}, // above the top edge, beside its handle
         {{20 - s - 1, 30}, CRectTracker::kNothing},
         {{200, 200}, CRectTracker::kNothing},
     };
@@ -109,7 +113,8 @@ TEST(RectTrackerTest, HitCodesOfHandlesInsideAndOutside) {
     for (int hit = CRectTracker::kTopLeft; hit <= CRectTracker::kLeft; ++hit) {
         const EdgeRect h = tracker.HandleRect(hit);
         EXPECT_EQ(h.Width(), s);
-        EXPECT_FALSE(tracker.Rect().Contains({h.left, h.top}) && tracker.Rect().Contains({h.right - 1, h.bottom - 1}))
+        EXPECT_FALSE(tracker.Rect().Contains({h.left, h.top}) &&
+                     tracker.Rect().Contains({h.right - 1, h.bottom - 1}))
             << hit;
     }
 }
@@ -122,10 +127,14 @@ TEST(RectTrackerTest, DraggingMovesTheHitEdges) {
         int hit;
         EdgeRect expected;
     } cases[] = {
-        {CRectTracker::kTopLeft, {25, 26, 80, 70}},  {CRectTracker::kTopRight, {20, 26, 85, 70}},
-        {CRectTracker::kBottomRight, {20, 30, 85, 66}}, {CRectTracker::kBottomLeft, {25, 30, 80, 66}},
-        {CRectTracker::kTop, {20, 26, 80, 70}},      {CRectTracker::kRight, {20, 30, 85, 70}},
-        {CRectTracker::kBottom, {20, 30, 80, 66}},   {CRectTracker::kLeft, {25, 30, 80, 70}},
+        {CRectTracker::kTopLeft, {25, 26, 80, 70}},
+        {CRectTracker::kTopRight, {20, 26, 85, 70}},
+        {CRectTracker::kBottomRight, {20, 30, 85, 66}},
+        {CRectTracker::kBottomLeft, {25, 30, 80, 66}},
+        {CRectTracker::kTop, {20, 26, 80, 70}},
+        {CRectTracker::kRight, {20, 30, 85, 70}},
+        {CRectTracker::kBottom, {20, 30, 80, 66}},
+        {CRectTracker::kLeft, {25, 30, 80, 70}},
         {CRectTracker::kInside, {25, 26, 85, 66}},
     };
     for (const Case& c : cases)
@@ -205,13 +214,15 @@ TEST(LassoCutOutTest, KeepsThePolygonAndWhitensTheRestOfItsBox) {
     ASSERT_TRUE(CutOutAlongPolygon(picture, triangle, cut));
     EXPECT_EQ(cut.Width(), 41);
     EXPECT_EQ(cut.Height(), 31);
-    EXPECT_EQ(At(cut, 0, 0), Pattern(10, 5) | 0xFF000000u);   // the corner on the polygon
-    EXPECT_EQ(At(cut, 5, 5), Pattern(15, 10) | 0xFF000000u);  // inside
+    EXPECT_EQ(At(cut, 0, 0), Pattern(10, 5) | 0xFF000000u);  // the corner on the polygon
+    EXPECT_EQ(At(cut, 5, 5), Pattern(15, 10) | 0xFF000000u); // inside
     EXPECT_EQ(At(cut, 40, 30), qRgb(255, 255, 255));         // outside, in the box
     EXPECT_FALSE(cut.HasSelection());
     EXPECT_FALSE(picture.HasSelection());
-    EXPECT_EQ(std::vector<std::uint8_t>(picture.Bits(), picture.Bits() + picture.EffWidth() * picture.Height()),
-              std::vector<std::uint8_t>(before.Bits(), before.Bits() + before.EffWidth() * before.Height()));
+    EXPECT_EQ(std::vector<std::uint8_t>(picture.Bits(),
+                                        picture.Bits() + picture.EffWidth() * picture.Height()),
+              std::vector<std::uint8_t>(before.Bits(),
+                                        before.Bits() + before.EffWidth() * before.Height()));
 
     CPictureBuffer untouched;
     EXPECT_FALSE(CutOutAlongPolygon(picture, {{1, 1}, {5, 5}}, untouched));
@@ -237,16 +248,59 @@ TEST(WheelZoomTest, PlansTheStepAndTheScroll) {
         WheelZoomStep::Zoom zoom_;
         std::optional<QPoint> scrollTo;
     } cases[] = {
-        {"in, larger", true, 1.0f, {2000, 1500}, {100, 80}, {500, 400}, WheelZoomStep::kIn, QPoint(650, 520)},
+        {"in, larger",
+         true,
+         1.0f,
+         {2000, 1500},
+         {100, 80},
+         {500, 400},
+         WheelZoomStep::kIn,
+         QPoint(650, 520)},
         {"in, fits", true, 0.2f, {400, 300}, {100, 80}, {0, 0}, WheelZoomStep::kIn, std::nullopt},
-        {"in, at the limit", true, 16.0f, {2000, 1500}, {100, 80}, {0, 0}, WheelZoomStep::kIn, std::nullopt},
-        {"in, off the picture", true, 1.0f, {2000, 100}, {100, 200}, {0, 0}, WheelZoomStep::kIn, std::nullopt},
-        {"out, fits", false, 0.5f, {300, 200}, {350, 250}, {0, 0}, WheelZoomStep::kOut, std::nullopt},
-        {"out, larger", false, 1.0f, {2000, 1500}, {100, 80}, {500, 400}, WheelZoomStep::kOut, QPoint(380, 304)},
-        {"out, off the picture", false, 1.0f, {2000, 100}, {100, 200}, {0, 0}, WheelZoomStep::kNone, std::nullopt},
+        {"in, at the limit",
+         true,
+         16.0f,
+         {2000, 1500},
+         {100, 80},
+         {0, 0},
+         WheelZoomStep::kIn,
+         std::nullopt},
+        {"in, off the picture",
+         true,
+         1.0f,
+         {2000, 100},
+         {100, 200},
+         {0, 0},
+         WheelZoomStep::kIn,
+         std::nullopt},
+        {"out, fits",
+         false,
+         0.5f,
+         {300, 200},
+         {350, 250},
+         {0, 0},
+         WheelZoomStep::kOut,
+         std::nullopt},
+        {"out, larger",
+         false,
+         1.0f,
+         {2000, 1500},
+         {100, 80},
+         {500, 400},
+         WheelZoomStep::kOut,
+         QPoint(380, 304)},
+        {"out, off the picture",
+         false,
+         1.0f,
+         {2000, 100},
+         {100, 200},
+         {0, 0},
+         WheelZoomStep::kNone,
+         std::nullopt},
     };
     for (const Case& c : cases) {
-        const WheelZoomStep step = PlanWheelZoom(c.towardUser, c.zoom, c.scaled, client, c.pointer, c.scroll);
+        const WheelZoomStep step =
+            PlanWheelZoom(c.towardUser, c.zoom, c.scaled, client, c.pointer, c.scroll);
         EXPECT_EQ(step.zoom, c.zoom_) << c.what;
         EXPECT_EQ(step.scrollTo, c.scrollTo) << c.what;
     }
