@@ -3,6 +3,7 @@
 #include "document/doc/OperationWorker.h"
 #include "document/doc/ui/ResizeDlg.h"
 #include "document/doc/ui/RotationDlg.h"
+#include "document/doc/ui/TextDlg.h"
 #include "recognition/ui/WaitDialog.h"
 
 CQtOperationUi::CQtOperationUi(const CResourceModule& resourceModule, std::function<void()> refuse)
@@ -36,7 +37,10 @@ bool CQtOperationUi::AskNewSize(int width, int height, unsigned& newWidth, unsig
     return true;
 }
 
-bool CQtOperationUi::AskTextStamp(TextStampSettings&) {
-    // The text dialog is not built yet: the command is cancelled.
-    return false;
+bool CQtOperationUi::AskTextStamp(TextStampSettings& settings) {
+    CTextDlg dialog(module, settings, owner);
+    if (!dialog.IsBuilt() || dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.Result();
+    return true;
 }

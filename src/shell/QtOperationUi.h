@@ -8,7 +8,7 @@ class CResourceModule;
 class QWidget;
 
 // The image operations' widgets: the operation wait dialog (template 183) and the free
-// rotation and resize dialogs, all modal on the frame.
+// rotation, resize and text dialogs, all modal on the frame.
 class CQtOperationUi : public IOperationUi {
 public:
     // `refuseSize` tells the user a new size of zero was refused.

@@ -214,6 +214,7 @@ TEST(TextStamp, BlendedBoxFollowsTheWeightExactly)
         {0.75f, 200, 0, 150},   // 150 + 0
         {0.6f, 7, 130, 56},     // 4.2 + 52
         {0.4f, 100, 200, 160},  // 40 + 120
+        {0.5f, 255, 0, 128},    // 127.5 rounds up; an 8-bit alpha of 128 would give 127
         {0.0f, 90, 17, 17},     // solid
         {1.0f, 90, 17, 17},     // exactly 1 is solid too
     };
