@@ -10,7 +10,7 @@
 #include "shell/MessageBoxTypes.h"
 #include "shell/LiveViewPane.h"
 #include "shell/RecognizeViewPane.h"
-#include "views/PictureDisplay.h"
+#include "views/OrdaneView.h"
 #include "views/ThumbStrip.h"
 #include "views/ThumbView.h"
 #include "views/PictureToolBar.h"
@@ -145,7 +145,7 @@ void CMainFrame::CreatePanes() {
     outerSplitter->setChildrenCollapsible(false);
     CreateLeftColumn();
     rightSplitter = new QSplitter(Qt::Vertical, outerSplitter);
-    pictureDisplay = new CPictureDisplay(document, rightSplitter);
+    pictureDisplay = new COrdaneView(document, &module, rightSplitter);
     rightSplitter->addWidget(pictureDisplay);
     recognitionPane = new CRecognizeView(rightSplitter);
     rightSplitter->addWidget(recognitionPane);

@@ -13,7 +13,7 @@ class CCommandBinder;
 class ILiveViewPane;
 class CMessageBoxHost;
 class COrdaneDoc;
-class CPictureDisplay;
+class COrdaneView;
 class CRecognizeView;
 class CRecognizeViewPane;
 class CThumbView;
@@ -56,7 +56,7 @@ public:
 
     QToolBar* ToolBar() const { return toolBar; }
     CSkinRebar* ToolBand() const { return toolBand; }
-    CPictureDisplay* PictureDisplay() const { return pictureDisplay; }
+    COrdaneView* PictureView() const { return pictureDisplay; }
     CRecognizeView* RecognitionPane() const { return recognitionPane; }
     CThumbView* ThumbView() const { return thumbView; }
     // Draws the thumbnails again for the strip's current width, when it is shown (a moved
@@ -113,7 +113,7 @@ private:
     std::function<int()> thumbnailSetting;
     LiveViewFactory liveViewFactory;
     ILiveViewPane* liveView = nullptr;
-    CPictureDisplay* pictureDisplay = nullptr;
+    COrdaneView* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;
     std::unique_ptr<CRecognizeViewPane> recognitionLink;
     QList<QLabel*> statusPanes;

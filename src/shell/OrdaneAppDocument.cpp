@@ -1,6 +1,7 @@
 // The application's own document and the services it is given.
 #include "shell/OrdaneApp.h"
 
+#include "config/CaptureSettings.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/XdgMailComposer.h"
 #include "document/doc/ui/QtFileDragSource.h"
@@ -12,7 +13,7 @@
 #include "shell/MessageBoxTypes.h"
 #include "shell/QtOperationUi.h"
 #include "shell/QtRecognitionUi.h"
-#include "views/PictureDisplay.h"
+#include "views/OrdaneView.h"
 
 void COrdaneApp::CreateDocument() {
     if (document)
@@ -62,11 +63,18 @@ void COrdaneApp::AttachDocumentWidgets(CMainFrame& frame) {
     if (ownPicturePrompt)
         ownPicturePrompt->SetOwner(&frame);
     if (dragSource)
-        dragSource->SetSource(frame.PictureDisplay());
+        dragSource->SetSource(frame.PictureView());
     if (recognitionUi)
         recognitionUi->AttachFrame(frame);
     if (operationUi)
         operationUi->SetOwner(&frame);
     if (ownDocument && frame.RecognitionPane())
         frame.RecognitionPane()->SetTextDragState(ownDocument.get());
+    // A preset capture region kept on a picture is what the next photographs are cut to.
+    if (COrdaneView* view = frame.PictureView()) {
+        view->SetPresetRegionStored([this, &frame] {
+            frame.SetPresetRegionDefined(true);
+            config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, CaptureSettings::kPresetRegion);
+        });
+    }
 }

@@ -16,7 +16,7 @@
 #include "platform/commands/CommandTarget.h"
 #include "shell/LiveViewPane.h"
 #include "shell/MainFrame.h"
-#include "views/PictureDisplay.h"
+#include "views/OrdaneView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +76,7 @@ protected:
         return path;
     }
 
-    static QColor ShownColourAt(CPictureDisplay* display, QPoint at) {
+    static QColor ShownColourAt(COrdaneView* display, QPoint at) {
         return display->viewport()->grab().toImage().pixelColor(at);
     }
 
@@ -105,7 +105,7 @@ TEST_F(AppWiringTest, FileOpenShowsThePictureWithItsStatusTexts) {
     ASSERT_NE(doc, nullptr);
     CMainFrame* frame = app->MainFrame();
     EXPECT_EQ(doc->MainFrame(), frame);
-    EXPECT_EQ(doc->ImageView(), frame->PictureDisplay());
+    EXPECT_EQ(doc->ImageView(), frame->PictureView());
 
     // Cancelled: nothing opens.
     EXPECT_TRUE(app->Binder()->RunCommand(57601));
@@ -124,7 +124,7 @@ TEST_F(AppWiringTest, FileOpenShowsThePictureWithItsStatusTexts) {
     EXPECT_EQ(app->RecentFiles().Entry(0), path);
 
     // The picture is drawn from the top-left corner; beyond it lies the hatched background.
-    CPictureDisplay* display = frame->PictureDisplay();
+    COrdaneView* display = frame->PictureView();
     const QSize scaled = display->ScaledPictureSize();
     ASSERT_GT(scaled.width(), 2);
     EXPECT_EQ(ShownColourAt(display, {1, 1}), QColor(Qt::red));
@@ -149,12 +149,12 @@ TEST_F(AppWiringTest, ZoomCommandsRouteToTheDocumentOnceAPictureIsOpen) {
     EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::ZoomIn));
     EXPECT_FLOAT_EQ(doc->zoom, ZoomInStep(before));
     EXPECT_EQ(app->MainFrame()->StatusPaneText(4), StatusZoomText(doc->zoom));
-    EXPECT_EQ(app->MainFrame()->PictureDisplay()->ScaledPictureSize(),
+    EXPECT_EQ(app->MainFrame()->PictureView()->ScaledPictureSize(),
               QSize(ScaledSide(64, doc->zoom), ScaledSide(48, doc->zoom)));
 
     EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::ZoomActual));
     EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
-    EXPECT_EQ(app->MainFrame()->PictureDisplay()->ScaledPictureSize(), QSize(64, 48));
+    EXPECT_EQ(app->MainFrame()->PictureView()->ScaledPictureSize(), QSize(64, 48));
 }
 
 TEST_F(AppWiringTest, DroppedFilesOpenInTurnAndTheLastStays) {
@@ -171,7 +171,7 @@ TEST_F(AppWiringTest, DroppedFilesOpenInTurnAndTheLastStays) {
     EXPECT_EQ(app->RecentFiles().Entry(0), second);
     EXPECT_EQ(app->RecentFiles().Entry(1), first);
     EXPECT_EQ(app->MainFrame()->StatusPaneText(3), StatusDimensionsText(50, 20, 24));
-    EXPECT_EQ(ShownColourAt(app->MainFrame()->PictureDisplay(), {1, 1}), QColor(Qt::yellow));
+    EXPECT_EQ(ShownColourAt(app->MainFrame()->PictureView(), {1, 1}), QColor(Qt::yellow));
 }
 
 TEST_F(AppWiringTest, DroppedFileThatCannotOpenIsReportedAndTheOthersStillOpen) {
@@ -200,14 +200,14 @@ TEST_F(AppWiringTest, FailedOpenLeavesNothingOfTheOldPictureOnScreen) {
     ASSERT_TRUE(started);
     CMainFrame* frame = app->MainFrame();
     emit frame->FilesDropped({good});
-    ASSERT_EQ(ShownColourAt(frame->PictureDisplay(), {1, 1}), QColor(Qt::red));
+    ASSERT_EQ(ShownColourAt(frame->PictureView(), {1, 1}), QColor(Qt::red));
     ASSERT_EQ(frame->StatusPaneText(1), "good.png");
 
     emit frame->FilesDropped({broken});
     ASSERT_EQ(folder.presenter.shown.size(), 1u);
     EXPECT_EQ(folder.presenter.shown[0].text, "The picture does not exist, has been removed.");
     EXPECT_FALSE(app->OwnDocument()->HasPicture());
-    EXPECT_NE(ShownColourAt(frame->PictureDisplay(), {1, 1}), QColor(Qt::red));
+    EXPECT_NE(ShownColourAt(frame->PictureView(), {1, 1}), QColor(Qt::red));
     // The bar reads as at start-up; the third pane names what it measures.
     const int labels[] = {59149, 59145, 59147, 59146, 59148};
     for (int pane = 0; pane < 5; ++pane)
@@ -274,7 +274,7 @@ TEST_F(AppWiringTest, FileOnTheCommandLineIsFittedIntoTheLaidOutPictureView) {
     ASSERT_TRUE(started);
     COrdaneDoc* doc = app->OwnDocument();
     ASSERT_TRUE(doc->HasPicture());
-    const QSize client = app->MainFrame()->PictureDisplay()->ClientSize();
+    const QSize client = app->MainFrame()->PictureView()->ClientSize();
     // The view already had the frame's size when the picture was fitted, not a stub size.
     EXPECT_GT(client.width(), 300);
     EXPECT_GT(client.height(), 200);
@@ -335,8 +335,8 @@ TEST_F(AppWiringTest, OpeningAPictureInLiveModeBringsThePictureBack) {
     ASSERT_TRUE(app.OwnDocument()->OpenPicturePath(path));
     EXPECT_EQ(frame->CentreMode(), IMainFrame::kPictureMode);
     EXPECT_EQ(frame->LiveViewPane(), nullptr);
-    EXPECT_TRUE(frame->PictureDisplay()->isVisible());
-    EXPECT_EQ(ShownColourAt(frame->PictureDisplay(), frame->PictureDisplay()->viewport()->rect().center()),
+    EXPECT_TRUE(frame->PictureView()->isVisible());
+    EXPECT_EQ(ShownColourAt(frame->PictureView(), frame->PictureView()->viewport()->rect().center()),
               QColor(Qt::red));
 }
 

@@ -1,0 +1,102 @@
+// The picture view's double-click: crop, lasso cut-out, preset capture region, live mode.
+#include "views/OrdaneView.h"
+
+#include "document/doc/DocCommandIds.h"
+#include "document/doc/IMainFrame.h"
+#include "document/doc/OrdaneDoc.h"
+#include "shell/MessageBoxPresenter.h"
+#include "shell/MessageBoxTypes.h"
+#include "views/LassoCutOut.h"
+#include "views/ViewGeometry.h"
+
+#include <QMouseEvent>
+
+void COrdaneView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !document) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const unsigned tool = Tool();
+    if (tool == unsigned(DocCommand::ToolSelect)) {
+        if (selection.HitTest(at) != CRectTracker::kNothing)
+            CropToSelection(at);
+        return;
+    }
+    if (tool == unsigned(DocCommand::ToolAreaRecognition) ||
+        tool == unsigned(DocCommand::ToolAreaRecognition2) ||
+        tool == unsigned(DocCommand::ToolPlaceText))
+        return;
+    if (tool == unsigned(DocCommand::ToolLasso)) {
+        CutOutAlongLasso();
+        return;
+    }
+    if (tool == unsigned(DocCommand::ToolPresetRegion)) {
+        StorePresetRegion();
+        return;
+    }
+    const QPoint image = ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom);
+    if (!document->textPlacementArmed || !placedText.Contains(image)) {
+        if (IMainFrame* frame = document->MainFrame())
+            frame->SwitchCentreMode();
+        return;
+    }
+    // On the placed text: its dialog, and on OK the text is picked up again.
+    if (PictureShown())
+        document->EditPlacedText();
+}
+
+void COrdaneView::CropToSelection(QPoint /*at*/) {
+    // The selection stays where it was drawn in the window; the scroll of that press says
+    // which part of the picture it covered.
+    if (PictureShown()) {
+        CPictureBuffer& picture = *document->currentPicture;
+        const EdgeRect image =
+            ViewGeometry::SelectionToImage(selection.Rect(), pressScroll, document->zoom);
+        if (const auto crop = ViewGeometry::ClampCrop(image, picture.Width(), picture.Height())) {
+            document->PushUndo();
+            picture.Crop(crop->left, crop->top, crop->right, crop->bottom);
+        }
+    }
+    selection.Clear();
+    Repaint(true);
+}
+
+void COrdaneView::CutOutAlongLasso() {
+    if (!PictureShown() || document->lassoCount < 3)
+        return;
+    const std::vector<QPoint> polygon(document->lassoPoints.begin(),
+                                      document->lassoPoints.begin() + document->lassoCount);
+    auto cut = std::make_unique<CPictureBuffer>();
+    if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
+        document->PushUndo();
+        document->currentPicture = std::move(cut);
+    }
+    document->lassoCount = 0;
+    lassoTimer.stop();
+    Repaint(true);
+}
+
+void COrdaneView::StorePresetRegion() {
+    const DocumentServices& services = document->Services();
+    const QString question =
+        services.loadString ? services.loadString(kStringStorePresetRegion) : QString();
+    const bool keep = services.messageBoxes &&
+                      services.messageBoxes->DoMessageBox(question, MessageBox::YesNo |
+                                                                        MessageBox::IconQuestion) ==
+                          MessageBox::IdYes;
+    if (keep) {
+        const EdgeRect r = selection.Rect().Normalized();
+        document->presetRegion = QRect(r.left, r.top, r.Width(), r.Height());
+        if (presetRegionStored)
+            presetRegionStored();
+    }
+    document->presetOrigin = pressScroll;
+    document->currentTool = 0;
+    selection.Clear();
+    Repaint(true);
+    if (keep) {
+        if (IMainFrame* frame = document->MainFrame())
+            frame->SwitchCentreMode();
+    }
+}
