@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 // CRepeatingTimer on a QTimer of the user-interface thread.
 class CQtRepeatingTimer : public CRepeatingTimer {
 public:
@@ -16,4 +18,5 @@ public:
 private:
     QTimer timer;
     std::function<void()> onTick;
+    std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
 };
