@@ -49,15 +49,6 @@ void CFrameGrabberCallback::OnFrame(const CaptureFrame& frame) {
     frameCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool CFrameGrabberCallback::ReadLatestFrame(
-    const std::function<void(const CPictureBuffer&)>& reader) const {
-    std::lock_guard guard(lock);
-    if (!hasFrame)
-        return false;
-    reader(frames[front]);
-    return true;
-}
-
 bool CFrameGrabberCallback::HasFrame() const {
     std::lock_guard guard(lock);
     return hasFrame;

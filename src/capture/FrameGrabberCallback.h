@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 // Receives every frame on the streaming thread: copies it into a buffer of its own, paints
@@ -27,9 +26,17 @@ public:
     // Streaming thread: one frame.
     void OnFrame(const CaptureFrame& frame);
 
-    // Lets `reader` look at the latest frame (with its marker) under the lock; false, and
-    // `reader` not called, before the first frame.
-    bool ReadLatestFrame(const std::function<void(const CPictureBuffer&)>& reader) const;
+    // Lets `reader` (called with the const CPictureBuffer&) look at the latest frame (with its
+    // marker) under the lock; false, and `reader` not called, before the first frame. A template,
+    // not a std::function, so the refresh that calls it ten times a second allocates nothing.
+    template <class Reader>
+    bool ReadLatestFrame(Reader&& reader) const {
+        std::lock_guard guard(lock);
+        if (!hasFrame)
+            return false;
+        reader(frames[front]);
+        return true;
+    }
     bool HasFrame() const;
     // Frames received since the graph was built.
     std::uint64_t FrameCount() const { return frameCount.load(std::memory_order_relaxed); }

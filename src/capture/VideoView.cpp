@@ -2,6 +2,7 @@
 
 #include "capture/LivePrintLayout.h"
 #include "capture/LiveZoom.h"
+#include "capture/QtRepeatingTimer.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "document/doc/OrdaneDoc.h"
@@ -18,18 +19,16 @@
 
 CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     : QAbstractScrollArea(parent), context(std::move(viewContext)),
-      capture(*context.catalog, context.profilePath), photoTaker(context.photo) {
+      capture(*context.catalog, context.profilePath), photoTaker(context.photo),
+      timedTimer(context.makeTimedCaptureTimer ? context.makeTimedCaptureTimer()
+                                               : std::make_unique<CQtRepeatingTimer>()) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers it
     viewport()->setMouseTracking(false);
     refreshTimer.setSingleShot(true);
     refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&refreshTimer, &QTimer::timeout, this, &CVideoView::OnRefreshTimer);
-    connect(&timedTimer, &QTimer::timeout, this, [this] { TakePhoto(false); });
-    connect(&capture, &CCaptureGraph::DeviceFailed, this, [this](const QString& message) {
-        failure = message;
-        viewport()->update();
-    });
+    connect(&capture, &CCaptureGraph::DeviceFailed, this, &CVideoView::OnDeviceFailed);
     RegisterCommands();
     if (context.document)
         context.document->AttachLiveView(this);
@@ -41,9 +40,21 @@ CVideoView::~CVideoView() {
         context.document->OnStopTimedCapture();
         context.document->AttachLiveView(nullptr);
     }
-    timedTimer.stop();
+    timedTimer->Stop();
     refreshTimer.stop();
     capture.CloseCamera();
+}
+
+void CVideoView::OnDeviceFailed(const QString& detail) {
+    // The pane keeps what it says until live mode is left; the program goes on. Timed capture
+    // ends too: every tick would only add a message about a frame that cannot be had.
+    const QString text = context.photo.loadString ? context.photo.loadString(kStringCameraStopped) : QString();
+    failure = text.isEmpty() ? detail : text + u'\n' + detail;
+    refreshTimer.stop();
+    if (context.document)
+        context.document->OnStopTimedCapture();
+    timedTimer->Stop();
+    viewport()->update();
 }
 
 void CVideoView::RegisterCommands() {
@@ -131,20 +142,17 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     const QSize client = viewport()->size();
-    const int drawnWidth = cameraZoom <= 1.0f ? client.width() : int(float(client.width()) * cameraZoom);
-    const int drawnHeight = cameraZoom <= 1.0f ? client.height() : int(float(client.height()) * cameraZoom);
+    const QSize drawnSize = cameraZoom <= 1.0f ? client
+                                               : QSize(int(float(client.width()) * cameraZoom),
+                                                       int(float(client.height()) * cameraZoom));
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // Only the visible part is stretched, into a buffer the scaler keeps: no copy or
+    // conversion of the whole frame, and nothing allocated per frame.
     const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        // The frame's own rows, bottom row first, looked at in place: no copy per frame.
-        const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.translate(-horizontalScrollBar()->value(), drawnHeight - verticalScrollBar()->value());
-        painter.scale(1.0, -1.0);
-        painter.drawImage(QRect(0, 0, drawnWidth, drawnHeight), rows);
-        painter.restore();
+        painter.drawImage(QPoint(0, 0), scaler.Scale(frame, drawnSize, scroll, client));
     });
     if (drawn)
-        SetScrollRange(drawnWidth, drawnHeight);
+        SetScrollRange(drawnSize.width(), drawnSize.height());
     else if (!failure.isEmpty())
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
     // The next frame is fetched only once this one is on screen, and never after a failure.
@@ -209,20 +217,25 @@ void CVideoView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CVideoView::TakePhoto(bool noSave) {
-    if (!context.document || !context.photo.config)
+    // A timer tick while the previous photograph still waits for the user (its overwrite
+    // question or error message is open) is let go: otherwise each tick would stack one more
+    // modal message on the last and the user could never reach the stop command.
+    if (!context.document || !context.photo.config || takingPhoto)
         return;
+    takingPhoto = true;
     const bool preset = context.presetRegionDefined && context.presetRegionDefined();
     const int model = context.cameraModel ? context.cameraModel() : 0;
     photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
+    takingPhoto = false;
 }
 
 void CVideoView::StartTimedCapture() {
     if (!context.photo.config)
         return;
     const int seconds = context.photo.config->GetInt(CaptureKeys::kSection, CaptureKeys::kInterval);
-    timedTimer.stop();
+    timedTimer->Stop();
     TakePhoto(false);
-    timedTimer.start(CaptureSettings::TimedCaptureMilliseconds(seconds));
+    timedTimer->Start(CaptureSettings::TimedCaptureMilliseconds(seconds), [this] { TakePhoto(false); });
 }
 
-void CVideoView::StopTimedCapture() { timedTimer.stop(); }
+void CVideoView::StopTimedCapture() { timedTimer->Stop(); }

@@ -2,8 +2,10 @@
 
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
+#include "capture/LiveFrameScaler.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
+#include "capture/RepeatingTimer.h"
 #include "document/doc/ILiveView.h"
 #include "platform/commands/CommandTarget.h"
 #include "shell/LiveViewPane.h"
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class COrdaneDoc;
 class CVideoDeviceCatalog;
@@ -26,6 +29,8 @@ struct VideoViewContext {
     std::function<int()> cameraModel;
     std::function<bool()> presetRegionDefined;
     std::function<int()> printScaleMode; // 94 fit (also when missing), 96 screen scale
+    // The timer of timed capture; a Qt timer when empty.
+    std::function<std::unique_ptr<CRepeatingTimer>()> makeTimedCaptureTimer;
 };
 
 // The camera's live picture in the upper right pane: repaints the latest frame (with its page
@@ -43,6 +48,7 @@ public:
     static constexpr int kCommandActualSize = 32862;
     static constexpr int kCommandPrint = 32805;
     static constexpr int kRefreshMilliseconds = 100;
+    static constexpr int kStringCameraStopped = 61807;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -65,7 +71,10 @@ public:
     void ZoomOutAt(QPoint client);
     float Zoom() const { return cameraZoom; }
     bool FitMode() const { return fitMode; }
-    bool TimedCaptureRunning() const { return timedTimer.isActive(); }
+    bool TimedCaptureRunning() const { return timedTimer->IsActive(); }
+    bool RefreshRunning() const { return refreshTimer.isActive(); }
+    // What the pane says instead of the picture once the camera has stopped; empty while it runs.
+    const QString& CameraFailure() const { return failure; }
     CCaptureGraph& Capture() { return capture; }
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
 
@@ -90,6 +99,7 @@ private:
     void ApplyZoom(float newZoom, QPoint about);
     void SetScrollRange(int width, int height);
     void UpdatePageMarker();
+    void OnDeviceFailed(const QString& detail);
     // Prints the live frame as it is, marker included. No photograph is taken for it: printing
     // uses no number and asks nothing about existing files.
     void PrintLiveFrame();
@@ -102,7 +112,9 @@ private:
     bool fitMode = true;
     bool refreshPending = false;
     QTimer refreshTimer;
-    QTimer timedTimer;
+    std::unique_ptr<CRepeatingTimer> timedTimer;
+    CLiveFrameScaler scaler;
+    bool takingPhoto = false; // a photograph is under way (it may be waiting for the user)
     QPoint pressPoint;
     QPoint pressScroll;
     QString failure; // what went wrong with the camera while it ran; shown instead of the picture

@@ -4,6 +4,7 @@
 #include "shell/OrdaneApp.h"
 
 #include "config/ui/CaptureSettingsCommand.h"
+#include "document/doc/DocTimedCapture.h"
 #include "platform/commands/CmdUI.h"
 #include "shell/MainFrame.h"
 #include "shell/PathUtils.h"
@@ -25,7 +26,12 @@ void COrdaneApp::OnCaptureSettings() {
     context.documentsFolder = DocumentsFolder();
     context.messageBox = [this](const QString& text, unsigned type) { return DoMessageBox(text, type); };
     context.browseForFolder = BrowseForFolder;
-    // No live view runs timed capture yet, and the thumbnail strip that a new size would
-    // redraw is not part of the frame yet.
+    // OK restarts a running timed capture, so a new interval takes effect at once.
+    std::unique_ptr<CDocTimedCapture> timedCapture;
+    if (COrdaneDoc* document = OwnDocument()) {
+        timedCapture = std::make_unique<CDocTimedCapture>(*document);
+        context.timedCapture = timedCapture.get();
+    }
+    // The thumbnail strip that a new size would redraw is not part of the frame yet.
     RunCaptureSettingsCommand(context, nullptr, mainFrame.get());
 }

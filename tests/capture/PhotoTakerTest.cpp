@@ -11,9 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +172,89 @@ TEST_F(PhotoTakerTest, WriteFailureShowsSystemErrorAndAddsNoThumbnail) {
     EXPECT_EQ(doc.allPictures.size(), 1u); // the entry and the used number stay
     EXPECT_EQ(SavedCounter(), 8);
     EXPECT_FALSE(QFile::exists(PhotoPath(7) + QStringLiteral(".partial")));
+}
+
+TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
+    // Each case prepares the save folder for the photograph about to be named `file` and
+    // returns it, or an empty text when this machine cannot show the case.
+    struct Case {
+        const char* name;
+        std::function<QString(const QString& file)> prepare;
+        unsigned errorCode;
+        QByteArray previous; // a photograph already under the name, replaced after the question
+    };
+    const QString root = folder.path();
+    const Case cases[] = {
+        {"folder cannot be created: a file stands in its path",
+         [&](const QString&) {
+             QFile blocker(root + QStringLiteral("/blocker"));
+             blocker.open(QIODevice::WriteOnly);
+             return root + QStringLiteral("/blocker/photos");
+         },
+         ENOTDIR, {}},
+        {"folder without write access",
+         [&](const QString&) {
+             if (::geteuid() == 0)
+                 return QString(); // permissions do not hold the superuser back
+             const QString path = root + QStringLiteral("/locked");
+             QDir().mkpath(path);
+             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             return path;
+         },
+         EACCES, {}},
+        {"full disk",
+         [&](const QString& file) {
+             // The new photograph's bytes go to a device that is always full.
+             const QString path = root + QStringLiteral("/full");
+             QDir().mkpath(path);
+             QFile::link(QStringLiteral("/dev/full"), path + u'/' + file + QStringLiteral(".partial"));
+             return path;
+         },
+         ENOSPC, {}},
+        {"full disk while replacing a photograph",
+         [&](const QString& file) {
+             const QString path = root + QStringLiteral("/fullagain");
+             QDir().mkpath(path);
+             QFile old(path + u'/' + file);
+             old.open(QIODevice::WriteOnly);
+             old.write("old photograph");
+             QFile::link(QStringLiteral("/dev/full"), path + u'/' + file + QStringLiteral(".partial"));
+             return path;
+         },
+         ENOSPC, "old photograph"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int number = config.GetInt(CaptureKeys::kSection, CaptureKeys::kInitialValue);
+        const QString file = QStringLiteral("Page_%1.jpg").arg(number);
+        const QString saveFolder = c.prepare(file);
+        if (saveFolder.isEmpty())
+            continue;
+        config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, saveFolder);
+        const QString path = saveFolder + u'/' + file;
+        boxes.shown.clear();
+        boxes.answers = {MessageBox::IdYes, MessageBox::IdOk, MessageBox::IdOk};
+        const std::size_t entries = doc.allPictures.size();
+
+        EXPECT_EQ(Take(), CPhotoTaker::Outcome::WriteFailed);
+        ASSERT_FALSE(boxes.shown.empty());
+        const QString error = boxes.shown.back().text;
+        EXPECT_TRUE(error.startsWith(path + QStringLiteral("\n\rError code: 0x") + QString::number(c.errorCode, 16) +
+                                     QStringLiteral("\n\r")))
+            << error.toStdString();
+        EXPECT_TRUE(strip.paths.isEmpty());
+        EXPECT_EQ(doc.allPictures.size(), entries + 1);
+        EXPECT_EQ(SavedCounter(), number + 1);
+        EXPECT_FALSE(QFileInfo(path + QStringLiteral(".partial")).exists() ||
+                     QFileInfo(path + QStringLiteral(".partial")).isSymLink());
+        QFile kept(path);
+        if (c.previous.isEmpty()) {
+            EXPECT_FALSE(kept.exists());
+        } else {
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.previous) << "the photograph it was to replace is untouched";
+        }
+    }
 }
 
 TEST_F(PhotoTakerTest, FailuresBeforeWritingStoreNothing) {

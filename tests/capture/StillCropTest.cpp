@@ -71,4 +71,27 @@ TEST(StillCropTest, PresetRegionScalesByScrollOriginAndZoom) {
     EXPECT_EQ(picture.Height(), 400);
 }
 
+TEST(StillCropTest, PresetRegionBeyondThePictureIsClampedOrLeavesItWhole) {
+    // The region was drawn on another picture: it may reach past this one or miss it.
+    struct Case {
+        const char* name;
+        QRect region;
+        bool cropped;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"reaching past the right and bottom edges", QRect(QPoint(600, 400), QPoint(899, 699)), true, {40, 80}},
+        {"wholly to the right", QRect(QPoint(700, 10), QPoint(799, 99)), false, {640, 480}},
+        {"wholly below", QRect(QPoint(10, 500), QPoint(99, 599)), false, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureBuffer picture;
+        ASSERT_TRUE(picture.Create(640, 480, 24));
+        EXPECT_EQ(CropToPreset(picture, c.region, QPoint(0, 0), 1.0f), c.cropped);
+        EXPECT_TRUE(picture.IsValid());
+        EXPECT_EQ(QSize(picture.Width(), picture.Height()), c.size);
+    }
+}
+
 } // namespace

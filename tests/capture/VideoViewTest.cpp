@@ -1,15 +1,21 @@
 #include "DocumentFakes.h"
 
 #include "capture/CaptureSource.h"
+#include "capture/RepeatingTimer.h"
+#include "capture/SimulatedCamera.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/VideoView.h"
 #include "config/CaptureSettings.h"
+#include "config/CaptureSettingsForm.h"
 #include "config/ConfigFile.h"
+#include "document/doc/DocTimedCapture.h"
 #include "document/doc/OrdaneDoc.h"
+#include "shell/MessageBoxTypes.h"
 #include "platform/commands/CmdUI.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,6 +33,47 @@ public:
     std::unique_ptr<CCaptureSource> Open(const VideoDeviceInfo&) const override { return nullptr; }
 };
 
+// Message boxes that can let time pass while one is open, as a real modal box does.
+class CModalBoxes : public CFakeMessageBoxes {
+public:
+    int DoMessageBox(const QString& text, unsigned type, unsigned help) override {
+        if (onShow)
+            onShow(text);
+        return CFakeMessageBoxes::DoMessageBox(text, type, help);
+    }
+    std::function<void(const QString&)> onShow;
+};
+
+// Timed capture's timer, stepped by the test instead of waiting whole intervals.
+class CSteppedTimer : public CRepeatingTimer {
+public:
+    struct Log {
+        std::vector<int> starts; // the period of each start
+        int stops = 0;
+    };
+    explicit CSteppedTimer(Log& log) : log(log) {}
+    void Start(int milliseconds, std::function<void()> tick) override {
+        log.starts.push_back(milliseconds);
+        onTick = std::move(tick);
+        active = true;
+    }
+    void Stop() override {
+        ++log.stops;
+        active = false;
+    }
+    bool IsActive() const override { return active; }
+    // One period has passed.
+    void Elapse() {
+        if (active && onTick)
+            onTick();
+    }
+
+private:
+    Log& log;
+    std::function<void()> onTick;
+    bool active = false;
+};
+
 bool WaitFor(const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer timer;
     timer.start();
@@ -40,7 +87,7 @@ struct VideoViewTest : ::testing::Test {
     CConfigFile config;
     COrdaneDoc doc;
     CFakeStrip strip;
-    CFakeMessageBoxes boxes;
+    CModalBoxes boxes;
     CSimulatedDeviceCatalog catalog{2048, 1536};
 
     void SetUp() override {
@@ -59,6 +106,31 @@ struct VideoViewTest : ::testing::Test {
         doc.AttachThumbnailStrip(&strip);
     }
 
+    CSteppedTimer::Log timerLog;
+    CSteppedTimer* timer = nullptr; // the view's timed-capture timer, when the test steps it
+
+    VideoViewContext SteppedContext(const CVideoDeviceCatalog& cameras) {
+        VideoViewContext context = Context(cameras);
+        context.makeTimedCaptureTimer = [this] {
+            auto made = std::make_unique<CSteppedTimer>(timerLog);
+            timer = made.get();
+            return made;
+        };
+        return context;
+    }
+
+    // A live view on the simulated camera with its first frame in.
+    std::unique_ptr<CVideoView> StartedView(VideoViewContext context) {
+        auto view = std::make_unique<CVideoView>(std::move(context));
+        view->resize(800, 600);
+        view->show();
+        if (!view->StartLive() || !WaitFor([&] { return view->Capture().Callback().HasFrame(); }, 20000))
+            return nullptr;
+        return view;
+    }
+
+    QString Photo(int number) const { return dir.filePath(QStringLiteral("photos/Live_%1.jpg").arg(number)); }
+
     VideoViewContext Context(const CVideoDeviceCatalog& cameras) {
         VideoViewContext context;
         context.catalog = &cameras;
@@ -67,6 +139,7 @@ struct VideoViewTest : ::testing::Test {
         context.photo.configPath = dir.filePath(QStringLiteral("config.cfg"));
         context.photo.programFolder = dir.path() + u'/';
         context.photo.messageBoxes = &boxes;
+        context.photo.loadString = [](int id) { return QStringLiteral("string %1").arg(id); };
         context.document = &doc;
         context.cameraModel = [] { return 1; };
         context.presetRegionDefined = [] { return false; };
@@ -123,6 +196,94 @@ TEST_F(VideoViewTest, LivePictureFitsThePaneAndPhotographsReachTheStrip) {
     // Closing the view ends timed capture and lets go of the document.
     view.reset();
     EXPECT_FALSE(doc.timedCaptureOn);
+    EXPECT_EQ(doc.LiveView(), nullptr);
+}
+
+TEST_F(VideoViewTest, TimedCaptureTakesOneAtOnceThenOnePerIntervalAndOneMoreOnSettingsOk) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    ASSERT_NE(timer, nullptr);
+
+    doc.OnStartTimedCapture();
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)}) << "one photograph at once";
+    EXPECT_EQ(timerLog.starts, std::vector<int>{3000});
+    timer->Elapse();
+    timer->Elapse();
+    EXPECT_EQ(strip.paths, (QStringList{Photo(1), Photo(2), Photo(3)})) << "then one every 3 s";
+
+    // OK in the settings dialog while it runs: restarted with the new interval, one more now.
+    CCaptureSettingsForm form;
+    config.SetInt(CaptureKeys::kSection, CaptureKeys::kThumbnailNum, 3);
+    form.Open(config, QStringLiteral("en"), false, QString());
+    form.Fields().interval = QStringLiteral("5");
+    CDocTimedCapture timedCapture(doc);
+    ASSERT_FALSE(form.Store(config, &timedCapture).failure);
+    EXPECT_EQ(strip.paths.size(), 4);
+    EXPECT_EQ(strip.paths.value(3), Photo(4));
+    EXPECT_EQ(timerLog.starts, (std::vector<int>{3000, 5000}));
+    EXPECT_TRUE(doc.timedCaptureOn);
+    timer->Elapse();
+    EXPECT_EQ(strip.paths.size(), 5);
+
+    // Stopped: no more ticks, and OK then takes nothing.
+    doc.OnStopTimedCapture();
+    EXPECT_FALSE(doc.timedCaptureOn);
+    EXPECT_FALSE(view->TimedCaptureRunning());
+    timer->Elapse();
+    ASSERT_FALSE(form.Store(config, &timedCapture).failure);
+    EXPECT_EQ(strip.paths.size(), 5);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(VideoViewTest, TimerTickWhilePhotographWaitsForTheUserIsLetGo) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    doc.OnStartTimedCapture();
+    ASSERT_EQ(strip.paths, QStringList{Photo(1)});
+    QFile existing(Photo(2));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    // The next photograph's overwrite question is still open when the tick after it comes.
+    int boxesOpened = 0;
+    boxes.onShow = [&](const QString&) {
+        if (boxesOpened++ == 0)
+            timer->Elapse();
+    };
+    boxes.answers = {MessageBox::IdNo};
+    timer->Elapse();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)}) << "nothing taken underneath the open question";
+    EXPECT_EQ(doc.allPictures.size(), 2u);
+
+    boxes.onShow = nullptr;
+    timer->Elapse(); // the question is answered: the next tick takes its photograph
+    EXPECT_EQ(strip.paths, (QStringList{Photo(1), Photo(3)}));
+}
+
+TEST_F(VideoViewTest, UnpluggedCameraStopsTheRefreshAndTimedCaptureAndSaysSo) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    view->TakePhoto();
+    doc.OnStartTimedCapture();
+    ASSERT_EQ(strip.paths.size(), 2);
+    EXPECT_TRUE(view->CameraFailure().isEmpty());
+
+    static_cast<CSimulatedCamera*>(view->Capture().Source())->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return !view->CameraFailure().isEmpty(); }, 20000));
+    EXPECT_TRUE(view->CameraFailure().startsWith(QStringLiteral("string 61807\n"))) << view->CameraFailure().toStdString();
+    EXPECT_FALSE(doc.timedCaptureOn);
+    EXPECT_FALSE(view->TimedCaptureRunning());
+    WaitFor([] { return false; }, 300); // a refresh or two would be due by now
+    EXPECT_FALSE(view->RefreshRunning());
+
+    // A photograph now has no frame: the Part's message, nothing stored, the program goes on.
+    view->TakePhoto();
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, QStringLiteral("string 61806"));
+    EXPECT_EQ(strip.paths.size(), 2);
+    view->repaint();
+    view.reset();
     EXPECT_EQ(doc.LiveView(), nullptr);
 }
 
