@@ -4,6 +4,7 @@
 #include "capture/VideoDeviceManager.h"
 #include "capture/VideoView.h"
 #include "shell/CommandLineInfo.h"
+#include "shell/MainFrame.h"
 #include "shell/OrdaneApp.h"
 #include "shell/PathUtils.h"
 
@@ -84,8 +85,10 @@ int main(int argc, char* argv[]) {
         context.photo.loadString = [app](int id) { return app->LoadString(id); };
         context.document = app->OwnDocument();
         context.cameraModel = [&devices] { return devices.CameraModel(); };
-        // The preset capture region belongs to the picture view, which does not offer one yet.
-        context.presetRegionDefined = [] { return false; };
+        context.presetRegionDefined = [app] { return app->MainFrame() && app->MainFrame()->PresetRegionDefined(); };
+        context.printScaleMode = [app] { return app->MainFrame() ? app->MainFrame()->PrintScaleMode() : 94; };
+        context.printer = &app->Printer();
+        context.printDialog = [app](QPrinter&) { return app->RunPrintDialog(app->MainFrame()); };
         return new CVideoView(std::move(context), parent);
     };
 
