@@ -49,6 +49,11 @@ public:
             paths.append(entry.path);
         ++fillCalls;
     }
+    int clearCalls = 0;
+    void Clear() override {
+        paths.clear();
+        ++clearCalls;
+    }
     void SortEntries() override {
         paths.sort();
         ++sortCalls;

@@ -298,10 +298,9 @@ TEST_F(DocumentTest, CameraPropertiesAndForgettingThePresetRegionFollowTheirRule
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << c.picture << c.preset << c.busy);
         frame.mode = IMainFrame::kPictureMode;
-        if (c.picture)
-            OpenFresh(path);
-        else
-            doc->NewDocument();
+        OpenFresh(path);
+        if (!c.picture)
+            doc->currentPicture.reset();
         frame.mode = c.mode;
         frame.presetRegion = c.preset;
         doc->workerBusy = c.busy;
