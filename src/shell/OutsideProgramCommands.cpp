@@ -10,14 +10,18 @@
 
 #include <cerrno>
 
-COutsideProgramCommands::COutsideProgramCommands(Context commandContext) : context(std::move(commandContext)) {}
+COutsideProgramCommands::COutsideProgramCommands(Context commandContext)
+    : context(std::move(commandContext)) {}
 
 void COutsideProgramCommands::Register(CCommandTarget& target) {
     target.OnCommand(kVideoRecorder, [this] { OnVideoRecorder(); });
-    target.OnUpdate(kVideoRecorder, [this](CCmdUI& ui) { ui.Enable(!context.pictureMode || context.pictureMode()); });
+    target.OnUpdate(kVideoRecorder, [this](CCmdUI& ui) {
+        ui.Enable(!context.pictureMode || context.pictureMode());
+    });
     target.OnCommand(kEditInPaint, [this] { OnEditInPaint(); });
-    target.OnUpdate(kEditInPaint,
-                    [this](CCmdUI& ui) { ui.Enable(context.pictureEditable && context.pictureEditable()); });
+    target.OnUpdate(kEditInPaint, [this](CCmdUI& ui) {
+        ui.Enable(context.pictureEditable && context.pictureEditable());
+    });
     target.OnCommand(kSupportPage, [this] { OnSupportPage(); });
 }
 
@@ -33,8 +37,9 @@ void COutsideProgramCommands::ReportStartFailure(int error) const {
 }
 
 void COutsideProgramCommands::OnVideoRecorder() {
-    const QString launcher = OutsidePrograms::RecorderLauncher(context.programFolder ? context.programFolder() : QString(),
-                                                               context.languageIndex ? context.languageIndex() : 1);
+    const QString launcher = OutsidePrograms::RecorderLauncher(
+        context.programFolder ? context.programFolder() : QString(),
+        context.languageIndex ? context.languageIndex() : 1);
     // The launcher runs on its own once started, so whether it has a recorder to start is
     // asked first: a missing recorder is then reported like a missing program.
     const CProcessRunner::Result check =
@@ -53,7 +58,8 @@ void COutsideProgramCommands::OnVideoRecorder() {
 }
 
 void COutsideProgramCommands::OnEditInPaint() {
-    const QString editor = OutsidePrograms::FindOnPath(OutsidePrograms::ImageEditors(), SearchPath());
+    const QString editor =
+        OutsidePrograms::FindOnPath(OutsidePrograms::ImageEditors(), SearchPath());
     if (editor.isEmpty()) {
         ReportStartFailure(ENOENT);
         return;
@@ -67,7 +73,8 @@ void COutsideProgramCommands::OnEditInPaint() {
 }
 
 void COutsideProgramCommands::OnSupportPage() {
-    const QString location = context.supportPage ? context.supportPage() : OutsidePrograms::DefaultSupportPage();
+    const QString location =
+        context.supportPage ? context.supportPage() : OutsidePrograms::DefaultSupportPage();
     if (context.openUrl)
         context.openUrl(QUrl(location));
 }

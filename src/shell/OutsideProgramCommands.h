@@ -22,11 +22,11 @@ public:
         CMessageBoxHost* messageBoxes = nullptr;
         std::function<QString()> programFolder; // ends with '/'
         std::function<int()> languageIndex;
-        std::function<QString()> searchPath;      // null: the process's PATH
-        std::function<bool()> pictureMode;        // the upper right pane shows the picture view
-        std::function<bool()> pictureEditable;    // a picture is open, no image worker, picture mode
-        std::function<QString()> picturePath;     // the file the shown picture came from
-        std::function<QString()> supportPage;     // the web location of 32860
+        std::function<QString()> searchPath;   // null: the process's PATH
+        std::function<bool()> pictureMode;     // the upper right pane shows the picture view
+        std::function<bool()> pictureEditable; // a picture is open, no image worker, picture mode
+        std::function<QString()> picturePath;  // the file the shown picture came from
+        std::function<QString()> supportPage;  // the web location of 32860
         std::function<bool(const QUrl&)> openUrl; // the desktop's default handler
     };
 

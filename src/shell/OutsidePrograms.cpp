@@ -10,9 +10,9 @@ namespace OutsidePrograms {
 
 const QStringList& ImageEditors() {
     // Plain painting programs first, as the one the user expects for a quick touch-up.
-    static const QStringList editors = {QStringLiteral("pinta"),  QStringLiteral("kolourpaint"),
+    static const QStringList editors = {QStringLiteral("pinta"),   QStringLiteral("kolourpaint"),
                                         QStringLiteral("drawing"), QStringLiteral("mtpaint"),
-                                        QStringLiteral("gimp"),   QStringLiteral("krita")};
+                                        QStringLiteral("gimp"),    QStringLiteral("krita")};
     return editors;
 }
 
@@ -22,7 +22,8 @@ QString FindOnPath(const QStringList& names, const QString& searchPath) {
         if (name.isEmpty() || name.contains(u'/'))
             continue;
         for (const QString& folder : folders) {
-            const QString candidate = (folder.isEmpty() ? QStringLiteral(".") : folder) + u'/' + name;
+            const QString candidate =
+                (folder.isEmpty() ? QStringLiteral(".") : folder) + u'/' + name;
             const QFileInfo info(candidate);
             if (info.isFile() && info.isExecutable())
                 return info.absoluteFilePath();
@@ -36,12 +37,17 @@ QString RecorderLauncher(const QString& programFolder, int languageIndex) {
     return row ? programFolder + QLatin1String(row->recorder) : QString();
 }
 
-QString RecorderCheckArgument() { return QStringLiteral("--check"); }
+QString RecorderCheckArgument() {
+    return QStringLiteral("--check");
+}
 
-QString DefaultSupportPage() { return QStringLiteral("https://www.example.com/sm.jsp?ID=8"); }
+QString DefaultSupportPage() {
+    return QStringLiteral("https://www.example.com/sm.jsp?ID=8");
+}
 
 QString SupportPageLocation(const CConfigFile& config) {
-    const QString configured = config.GetString(QStringLiteral("NORMAL"), QStringLiteral("supportPage")).trimmed();
+    const QString configured =
+        config.GetString(QStringLiteral("NORMAL"), QStringLiteral("supportPage")).trimmed();
     const QUrl url(configured, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https"))

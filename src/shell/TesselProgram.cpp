@@ -11,7 +11,8 @@
 
 CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simulatedCameraVariable) {
     // The simulated document camera only when asked for; otherwise the system's devices.
-    const SimulatedCameraChoice simulated = SimulatedCameraChoice::From(environment.arguments, simulatedCameraVariable);
+    const SimulatedCameraChoice simulated =
+        SimulatedCameraChoice::From(environment.arguments, simulatedCameraVariable);
     if (simulated.enabled)
         cameras = std::make_unique<CSimulatedDeviceCatalog>(simulated.width, simulated.height);
     else
@@ -22,7 +23,8 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         if (!app)
             return QString();
         return CVideoDeviceManager::DeviceToolPath(
-            app->ProgramFolder(), app->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
+            app->ProgramFolder(),
+            app->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
     });
     environment.deviceManager = devices.get();
 
@@ -46,10 +48,13 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
             return running->MainFrame() && running->MainFrame()->PresetRegionDefined();
         };
         context.printScaleMode = [running] {
-            return running->MainFrame() ? running->MainFrame()->PrintScaleMode() : PrintLayout::kFitToPage;
+            return running->MainFrame() ? running->MainFrame()->PrintScaleMode()
+                                        : PrintLayout::kFitToPage;
         };
         context.printer = &running->Printer();
-        context.printDialog = [running](QPrinter&) { return running->RunPrintDialog(running->MainFrame()); };
+        context.printDialog = [running](QPrinter&) {
+            return running->RunPrintDialog(running->MainFrame());
+        };
         return new CVideoView(std::move(context), parent);
     };
     app = std::make_unique<COrdaneApp>(std::move(environment));

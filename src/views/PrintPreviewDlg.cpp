@@ -21,7 +21,7 @@ CPrintPreviewDlg::CPrintPreviewDlg(QPrinter& sharedPrinter, QWidget* parent)
     const QString portraitText = QCoreApplication::translate("QPrintPreviewDialog", "Portrait");
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {
-            const int id = action->text() == landscapeText ? kCommandLandscape
+            const int id = action->text() == landscapeText  ? kCommandLandscape
                            : action->text() == portraitText ? kCommandPortrait
                                                             : 0;
             if (id == 0)

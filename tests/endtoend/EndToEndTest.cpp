@@ -47,7 +47,9 @@ namespace {
 
 // The test's own folders; set up in main() before the toolkit reads the environment.
 QTemporaryDir* root = nullptr;
-QString RootPath(const QString& relative = {}) { return root->path() + "/" + relative; }
+QString RootPath(const QString& relative = {}) {
+    return root->path() + "/" + relative;
+}
 
 constexpr int kStringRestartNow = 61459;
 constexpr int kStringSaveChanges = 61460;
@@ -102,7 +104,8 @@ std::map<QString, qint64> FilesUnder(const QString& folder) {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        files[QDir(folder).relativeFilePath(it.filePath())] = it.fileInfo().isSymLink() ? -1 : it.fileInfo().size();
+        files[QDir(folder).relativeFilePath(it.filePath())] =
+            it.fileInfo().isSymLink() ? -1 : it.fileInfo().size();
     }
     return files;
 }
@@ -351,7 +354,8 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
     const QRegularExpression allowed(QStringLiteral(
         "^(home/Documents/Tessel/page_\\d+\\.jpg|program/temp/[^/]+\\.bmp|"
         "home/\\.config/Local AppWizard-Generated Applications/Tessel\\.ini|runtime/[^/]+|"
-        "home/\\.cache/thumbnails/[^/]+/[0-9a-f]{32}\\.png|home/\\.cache/gstreamer-1\\.0/registry\\.[^/]+\\.bin|"
+        "home/\\.cache/thumbnails/[^/]+/[0-9a-f]{32}\\.png|home/\\.cache/gstreamer-1\\.0/"
+        "registry\\.[^/]+\\.bin|"
         "home/\\.config/QtProject\\.conf)$"));
     QStringList unexplained;
     for (const auto& [path, size] : after) {
@@ -375,7 +379,8 @@ int main(int argc, char** argv) {
     root = &folders;
     for (const char* folder : {"home/.config", "home/.cache", "home/.local/share", "runtime"})
         QDir().mkpath(folders.filePath(folder));
-    QFile::setPermissions(folders.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folders.filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", folders.filePath("home").toUtf8());
     qputenv("XDG_CONFIG_HOME", folders.filePath("home/.config").toUtf8());
     qputenv("XDG_CACHE_HOME", folders.filePath("home/.cache").toUtf8());

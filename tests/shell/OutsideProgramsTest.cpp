@@ -1,12 +1,12 @@
 // Starting programs outside Tessel: the search path, the recorder launchers of the languages,
 // the image editor with the picture's file as one argument, and the support page's location.
 // Fake search-path folders hold small scripts that write down how they were started.
+#include "shell/OutsidePrograms.h"
 #include "config/ConfigFile.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandTarget.h"
 #include "shell/MessageBoxPresenter.h"
 #include "shell/OutsideProgramCommands.h"
-#include "shell/OutsidePrograms.h"
 #include "shell/SystemError.h"
 
 #include <QDeadlineTimer>
@@ -45,9 +45,13 @@ void WriteScript(const QString& folder, const QString& name, const QByteArray& b
 // its own, so the file is waited for).
 void WriteRecordingProgram(const QString& folder, const QString& name, const QString& record) {
     WriteScript(folder, name,
-                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.toUtf8() + ".part'\n"
-                "printf '%s\\n' \"$LANGUAGE\" >> '" + record.toUtf8() + ".part'\n"
-                "/bin/mv '" + record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.toUtf8() +
+                    ".part'\n"
+                    "printf '%s\\n' \"$LANGUAGE\" >> '" +
+                    record.toUtf8() +
+                    ".part'\n"
+                    "/bin/mv '" +
+                    record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
 }
 
 QStringList WaitForRecord(const QString& record) {
@@ -82,7 +86,10 @@ TEST(OutsidePrograms, FindOnPathTakesTheFirstNameThenTheFirstFolder) {
         QString expected;
     };
     const Case cases[] = {
-        {"earlier name wins over earlier folder", {"pinta", "kolourpaint"}, a + ":" + b, b + "/pinta"},
+        {"earlier name wins over earlier folder",
+         {"pinta", "kolourpaint"},
+         a + ":" + b,
+         b + "/pinta"},
         {"earlier folder wins for one name", {"kolourpaint"}, b + ":" + a, b + "/kolourpaint"},
         {"folders and plain files are skipped", {"gimp", "krita"}, dir.filePath("c"), ""},
         {"a name with a slash is never looked up", {"../a/kolourpaint"}, b, ""},
@@ -114,7 +121,8 @@ TEST(OutsidePrograms, RecorderOfEachLanguageAndTheSupportPage) {
         CConfigFile config;
         if (!c.configured.isEmpty())
             config.SetString("NORMAL", "supportPage", c.configured);
-        EXPECT_EQ(OutsidePrograms::SupportPageLocation(config), c.expected) << c.configured.toStdString();
+        EXPECT_EQ(OutsidePrograms::SupportPageLocation(config), c.expected)
+            << c.configured.toStdString();
     }
     EXPECT_EQ(QUrl(fallback).path(), "/sm.jsp");
     EXPECT_EQ(QUrl(fallback).query(), "ID=8");
@@ -134,7 +142,9 @@ protected:
         context.pictureMode = [this] { return pictureMode; };
         context.pictureEditable = [this] { return pictureEditable; };
         context.picturePath = [this] { return picturePath; };
-        context.supportPage = [] { return QStringLiteral("https://support.example.org/sm.jsp?ID=8"); };
+        context.supportPage = [] {
+            return QStringLiteral("https://support.example.org/sm.jsp?ID=8");
+        };
         context.openUrl = [this](const QUrl& url) {
             opened.append(url);
             return true;
@@ -156,7 +166,9 @@ protected:
         ASSERT_TRUE(QFile::copy(shipped, programFolder + "bin/" + name)) << shipped.toStdString();
     }
 
-    QString NotFoundMessage() const { return FormatSystemError(QStringLiteral("CreateProcess"), ENOENT); }
+    QString NotFoundMessage() const {
+        return FormatSystemError(QStringLiteral("CreateProcess"), ENOENT);
+    }
 
     QTemporaryDir dir;
     QString programFolder;

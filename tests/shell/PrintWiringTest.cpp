@@ -77,7 +77,8 @@ protected:
 
     QString PdfPath() const { return folder.Path() + "printed.pdf"; }
 
-    QString WritePicture(const QString& name, QSize size, QColor colour, QImage::Format format = QImage::Format_RGB888) {
+    QString WritePicture(const QString& name, QSize size, QColor colour,
+                         QImage::Format format = QImage::Format_RGB888) {
         QImage image(size, format);
         image.fill(colour);
         const QString path = folder.Path() + name;
@@ -106,7 +107,8 @@ protected:
         QPrinter page(QPrinter::HighResolution);
         page.setResolution(600);
         page.setPageSize(QPageSize(QPageSize::Letter));
-        return PrintLayout::PictureRect(page.width(), page.height(), 600, 600, picture.width(), picture.height(), mode);
+        return PrintLayout::PictureRect(page.width(), page.height(), 600, 600, picture.width(),
+                                        picture.height(), mode);
     }
 
     static void ExpectNear(const QRectF& actual, const QRect& expected) {
@@ -137,10 +139,14 @@ TEST_F(PrintWiringTest, PrintCommandsAreOfferedOnlyWithAPictureInPictureMode) {
         bool liveMode;
     };
     const Case cases[] = {
-        {kPrint, false, true, false},          {kPrintPreview, false, true, false},
-        {kPrintScreenScale, false, true, false}, {57606, false, true, false},
-        {kPrintDirect, true, true, false},     {kPrintFromPanel, true, true, false},
-        {kLivePrint, false, false, true},      {CMainFrame::kCommandPrintFit, true, true, true},
+        {kPrint, false, true, false},
+        {kPrintPreview, false, true, false},
+        {kPrintScreenScale, false, true, false},
+        {57606, false, true, false},
+        {kPrintDirect, true, true, false},
+        {kPrintFromPanel, true, true, false},
+        {kLivePrint, false, false, true},
+        {CMainFrame::kCommandPrintFit, true, true, true},
         {CMainFrame::kCommandPrintScreenScale, true, true, true},
     };
     for (const Case& c : cases)
@@ -199,7 +205,8 @@ TEST_F(PrintWiringTest, ScreenScaleSurvivesModeSwitchesUntilFitIsChosen) {
 
 TEST_F(PrintWiringTest, PrintAtScreenScaleLeavesScreenScaleOn) {
     ASSERT_TRUE(doc->OpenDocumentFile(WritePicture("page.png", {960, 480}, Qt::blue)));
-    ExpectNear(PrintAndReadBack(kPrintScreenScale), Expected({960, 480}, PrintLayout::kScreenScale));
+    ExpectNear(PrintAndReadBack(kPrintScreenScale),
+               Expected({960, 480}, PrintLayout::kScreenScale));
     EXPECT_EQ(frame->PrintScaleMode(), PrintLayout::kScreenScale);
     // The plain print command and the toolbar's button print at screen scale from now on.
     ExpectNear(PrintAndReadBack(kPrint), Expected({960, 480}, PrintLayout::kScreenScale));
@@ -208,7 +215,8 @@ TEST_F(PrintWiringTest, PrintAtScreenScaleLeavesScreenScaleOn) {
 }
 
 TEST_F(PrintWiringTest, TransparentPngPrintsOnWhite) {
-    ASSERT_TRUE(doc->OpenDocumentFile(WritePicture("clear.png", {192, 96}, Qt::transparent, QImage::Format_ARGB32)));
+    ASSERT_TRUE(doc->OpenDocumentFile(
+        WritePicture("clear.png", {192, 96}, Qt::transparent, QImage::Format_ARGB32)));
     PrintAndReadBack();
     const QList<PdfPicture> pictures = PdfPictures(PdfPath());
     ASSERT_FALSE(pictures.isEmpty());
@@ -216,7 +224,8 @@ TEST_F(PrintWiringTest, TransparentPngPrintsOnWhite) {
         EXPECT_FALSE(picture.hasMask) << "nothing of the picture is see-through on paper";
         ASSERT_FALSE(picture.image.isNull());
         EXPECT_EQ(picture.image.pixelColor(0, 0), QColor(Qt::white));
-        EXPECT_EQ(picture.image.pixelColor(picture.image.width() - 1, picture.image.height() - 1), QColor(Qt::white));
+        EXPECT_EQ(picture.image.pixelColor(picture.image.width() - 1, picture.image.height() - 1),
+                  QColor(Qt::white));
     }
 }
 

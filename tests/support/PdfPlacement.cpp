@@ -58,7 +58,8 @@ QList<Stream> AllStreams(const QByteArray& pdf) {
         const QByteArray raw = pdf.mid(start, end - start);
         const qsizetype open = pdf.lastIndexOf("<<", at);
         const qsizetype objectStart = pdf.lastIndexOf(" obj", at);
-        const QByteArray header = pdf.mid(std::max(open, objectStart), at - std::max(open, objectStart));
+        const QByteArray header =
+            pdf.mid(std::max(open, objectStart), at - std::max(open, objectStart));
         streams.append({header, raw, header.contains("/FlateDecode") ? Inflate(raw) : raw});
         at = end + 9;
     }
@@ -76,7 +77,12 @@ int NumberAfter(const QByteArray& header, const char* key) {
     const qsizetype at = header.indexOf(key);
     if (at < 0)
         return 0;
-    return QByteArray(header.mid(at + qsizetype(qstrlen(key))).trimmed()).split(' ').value(0).split('\n').value(0).toInt();
+    return QByteArray(header.mid(at + qsizetype(qstrlen(key))).trimmed())
+        .split(' ')
+        .value(0)
+        .split('\n')
+        .value(0)
+        .toInt();
 }
 
 } // namespace
@@ -92,13 +98,15 @@ QList<PdfPicture> PdfPictures(const QString& path) {
         const int height = NumberAfter(stream.header, "/Height");
         if (stream.header.contains("/DCTDecode")) {
             picture.image = QImage::fromData(stream.raw, "JPEG");
-        } else if (stream.header.contains("/DeviceRGB") && stream.data.size() >= qsizetype(width) * height * 3) {
-            picture.image = QImage(reinterpret_cast<const uchar*>(stream.data.constData()), width, height, width * 3,
-                                   QImage::Format_RGB888)
+        } else if (stream.header.contains("/DeviceRGB") &&
+                   stream.data.size() >= qsizetype(width) * height * 3) {
+            picture.image = QImage(reinterpret_cast<const uchar*>(stream.data.constData()), width,
+                                   height, width * 3, QImage::Format_RGB888)
                                 .copy();
-        } else if (stream.header.contains("/DeviceGray") && stream.data.size() >= qsizetype(width) * height) {
-            picture.image = QImage(reinterpret_cast<const uchar*>(stream.data.constData()), width, height, width,
-                                   QImage::Format_Grayscale8)
+        } else if (stream.header.contains("/DeviceGray") &&
+                   stream.data.size() >= qsizetype(width) * height) {
+            picture.image = QImage(reinterpret_cast<const uchar*>(stream.data.constData()), width,
+                                   height, width, QImage::Format_Grayscale8)
                                 .copy();
         }
         pictures.append(picture);
@@ -129,8 +137,9 @@ QList<QRectF> PdfImageRects(const QString& path) {
                 // The image fills the unit square of the current matrix.
                 rects.append(stack.last().mapRect(QRectF(0, 0, 1, 1)));
             } else {
-                const QTransform matrix(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                                        m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble());
+                const QTransform matrix(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                        m.captured(3).toDouble(), m.captured(4).toDouble(),
+                                        m.captured(5).toDouble(), m.captured(6).toDouble());
                 if (!baseSeen) {
                     baseSeen = true;
                     continue;
