@@ -27,6 +27,9 @@ endif()
 # it fails to start, and Tessel then leaves the devices on, as with any failing tool.
 install(PROGRAMS ${TESSEL_PROGRAM_DIR}/bin/usb-device-switch.sh DESTINATION ${_program}/bin
   PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
+foreach(_code en ch cht po jp fre ger ko sp bas cata poli)
+  install(PROGRAMS ${TESSEL_PROGRAM_DIR}/bin/${_code}Filmet DESTINATION ${_program}/bin)
+endforeach()
 install(FILES ${TESSEL_PROGRAM_DIR}/ocr/Tracer_pc.cfg DESTINATION ${_program}/ocr)
 
 # The engine's data folder is the system's tessdata itself, so language packs installed later

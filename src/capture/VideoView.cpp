@@ -80,9 +80,14 @@ void CVideoView::RegisterCommands() {
 }
 
 void CVideoView::PrintLiveFrame() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    QPrinter ownPrinter;
+    QPrinter& printer = context.printer ? *context.printer : ownPrinter;
+    const bool accepted = context.printDialog ? context.printDialog(printer) : [&] {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, 1); // the live frame is one page
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (!accepted)
         return;
     QPainter painter;
     if (!painter.begin(&printer))

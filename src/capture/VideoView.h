@@ -19,6 +19,7 @@
 
 class COrdaneDoc;
 class CVideoDeviceCatalog;
+class QPrinter;
 
 // What the live view is built with.
 struct VideoViewContext {
@@ -31,6 +32,10 @@ struct VideoViewContext {
     std::function<int()> printScaleMode; // 94 fit (also when missing), 96 screen scale
     // The timer of timed capture; a Qt timer when empty.
     std::function<std::unique_ptr<CRepeatingTimer>()> makeTimedCaptureTimer;
+    // The printer set-up shared with the picture's printing and its print dialog; null: a
+    // printer of the view's own and the toolkit's dialog.
+    QPrinter* printer = nullptr;
+    std::function<bool(QPrinter&)> printDialog;
 };
 
 // The camera's live picture in the upper right pane: repaints the latest frame (with its page
@@ -65,6 +70,7 @@ public:
     void TakePhoto() override { TakePhoto(false); }
     void StartTimedCapture() override;
     void StopTimedCapture() override;
+    void ShowSourceProperties() override { capture.ShowSourceProperties(); }
 
     void TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);

@@ -60,6 +60,15 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
                        CMessageBoxHost* messageBoxHost, QWidget* parent)
     : QMainWindow(parent), module(resourceModule), binder(commandBinder), messageBoxes(messageBoxHost) {
     setAcceptDrops(true);
+    // The print scale stays as chosen across mode switches; the frame repaints to show it.
+    frameTarget.OnCommand(kCommandPrintFit, [this] {
+        printScaleMode = 94;
+        update();
+    });
+    frameTarget.OnCommand(kCommandPrintScreenScale, [this] {
+        printScaleMode = 96;
+        update();
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -168,7 +177,10 @@ void CMainFrame::CreatePanes() {
 int CMainFrame::ClientHeight() const { return std::max(centralWidget()->height(), height()); }
 
 const CCommandTarget* CMainFrame::ActiveViewTarget() const {
-    return liveView && centreMode == kLiveMode ? liveView->CommandTarget() : nullptr;
+    // Printing goes to the view in the upper right pane, whichever mode shows.
+    if (centreMode == kLiveMode)
+        return liveView ? liveView->CommandTarget() : nullptr;
+    return pictureViewTarget;
 }
 
 bool CMainFrame::StartLiveView() {

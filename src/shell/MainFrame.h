@@ -73,8 +73,16 @@ public:
     void FitStatusPaneToText(int pane) override;
 
     // A preset capture region was chosen on a picture in this run (never stored).
-    bool PresetRegionDefined() const { return presetRegionDefined; }
-    void SetPresetRegionDefined(bool defined) { presetRegionDefined = defined; }
+    bool PresetRegionDefined() const override { return presetRegionDefined; }
+    void SetPresetRegionDefined(bool defined) override { presetRegionDefined = defined; }
+
+    // How pictures and the live frame are printed: 94 fitted to the page, 96 at screen scale.
+    static constexpr int kCommandPrintFit = 1046;
+    static constexpr int kCommandPrintScreenScale = 1047;
+    int PrintScaleMode() const { return printScaleMode; }
+    void SetPrintScaleMode(int mode) { printScaleMode = mode; }
+    // The commands of the picture view (its printing); they reach it while picture mode shows it.
+    void SetPictureViewTarget(const CCommandTarget* target) { pictureViewTarget = target; }
 
     // The path of the first picture selected in the thumbnail strip; empty when none is.
     QString FirstSelectedPicturePath() const;
@@ -120,4 +128,6 @@ private:
     int centreMode = kPictureMode;
     bool modeSwitchBusy = false;
     bool presetRegionDefined = false;
+    int printScaleMode = 94;
+    const CCommandTarget* pictureViewTarget = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "shell/ConfigLocation.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
+#include "shell/OutsideProgramCommands.h"
 #include "shell/MessageBoxTypes.h"
 #include "shell/PathUtils.h"
 #include "shell/ProgramLauncher.h"
@@ -21,6 +22,7 @@
 #include "shell/SingleInstanceLock.h"
 #include "shell/SystemError.h"
 #include "shell/VideoDeviceControl.h"
+#include "views/PrintCommands.h"
 #include "views/SkinRebar.h"
 
 #include <QCoreApplication>
@@ -181,6 +183,7 @@ bool COrdaneApp::CreateMainFrame() {
         return false;
     frame->ToolBand()->SetSkinImagePath(SkinImagePath(ProgramFolder(), config, QStringLiteral("toolBarBack")));
     AttachDocumentWidgets(*frame);
+    AttachPrinting(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
     mainFrame = std::move(frame);
     return true;

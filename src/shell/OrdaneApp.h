@@ -6,6 +6,7 @@
 #include "shell/MessageBoxPresenter.h"
 #include "shell/RecentFileList.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ class CQtPicturePrompt;
 class CXdgMailComposer;
 class IPicturePrompt;
 class CProgramLauncher;
+class COutsideProgramCommands;
+class CPrintCommands;
 class CResourceModule;
 class CSingleInstanceLock;
 class CVideoDeviceControl;
@@ -36,6 +39,7 @@ class QSettings;
 class QThread;
 class QTranslator;
 class QUrl;
+class QWidget;
 
 // What the application object takes from outside instead of reaching for process-wide
 // state, so that tests can run it on a temporary program folder.
@@ -57,6 +61,11 @@ struct AppEnvironment {
     bool showMainFrame = true;
     std::function<void(int)> exitProcess;      // null: end the process
     std::function<bool(const QUrl&)> openUrl;  // null: the desktop's default handler
+    QString searchPath;                        // empty: PATH, where outside programs are looked for
+    // The print dialog; null: the toolkit's. Tests answer it (and print to a PDF file).
+    std::function<bool(QPrinter&)> printDialog;
+    // Shows the print preview, which draws its pages with `paint`; null: the toolkit's preview.
+    std::function<void(QPrinter&, const std::function<void(QPrinter&)>& paint)> printPreview;
 };
 
 // The application object of Tessel: start-up and shut-down, the language module, the
@@ -95,6 +104,10 @@ public:
     const CCommandRouter& Router() const { return router; }
     CCommandBinder* Binder() const { return binder.get(); }
     const CCommandTarget& CommandTarget() const { return appTarget; }
+    // The printer set-up shared by page set-up, the print dialogs and the preview.
+    QPrinter& Printer();
+    // Shows the print dialog on the shared printer; true when the user chose to print.
+    bool RunPrintDialog(QWidget* owner);
 
     const CRecentFileList& RecentFiles() const { return recentFiles; }
     void AddToRecentFileList(const QString& path);
@@ -116,6 +129,7 @@ protected:
 private:
     void RegisterCommands();
     void RegisterSettingsCommands();
+    void RegisterOutsideProgramCommands();
     void OnCaptureSettings();
     void OnOperationDone(int finishedCommand);
     void OnRecognitionDone();
@@ -124,6 +138,8 @@ private:
     void OnFileOpen();
     void OnFileNew();
     void OnPrintSetup();
+    void AttachPrinting(CMainFrame& frame);
+    QImage PictureToPrint() const;
     void OnBrowseFolder();
     void OnHelp();
     void OnAbout();
@@ -170,5 +186,9 @@ private:
     std::unique_ptr<COrdaneDoc> ownDocument;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<QPrinter> printer; // the printer set-up shared by later print jobs
+    std::unique_ptr<COutsideProgramCommands> outsidePrograms;
+    // The picture view's printing, reached while picture mode shows the picture view.
+    CCommandTarget pictureViewTarget;
+    std::unique_ptr<CPrintCommands> printCommands;
     bool running = false;
 };

@@ -12,6 +12,8 @@
 #include "shell/AppEvents.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
+#include "shell/OutsideProgramCommands.h"
+#include "shell/OutsidePrograms.h"
 #include "shell/PathUtils.h"
 #include "shell/ShellDialogs.h"
 
@@ -58,6 +60,7 @@ void COrdaneApp::RegisterCommands() {
             mainFrame->close();
     });
     RegisterSettingsCommands();
+    RegisterOutsideProgramCommands();
     appTarget.OnCommand(CommandId::ClearRecentFiles, [this] { OnClearRecentFiles(); });
     appTarget.OnUpdate(CommandId::ClearRecentFiles, [this](CCmdUI& ui) { ui.Enable(!recentFiles.IsEmpty()); });
 
@@ -75,6 +78,25 @@ void COrdaneApp::RegisterCommands() {
     }
 }
 
+void COrdaneApp::RegisterOutsideProgramCommands() {
+    COutsideProgramCommands::Context context;
+    context.messageBoxes = this;
+    context.programFolder = [this] { return ProgramFolder(); };
+    context.languageIndex = [this] { return languageIndex; };
+    if (!environment.searchPath.isEmpty())
+        context.searchPath = [this] { return environment.searchPath; };
+    context.pictureMode = [this] { return !mainFrame || mainFrame->CentreMode() == IMainFrame::kPictureMode; };
+    context.pictureEditable = [this] {
+        const COrdaneDoc* doc = ownDocument.get();
+        return doc && document == doc && doc->HasPicture() && !doc->IsWorkerBusy() && doc->IsPictureMode();
+    };
+    context.picturePath = [this] { return ownDocument ? ownDocument->PathName() : QString(); };
+    context.supportPage = [this] { return OutsidePrograms::SupportPageLocation(config); };
+    context.openUrl = [this](const QUrl& url) { return OpenUrl(url); };
+    outsidePrograms = std::make_unique<COutsideProgramCommands>(std::move(context));
+    outsidePrograms->Register(appTarget);
+}
+
 void COrdaneApp::OnFileNew() {
     if (document)
         document->NewDocument();
@@ -89,9 +111,7 @@ void COrdaneApp::OnFileOpen() {
 }
 
 void COrdaneApp::OnPrintSetup() {
-    if (!printer)
-        printer = std::make_unique<QPrinter>();
-    QPageSetupDialog dialog(printer.get(), mainFrame.get());
+    QPageSetupDialog dialog(&Printer(), mainFrame.get());
     dialog.exec();
 }
 

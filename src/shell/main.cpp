@@ -1,16 +1,10 @@
 #include "capture/SimulatedCameraChoice.h"
-#include "capture/SimulatedDeviceCatalog.h"
-#include "capture/SysfsDeviceCatalog.h"
-#include "capture/VideoDeviceManager.h"
-#include "capture/VideoView.h"
 #include "shell/CommandLineInfo.h"
-#include "shell/OrdaneApp.h"
-#include "shell/PathUtils.h"
+#include "shell/TesselProgram.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -47,50 +41,8 @@ int main(int argc, char* argv[]) {
 
     AppEnvironment environment;
     environment.arguments = QCoreApplication::arguments().mid(1);
-
-    // The simulated document camera only when asked for; otherwise the system's devices.
-    const SimulatedCameraChoice simulated = SimulatedCameraChoice::From(
-        environment.arguments, qEnvironmentVariable(qPrintable(SimulatedCameraChoice::kVariable)));
-    std::unique_ptr<CVideoDeviceCatalog> cameras;
-    if (simulated.enabled)
-        cameras = std::make_unique<CSimulatedDeviceCatalog>(simulated.width, simulated.height);
-    else
-        cameras = std::make_unique<CSysfsDeviceCatalog>();
-
-    // The device tool's path is read when it is needed, from the loaded configuration.
-    COrdaneApp* running = nullptr;
-    CVideoDeviceManager devices(*cameras, [&running] {
-        if (!running)
-            return QString();
-        return CVideoDeviceManager::DeviceToolPath(
-            running->ProgramFolder(),
-            running->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
-    });
-    environment.deviceManager = &devices;
-
-    // The live view of live mode, built from what the running application holds.
-    environment.liveViewFactory = [&running, &devices, &cameras](QWidget* parent) -> ILiveViewPane* {
-        if (!running)
-            return nullptr;
-        COrdaneApp* app = running;
-        VideoViewContext context;
-        context.catalog = cameras.get();
-        context.profilePath = app->ProfilePath();
-        context.photo.config = &app->Config();
-        context.photo.configPath = app->ConfigPath();
-        context.photo.documentsFolder = DocumentsFolder();
-        context.photo.programFolder = app->ProgramFolder();
-        context.photo.messageBoxes = app;
-        context.photo.loadString = [app](int id) { return app->LoadString(id); };
-        context.document = app->OwnDocument();
-        context.cameraModel = [&devices] { return devices.CameraModel(); };
-        // The preset capture region belongs to the picture view, which does not offer one yet.
-        context.presetRegionDefined = [] { return false; };
-        return new CVideoView(std::move(context), parent);
-    };
-
-    COrdaneApp app(environment);
-    running = &app;
+    CTesselProgram program(environment, qEnvironmentVariable(qPrintable(SimulatedCameraChoice::kVariable)));
+    COrdaneApp& app = program.App();
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1; // start-up failed; the user has been told

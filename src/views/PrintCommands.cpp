@@ -3,9 +3,9 @@
 #include "platform/commands/CommandTarget.h"
 #include "views/PicturePrinter.h"
 #include "views/PrintLayout.h"
+#include "views/PrintPreviewDlg.h"
 
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 CPrintCommands::CPrintCommands(Context printContext, QPrinter& sharedPrinter)
@@ -45,7 +45,7 @@ void CPrintCommands::OnPrintPreview() {
         context.preview(printer, paint);
         return;
     }
-    QPrintPreviewDialog dialog(&printer, context.owner);
+    CPrintPreviewDlg dialog(printer, context.owner);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter* target) { paint(*target); });
     dialog.exec();

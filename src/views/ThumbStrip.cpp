@@ -144,6 +144,16 @@ void CThumbStrip::FillFromFolder(const std::vector<PictureEntry>& entries) {
     currentIndex = 0;
 }
 
+void CThumbStrip::Clear() {
+    StopLoading();
+    folderPath.clear();
+    list.Reset({});
+    hasBox = false;
+    currentIndex = -1;
+    hitIndex = -1;
+    lastClicked = -1;
+}
+
 void CThumbStrip::SortEntries() {
     if (IsSortedByPath(list.Entries()))
         return;

@@ -59,6 +59,7 @@ public:
     void AddPicture(const QString& path) override;
     void FillFromFolder(const std::vector<PictureEntry>& entries) override;
     void SortEntries() override;
+    void Clear() override;
     bool IsLoading() const override { return loader.IsLoading(); }
 
     bool IsFirst() const { return currentIndex == 0; }

@@ -52,6 +52,11 @@ public:
             paths.append(entry.path);
         ++fillCalls;
     }
+    int clearCalls = 0;
+    void Clear() override {
+        paths.clear();
+        ++clearCalls;
+    }
     void SortEntries() override {
         paths.sort();
         ++sortCalls;
@@ -124,8 +129,11 @@ public:
     }
     static QString Label(int pane) { return QStringLiteral("label %1").arg(pane); }
     void FitStatusPaneToText(int pane) override { fitted.push_back(pane); }
+    bool PresetRegionDefined() const override { return presetRegion; }
+    void SetPresetRegionDefined(bool defined) override { presetRegion = defined; }
 
     int mode = kPictureMode;
+    bool presetRegion = false;
     int switches = 0;
     std::optional<bool> paneShown;
     QString panes[kStatusPaneCount];
@@ -161,7 +169,9 @@ public:
     void TakePhoto() override { ++photos; }
     void StartTimedCapture() override { ++timedStarts; }
     void StopTimedCapture() override { ++timedStops; }
+    void ShowSourceProperties() override { ++propertyDialogs; }
     int cameraZoom = 1;
+    int propertyDialogs = 0;
     int photos = 0;
     int timedStarts = 0;
     int timedStops = 0;

@@ -276,3 +276,45 @@ TEST_F(DocumentTest, TimedCaptureNeedsTheLiveViewAndFollowsItsFlag) {
     EXPECT_FALSE(doc->timedCaptureOn);
     EXPECT_EQ(liveView.timedStarts, 1);
 }
+
+TEST_F(DocumentTest, CameraPropertiesAndForgettingThePresetRegionFollowTheirRules) {
+    const QString path = MakePicture("page.png", 4);
+    struct Case {
+        int mode;
+        bool picture;
+        bool preset;
+        bool busy;
+        bool properties;
+        bool forget;
+    };
+    const Case cases[] = {
+        {IMainFrame::kPictureMode, true, true, false, false, true},
+        {IMainFrame::kPictureMode, true, false, false, false, false},
+        {IMainFrame::kPictureMode, false, true, false, false, false},
+        {IMainFrame::kPictureMode, true, true, true, false, false},
+        {IMainFrame::kLiveMode, true, true, false, true, false},
+        {IMainFrame::kLiveMode, false, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.picture << c.preset << c.busy);
+        frame.mode = IMainFrame::kPictureMode;
+        OpenFresh(path);
+        if (!c.picture)
+            doc->currentPicture.reset();
+        frame.mode = c.mode;
+        frame.presetRegion = c.preset;
+        doc->workerBusy = c.busy;
+        EXPECT_EQ(Rule(*doc, DocCommand::CameraProperties).enabled, c.properties);
+        EXPECT_EQ(Rule(*doc, DocCommand::ForgetPresetRegion).enabled, c.forget);
+        doc->workerBusy = false;
+    }
+
+    frame.mode = IMainFrame::kLiveMode;
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::CameraProperties));
+    EXPECT_EQ(liveView.propertyDialogs, 1);
+
+    frame.mode = IMainFrame::kPictureMode;
+    frame.presetRegion = true;
+    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ForgetPresetRegion));
+    EXPECT_FALSE(frame.presetRegion);
+}

@@ -2,6 +2,13 @@
 #include "views/PrintCommands.h"
 #include "platform/commands/CommandTarget.h"
 #include "views/PrintLayout.h"
+#include "views/PrintPreviewDlg.h"
+#include "platform/commands/CommandBinder.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include <algorithm>
 
 #include <QFile>
 #include <QPrinter>
@@ -90,6 +97,37 @@ TEST_F(PrintCommandsTest, PreviewDrawsThePage) {
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(PageCount(dir.filePath("preview.pdf")), 1);
     EXPECT_FALSE(QFile::exists(PdfPath())); // a preview prints nothing by itself
+}
+
+TEST(PrintPreviewDlg, OrientationCommandsTurnTheSharedPrinterSetUp) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    {
+        CPrintPreviewDlg preview(printer);
+        EXPECT_FALSE(preview.Landscape());
+        // The preview's own orientation buttons carry the two commands.
+        std::vector<int> ids;
+        for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (const int id = CCommandBinder::CommandIdOf(action))
+                    ids.push_back(id);
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, (std::vector<int>{CPrintPreviewDlg::kCommandLandscape, CPrintPreviewDlg::kCommandPortrait}));
+
+        ASSERT_TRUE(preview.CommandTarget().Execute(CPrintPreviewDlg::kCommandLandscape));
+        EXPECT_TRUE(preview.Landscape());
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        ASSERT_TRUE(preview.CommandTarget().Execute(CPrintPreviewDlg::kCommandPortrait));
+        EXPECT_FALSE(preview.Landscape());
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        preview.CommandTarget().Execute(CPrintPreviewDlg::kCommandLandscape);
+    }
+    // The orientation stays with the printer for later prints; a new preview starts unturned.
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    CPrintPreviewDlg next(printer);
+    EXPECT_FALSE(next.Landscape());
 }
 
 } // namespace

@@ -9,6 +9,8 @@ constexpr int SwitchViewMode = 1000;
 constexpr int TakePhoto = 32807;
 constexpr int StartTimedCapture = 32855;
 constexpr int StopTimedCapture = 32856;
+constexpr int CameraProperties = 32815;
+constexpr int ForgetPresetRegion = 32867;
 
 constexpr int ZoomIn = 32799;
 constexpr int ZoomOut = 32793;

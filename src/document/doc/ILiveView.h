@@ -13,4 +13,6 @@ public:
     // Timed capture: one photograph at once, then one per configured interval.
     virtual void StartTimedCapture() = 0;
     virtual void StopTimedCapture() = 0;
+    // The camera's own settings dialog.
+    virtual void ShowSourceProperties() = 0;
 };

@@ -20,4 +20,7 @@ public:
     virtual void ShowStatusPaneLabels() = 0;
     // Gives the pane the width of its current text in the status bar's own font.
     virtual void FitStatusPaneToText(int pane) = 0;
+    // A preset capture region was drawn on a picture in this run.
+    virtual bool PresetRegionDefined() const = 0;
+    virtual void SetPresetRegionDefined(bool defined) = 0;
 };

@@ -28,6 +28,8 @@ public:
     // Replaces the list by these pictures of one folder.
     virtual void FillFromFolder(const std::vector<PictureEntry>& entries) = 0;
     virtual void SortEntries() = 0;
+    // Empties the list: a search that matched no picture shows none.
+    virtual void Clear() = 0;
     // Thumbnails are still being drawn.
     virtual bool IsLoading() const = 0;
 };

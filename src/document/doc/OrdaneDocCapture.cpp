@@ -17,6 +17,18 @@ void COrdaneDoc::RegisterCaptureCommands() {
     commands.OnCommand(StopTimedCapture, [this] { OnStopTimedCapture(); });
     commands.OnUpdate(StopTimedCapture,
                       [this](CCmdUI& ui) { ui.Enable(!IsPictureMode() && !IsWorkerBusy() && timedCaptureOn); });
+    commands.OnCommand(CameraProperties, [this] {
+        if (liveView)
+            liveView->ShowSourceProperties();
+    });
+    commands.OnUpdate(CameraProperties, [this](CCmdUI& ui) { ui.Enable(!IsPictureMode()); });
+    commands.OnCommand(ForgetPresetRegion, [this] {
+        if (mainFrame)
+            mainFrame->SetPresetRegionDefined(false);
+    });
+    commands.OnUpdate(ForgetPresetRegion, [this](CCmdUI& ui) {
+        ui.Enable(PictureCommandEnabled() && mainFrame && mainFrame->PresetRegionDefined());
+    });
 }
 
 void COrdaneDoc::OnTakePhoto() {

@@ -54,7 +54,12 @@ public:
         entries.reserve(static_cast<size_t>(paths.size()));
         for (const QString& path : paths)
             entries.push_back(PictureEntry::FromPath(path));
-        strip->FillFromFolder(entries);
+        // Filling from an empty folder keeps the strip as it was; a search without a match
+        // must show no picture.
+        if (entries.empty())
+            strip->Clear();
+        else
+            strip->FillFromFolder(entries);
         strip->SortEntries();
         QStringList listed;
         for (int i = 0; i < strip->ItemCount(); ++i)

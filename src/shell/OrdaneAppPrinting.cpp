@@ -1,0 +1,54 @@
+// Printing: the shared printer set-up, and the picture view's print commands, which the frame
+// routes to while picture mode shows the picture view.
+#include "shell/OrdaneApp.h"
+
+#include "document/doc/OrdaneDoc.h"
+#include "document/picture/PictureImage.h"
+#include "shell/MainFrame.h"
+#include "views/PrintCommands.h"
+#include "views/PrintLayout.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+QPrinter& COrdaneApp::Printer() {
+    if (!printer)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+bool COrdaneApp::RunPrintDialog(QWidget* owner) {
+    if (environment.printDialog)
+        return environment.printDialog(Printer());
+    QPrintDialog dialog(&Printer(), owner);
+    dialog.setMinMax(1, 1); // one picture, one page
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QImage COrdaneApp::PictureToPrint() const {
+    const COrdaneDoc* doc = ownDocument.get();
+    if (!doc || document != doc || !doc->currentPicture)
+        return {};
+    // A copy: the shown picture keeps its transparency.
+    CPictureBuffer copy(*doc->currentPicture);
+    copy.FlattenOntoWhite();
+    return PictureToImage(copy);
+}
+
+void COrdaneApp::AttachPrinting(CMainFrame& frame) {
+    CPrintCommands::Context context;
+    context.picture = [this] { return PictureToPrint(); };
+    context.printScaleMode = [this] {
+        return mainFrame ? mainFrame->PrintScaleMode() : PrintLayout::kFitToPage;
+    };
+    context.setPrintScaleMode = [this](int mode) {
+        if (mainFrame)
+            mainFrame->SetPrintScaleMode(mode);
+    };
+    context.owner = &frame;
+    context.printDialog = [this](QPrinter&) { return RunPrintDialog(mainFrame.get()); };
+    context.preview = environment.printPreview;
+    printCommands = std::make_unique<CPrintCommands>(context, Printer());
+    printCommands->Register(pictureViewTarget);
+    frame.SetPictureViewTarget(&pictureViewTarget);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CCommandTarget;
+class CMessageBoxHost;
+class QUrl;
+
+// The commands that start programs outside Tessel: the camera recorder of the language in
+// use (32858), the desktop's image editor with the shown picture's file (32868) and the
+// maker's support page (32860). Programs are started from argument lists, never through a
+// shell; a program that cannot be started is reported as a system error.
+class COutsideProgramCommands {
+public:
+    static constexpr int kVideoRecorder = 32858;
+    static constexpr int kEditInPaint = 32868;
+    static constexpr int kSupportPage = 32860;
+
+    struct Context {
+        CMessageBoxHost* messageBoxes = nullptr;
+        std::function<QString()> programFolder; // ends with '/'
+        std::function<int()> languageIndex;
+        std::function<QString()> searchPath;   // null: the process's PATH
+        std::function<bool()> pictureMode;     // the upper right pane shows the picture view
+        std::function<bool()> pictureEditable; // a picture is open, no image worker, picture mode
+        std::function<QString()> picturePath;  // the file the shown picture came from
+        std::function<QString()> supportPage;  // the web location of 32860
+        std::function<bool(const QUrl&)> openUrl; // the desktop's default handler
+    };
+
+    explicit COutsideProgramCommands(Context context);
+    void Register(CCommandTarget& target);
+
+    void OnVideoRecorder();
+    void OnEditInPaint();
+    void OnSupportPage();
+
+private:
+    QString SearchPath() const;
+    void ReportStartFailure(int error) const;
+
+    Context context;
+};

@@ -1,0 +1,66 @@
+#include "shell/TesselProgram.h"
+
+#include "capture/SimulatedCameraChoice.h"
+#include "capture/SimulatedDeviceCatalog.h"
+#include "capture/SysfsDeviceCatalog.h"
+#include "capture/VideoDeviceManager.h"
+#include "capture/VideoView.h"
+#include "shell/MainFrame.h"
+#include "shell/PathUtils.h"
+#include "views/PrintLayout.h"
+
+CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simulatedCameraVariable) {
+    // The simulated document camera only when asked for; otherwise the system's devices.
+    const SimulatedCameraChoice simulated =
+        SimulatedCameraChoice::From(environment.arguments, simulatedCameraVariable);
+    if (simulated.enabled)
+        cameras = std::make_unique<CSimulatedDeviceCatalog>(simulated.width, simulated.height);
+    else
+        cameras = std::make_unique<CSysfsDeviceCatalog>();
+
+    // The device tool's path is read when it is needed, from the loaded configuration.
+    devices = std::make_unique<CVideoDeviceManager>(*cameras, [this] {
+        if (!app)
+            return QString();
+        return CVideoDeviceManager::DeviceToolPath(
+            app->ProgramFolder(),
+            app->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
+    });
+    environment.deviceManager = devices.get();
+
+    // The live view of live mode, built from what the running application holds.
+    environment.liveViewFactory = [this](QWidget* parent) -> ILiveViewPane* {
+        if (!app)
+            return nullptr;
+        COrdaneApp* running = app.get();
+        VideoViewContext context;
+        context.catalog = cameras.get();
+        context.profilePath = running->ProfilePath();
+        context.photo.config = &running->Config();
+        context.photo.configPath = running->ConfigPath();
+        context.photo.documentsFolder = DocumentsFolder();
+        context.photo.programFolder = running->ProgramFolder();
+        context.photo.messageBoxes = running;
+        context.photo.loadString = [running](int id) { return running->LoadString(id); };
+        context.document = running->OwnDocument();
+        context.cameraModel = [this] { return devices->CameraModel(); };
+        context.presetRegionDefined = [running] {
+            return running->MainFrame() && running->MainFrame()->PresetRegionDefined();
+        };
+        context.printScaleMode = [running] {
+            return running->MainFrame() ? running->MainFrame()->PrintScaleMode()
+                                        : PrintLayout::kFitToPage;
+        };
+        context.printer = &running->Printer();
+        context.printDialog = [running](QPrinter&) {
+            return running->RunPrintDialog(running->MainFrame());
+        };
+        return new CVideoView(std::move(context), parent);
+    };
+    app = std::make_unique<COrdaneApp>(std::move(environment));
+}
+
+CTesselProgram::~CTesselProgram() {
+    // The application goes first: its frame holds the live view, which uses the devices.
+    app.reset();
+}
