@@ -737,7 +737,7 @@ TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
         GTEST_SKIP() << "nm not available";
     for (const std::string& name : exported)
         EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
-    EXPECT_EQ(exported.size(), 18u);
+    EXPECT_EQ(exported.size(), 20u);
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,144 @@
+#include "document/pdf/PdfTextLayer.h"
+
+#include <QStringView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kMaxCode = 0xFFFF; // two-byte codes of Identity-H
+
+// Characters a PDF text string cannot carry usefully: C0 and C1 controls, non-characters.
+bool Showable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return false;
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c > 0x10FFFF)
+        return false;
+    return !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+QByteArray Number(double value) {
+    QByteArray text = QByteArray::number(value, 'f', 2);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+QByteArray Hex4(unsigned value) { return QByteArray::number(value, 16).toUpper().rightJustified(4, '0'); }
+
+// The character as UTF-16 code units in hexadecimal, for the CMap.
+QByteArray Utf16Hex(char32_t c) {
+    if (c < 0x10000)
+        return Hex4(c);
+    const char32_t v = c - 0x10000;
+    return Hex4(0xD800 + (v >> 10)) + Hex4(0xDC00 + (v & 0x3FF));
+}
+
+struct LineBand {
+    int top = 0;
+    int bottom = -1;
+};
+
+} // namespace
+
+QByteArray CPdfTextLayer::EncodeWord(const QString& text, int& count) {
+    QByteArray hex;
+    count = 0;
+    for (char32_t c : QStringView(text).toUcs4()) {
+        if (!Showable(c))
+            continue;
+        auto it = codes.find(c);
+        if (it == codes.end()) {
+            if (characters.size() >= kMaxCode)
+                continue; // no code left: the character stays out of the layer
+            characters.push_back(c);
+            it = codes.emplace(c, static_cast<unsigned>(characters.size())).first;
+        }
+        hex += Hex4(it->second);
+        ++count;
+    }
+    return hex;
+}
+
+QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, QSizeF pictureSize, QSizeF pageSize,
+                                      const QByteArray& fontName) {
+    if (words.empty() || pictureSize.width() <= 0 || pictureSize.height() <= 0)
+        return {};
+    const double sx = pageSize.width() / pictureSize.width();
+    const double sy = pageSize.height() / pictureSize.height();
+    // All words of a line stand on the line's baseline at the line's height, so that a viewer
+    // reads them as one line whatever their own ascenders and descenders.
+    std::map<int, LineBand> lines;
+    for (const RecognizedWord& word : words) {
+        if (word.box.isEmpty())
+            continue;
+        auto [it, fresh] = lines.try_emplace(word.line, LineBand{word.box.top(), word.box.bottom()});
+        if (!fresh) {
+            it->second.top = std::min(it->second.top, word.box.top());
+            it->second.bottom = std::max(it->second.bottom, word.box.bottom());
+        }
+    }
+    QByteArray content;
+    content.reserve(static_cast<qsizetype>(words.size()) * 48);
+    content += "BT\n3 Tr\n";
+    QByteArray currentSize;
+    bool any = false;
+    for (const RecognizedWord& word : words) {
+        if (word.box.isEmpty())
+            continue;
+        int count = 0;
+        const QByteArray hex = EncodeWord(word.text, count);
+        if (count == 0)
+            continue;
+        const LineBand& band = lines.at(word.line);
+        const double size = std::max(1.0, (band.bottom - band.top + 1) * sy);
+        const double width = word.box.width() * sx;
+        const double natural = count * size * kGlyphWidth / 1000.0;
+        const double baseline = pageSize.height() - (band.bottom + 1) * sy;
+        const QByteArray sizeText = Number(size);
+        if (sizeText != currentSize) {
+            content += '/' + fontName + ' ' + sizeText + " Tf\n";
+            currentSize = sizeText;
+        }
+        content += Number(std::max(0.01, 100.0 * width / natural)) + " Tz\n";
+        content += "1 0 0 1 " + Number(word.box.left() * sx) + ' ' + Number(baseline) + " Tm\n";
+        content += '<' + hex + "> Tj\n";
+        any = true;
+    }
+    content += "ET\n";
+    return any ? content : QByteArray();
+}
+
+QByteArray CPdfTextLayer::ToUnicodeCMap() const {
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n"
+                      "12 dict begin\n"
+                      "begincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n"
+                      "/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    // At most 100 entries per block.
+    for (std::size_t first = 0; first < characters.size(); first += 100) {
+        const std::size_t last = std::min(characters.size(), first + 100);
+        cmap += QByteArray::number(static_cast<qulonglong>(last - first)) + " beginbfchar\n";
+        for (std::size_t i = first; i < last; ++i)
+            cmap += '<' + Hex4(static_cast<unsigned>(i + 1)) + "> <" + Utf16Hex(characters[i]) + ">\n";
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\n"
+            "CMapName currentdict /CMap defineresource pop\n"
+            "end\n"
+            "end\n";
+    return cmap;
+}
+
+QByteArray CPdfTextLayer::CidToGidMap() const {
+    QByteArray map(static_cast<qsizetype>((characters.size() + 1) * 2), '\0');
+    for (std::size_t code = 1; code <= characters.size(); ++code)
+        map[static_cast<qsizetype>(code * 2 + 1)] = 1;
+    return map;
+}
