@@ -1,6 +1,5 @@
 #include "document/pdf/PdfTextLayer.h"
 
-#include <QStringView>
 
 #include <algorithm>
 
@@ -48,9 +47,12 @@ struct LineBand {
 QByteArray CPdfTextLayer::EncodeWord(const QString& text, int& count) {
     QByteArray hex;
     count = 0;
-    for (char32_t c : QStringView(text).toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
         if (!Showable(c))
-            continue;
+            continue; // a lone surrogate among them
         auto it = codes.find(c);
         if (it == codes.end()) {
             if (characters.size() >= kMaxCode)
