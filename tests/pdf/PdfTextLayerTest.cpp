@@ -70,13 +70,23 @@ TEST(PdfTextLayer, WordsAreInvisibleAndStretchedOverTheirBoxesOnTheLinesBaseline
     EXPECT_TRUE(content.endsWith("ET\n"));
     // Font size: the line's 30 rows at half scale; one Tf for the whole line.
     EXPECT_EQ(content.count("/F 15 Tf"), 1) << content.toStdString();
-    // "ab": 2 glyphs of 0.5 em at 15 points = 15 points natural, 20 points wide box -> 133.33 %.
-    EXPECT_TRUE(content.contains("133.33 Tz\n1 0 0 1 50 362.5 Tm\n<00010002> Tj")) << content.toStdString();
-    // "cab" reuses the codes of a and b: 15 points in a box of 15 -> 66.67 %.
-    EXPECT_TRUE(content.contains("66.67 Tz\n1 0 0 1 75 362.5 Tm\n<000300010002> Tj")) << content.toStdString();
-    EXPECT_EQ(layer.CidToGidMap(), QByteArray::fromHex("0000000100010001"));
+    // "ab": 2 glyphs of 0.5 em at 15 points = 15 points natural, 20 points wide box -> 133.33 %;
+    // a space follows it beyond its box, as the next word is on the same line.
+    EXPECT_TRUE(content.contains("133.33 Tz\n1 0 0 1 50 362.5 Tm\n<000100020003> Tj")) << content.toStdString();
+    // "cab" reuses the codes of a and b: 15 points in a box of 15 -> 66.67 %; last of its line.
+    EXPECT_TRUE(content.contains("66.67 Tz\n1 0 0 1 75 362.5 Tm\n<000400010002> Tj")) << content.toStdString();
+    EXPECT_EQ(layer.CidToGidMap(), QByteArray::fromHex("00000001000100010001"));
     const QByteArray cmap = layer.ToUnicodeCMap();
-    EXPECT_TRUE(cmap.contains("3 beginbfchar\n<0001> <0061>\n<0002> <0062>\n<0003> <0063>\nendbfchar")) << cmap.toStdString();
+    EXPECT_TRUE(cmap.contains("4 beginbfchar\n<0001> <0061>\n<0002> <0062>\n<0003> <0020>\n<0004> <0063>\nendbfchar"))
+        << cmap.toStdString();
+    // Ideographs stand side by side without a space; a new line needs none either.
+    CPdfTextLayer cjk;
+    const QByteArray cjkContent = cjk.PageContent({{QStringLiteral("文字"), QRect(0, 0, 40, 20), 90.f, 0},
+                                                   {QStringLiteral("识别"), QRect(40, 0, 40, 20), 90.f, 0},
+                                                   {QStringLiteral("next"), QRect(0, 30, 40, 20), 90.f, 1}},
+                                                  QSizeF(100, 100), QSizeF(100, 100), "F");
+    EXPECT_EQ(cjkContent.count(" Tj"), 3);
+    EXPECT_FALSE(cjk.ToUnicodeCMap().contains("<0020>")) << cjk.ToUnicodeCMap().toStdString();
 }
 
 TEST(PdfTextLayer, CharactersNoTextCanCarryAreLeftOutAndOthersKeepTheirUnicode) {

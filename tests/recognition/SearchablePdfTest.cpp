@@ -69,7 +69,7 @@ DrawnPage Draw(const QString& text, const QString& family, int pixelSize, int wi
             const bool space = k == end || text.at(k).isSpace();
             if (start >= 0 && (space || perCharacter)) {
                 const qreal x0 = line.cursorToX(start), x1 = line.cursorToX(k);
-                page.boxes.emplace_back(QPointF(line.x() + x0, line.y()), QPointF(line.x() + x1, line.y() + line.height()));
+                page.boxes.emplace_back(QPointF(x0, line.y()), QPointF(x1, line.y() + line.height()));
                 start = -1;
             }
             if (!space && start < 0)

@@ -1,6 +1,9 @@
 #include "document/pdf/PdfTextLayer.h"
 
 
+#include <QList>
+#include <QStringView>
+
 #include <algorithm>
 
 namespace {
@@ -37,6 +40,26 @@ QByteArray Utf16Hex(char32_t c) {
     return Hex4(0xD800 + (v >> 10)) + Hex4(0xDC00 + (v & 0x3FF));
 }
 
+// Scripts written without spaces between words: Chinese, Japanese and the full-width forms.
+// Korean separates its words by spaces like the alphabets do.
+bool WrittenWithoutSpaces(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+char32_t FirstCharacter(const QString& text) { return text.isEmpty() ? 0 : QStringView(text).toUcs4().value(0); }
+
+char32_t LastCharacter(const QString& text) {
+    const QList<uint> all = QStringView(text).toUcs4();
+    return all.isEmpty() ? 0 : all.last();
+}
+
+// Whether a space stands between two neighbouring words of a line in the text they belong to.
+bool SpaceBetween(const RecognizedWord& word, const RecognizedWord& next) {
+    return next.line == word.line && !WrittenWithoutSpaces(LastCharacter(word.text)) &&
+           !WrittenWithoutSpaces(FirstCharacter(next.text));
+}
+
 struct LineBand {
     int top = 0;
     int bottom = -1;
@@ -49,8 +72,10 @@ QByteArray CPdfTextLayer::EncodeWord(const QString& text, int& count) {
     count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (!Showable(c))
             continue; // a lone surrogate among them
         auto it = codes.find(c);
@@ -89,11 +114,12 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
     content += "BT\n3 Tr\n";
     QByteArray currentSize;
     bool any = false;
-    for (const RecognizedWord& word : words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const RecognizedWord& word = words[i];
         if (word.box.isEmpty())
             continue;
         int count = 0;
-        const QByteArray hex = EncodeWord(word.text, count);
+        QByteArray hex = EncodeWord(word.text, count);
         if (count == 0)
             continue;
         const LineBand& band = lines.at(word.line);
@@ -108,6 +134,12 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
         }
         content += Number(std::max(0.01, 100.0 * width / natural)) + " Tz\n";
         content += "1 0 0 1 " + Number(word.box.left() * sx) + ' ' + Number(baseline) + " Tm\n";
+        // A space after the word, beyond its box, so that the words of a line come out
+        // separated however close they stand; copied text then reads as the page does.
+        if (i + 1 < words.size() && SpaceBetween(word, words[i + 1])) {
+            int spaces = 0;
+            hex += EncodeWord(QStringLiteral(" "), spaces);
+        }
         content += '<' + hex + "> Tj\n";
         any = true;
     }
