@@ -71,8 +71,9 @@ TEST(PdfTextLayer, WordsAreInvisibleAndStretchedOverTheirBoxesOnTheLinesBaseline
     // Font size: the line's 30 rows at half scale; one Tf for the whole line.
     EXPECT_EQ(content.count("/F 15 Tf"), 1) << content.toStdString();
     // "ab": 2 glyphs of 0.5 em at 15 points = 15 points natural, 20 points wide box -> 133.33 %;
-    // a space follows it beyond its box, as the next word is on the same line.
-    EXPECT_TRUE(content.contains("133.33 Tz\n1 0 0 1 50 362.5 Tm\n<000100020003> Tj")) << content.toStdString();
+    // a space follows it in the 5 points before the next word of the line: 7.5 -> 66.67 %.
+    EXPECT_TRUE(content.contains("133.33 Tz\n1 0 0 1 50 362.5 Tm\n<00010002> Tj\n66.67 Tz <0003> Tj\n"))
+        << content.toStdString();
     // "cab" reuses the codes of a and b: 15 points in a box of 15 -> 66.67 %; last of its line.
     EXPECT_TRUE(content.contains("66.67 Tz\n1 0 0 1 75 362.5 Tm\n<000400010002> Tj")) << content.toStdString();
     EXPECT_EQ(layer.CidToGidMap(), QByteArray::fromHex("00000001000100010001"));
@@ -85,8 +86,16 @@ TEST(PdfTextLayer, WordsAreInvisibleAndStretchedOverTheirBoxesOnTheLinesBaseline
                                                    {QStringLiteral("识别"), QRect(40, 0, 40, 20), 90.f, 0},
                                                    {QStringLiteral("next"), QRect(0, 30, 40, 20), 90.f, 1}},
                                                   QSizeF(100, 100), QSizeF(100, 100), "F");
-    EXPECT_EQ(cjkContent.count(" Tj"), 3);
+    EXPECT_EQ(cjkContent.count(" Tj"), 3) << cjkContent.toStdString();
     EXPECT_FALSE(cjk.ToUnicodeCMap().contains("<0020>")) << cjk.ToUnicodeCMap().toStdString();
+    // Words the engine found touching are set apart: "a" starts 0.15 of the 20-point size
+    // later and is 17 points wide (170 % of its natural 10); the space between has no room.
+    CPdfTextLayer touching;
+    const QByteArray touchingContent = touching.PageContent({{QStringLiteral("as"), QRect(0, 0, 40, 20), 90.f, 0},
+                                                             {QStringLiteral("a"), QRect(40, 0, 20, 20), 90.f, 0}},
+                                                            QSizeF(100, 100), QSizeF(100, 100), "F");
+    EXPECT_TRUE(touchingContent.contains("<00010002> Tj\n1 Tz <0003> Tj\n170 Tz\n1 0 0 1 43 80 Tm\n<0001> Tj"))
+        << touchingContent.toStdString();
 }
 
 TEST(PdfTextLayer, CharactersNoTextCanCarryAreLeftOutAndOthersKeepTheirUnicode) {

@@ -9,6 +9,9 @@
 namespace {
 
 constexpr unsigned kMaxCode = 0xFFFF; // two-byte codes of Identity-H
+// The least gap between two words of a line, in font sizes: beyond the tenth of the font
+// size at which text extraction (poppler's, pdf.js's) starts a new word.
+constexpr double kMinWordGap = 0.15;
 
 // Characters a PDF text string cannot carry usefully: C0 and C1 controls, non-characters.
 bool Showable(char32_t c) {
@@ -114,17 +117,30 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
     content += "BT\n3 Tr\n";
     QByteArray currentSize;
     bool any = false;
+    const RecognizedWord* previous = nullptr; // the last word shown
     for (std::size_t i = 0; i < words.size(); ++i) {
         const RecognizedWord& word = words[i];
         if (word.box.isEmpty())
             continue;
         int count = 0;
-        QByteArray hex = EncodeWord(word.text, count);
+        const QByteArray hex = EncodeWord(word.text, count);
         if (count == 0)
             continue;
         const LineBand& band = lines.at(word.line);
         const double size = std::max(1.0, (band.bottom - band.top + 1) * sy);
-        const double width = word.box.width() * sx;
+        double left = word.box.left() * sx;
+        double width = word.box.width() * sx;
+        // Text extraction tells words apart by the gap between them, not by spaces; words the
+        // engine found touching (a box that took in the space) start a little later.
+        if (previous && SpaceBetween(*previous, word)) {
+            const double gap = (word.box.left() - previous->box.right() - 1) * sx;
+            const double minGap = size * kMinWordGap;
+            if (gap < minGap) {
+                const double shift = std::min(minGap - gap, width / 2);
+                left += shift;
+                width -= shift;
+            }
+        }
         const double natural = count * size * kGlyphWidth / 1000.0;
         const double baseline = pageSize.height() - (band.bottom + 1) * sy;
         const QByteArray sizeText = Number(size);
@@ -133,15 +149,20 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
             currentSize = sizeText;
         }
         content += Number(std::max(0.01, 100.0 * width / natural)) + " Tz\n";
-        content += "1 0 0 1 " + Number(word.box.left() * sx) + ' ' + Number(baseline) + " Tm\n";
-        // A space after the word, beyond its box, so that the words of a line come out
-        // separated however close they stand; copied text then reads as the page does.
+        content += "1 0 0 1 " + Number(left) + ' ' + Number(baseline) + " Tm\n";
+        content += '<' + hex + "> Tj\n";
+        // A space after the word, squeezed into the gap before the next one, so that the words
+        // of a line come out separated however close they stand, and copied text reads as
+        // the page does. A space reaching into the next word would join the two instead.
         if (i + 1 < words.size() && SpaceBetween(word, words[i + 1])) {
             int spaces = 0;
-            hex += EncodeWord(QStringLiteral(" "), spaces);
+            const QByteArray space = EncodeWord(QStringLiteral(" "), spaces);
+            const double gap = (words[i + 1].box.left() - word.box.right() - 1) * sx;
+            const double spaceWidth = size * kGlyphWidth / 1000.0;
+            content += Number(std::max(1.0, 100.0 * gap / spaceWidth)) + " Tz <" + space + "> Tj\n";
         }
-        content += '<' + hex + "> Tj\n";
         any = true;
+        previous = &word;
     }
     content += "ET\n";
     return any ? content : QByteArray();
