@@ -132,6 +132,27 @@ GR_API int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int 
  * parallelism, at most the number of processor cores; 1 for an engine that did not start. */
 GR_API int GR_extGetParallelism(GR_HANDLE handle);
 
+/* One recognised word: its text, its box in the caller's picture (the same coordinates as the
+ * result nodes' boxes, also when the engine straightened or cropped the picture before
+ * reading it), the recogniser's confidence and the line node it belongs to. */
+typedef struct GR_Word {
+    char* text;             /* UTF-8, NUL-terminated, whatever GR_extSetTextEncoding chose */
+    int32_t left;           /* inclusive bounds in image pixels */
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    float confidence;       /* 0..100 */
+    int32_t lineIndex;      /* lineIndex of the result node holding the word */
+} GR_Word;
+
+/* The words of the last recognition: of the picture of the last GR_DoImageOCR or
+ * GR_DoLineOCR (imageIndex 0), or of image imageIndex of the last GR_extDoImageOCRBatch.
+ * *words receives an array of *count words in reading order (null and 0 for a picture
+ * without words or one that failed), released with GR_extFreeWords. Returns 0 when there is
+ * no such recognition or memory ran out. */
+GR_API int GR_extGetWords(GR_HANDLE handle, int imageIndex, GR_Word** words, int* count);
+GR_API int GR_extFreeWords(GR_HANDLE handle, GR_Word* words, int count);
+
 #ifdef __cplusplus
 }
 #endif

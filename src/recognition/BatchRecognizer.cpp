@@ -47,7 +47,7 @@ void CBatchRecognizer::Run(const BatchJob& job) {
         const QStringList group = job.paths.mid(first, size);
         for (int i = first; i < first + size; ++i)
             emit Progress(i + 1, count);
-        const std::vector<PictureFileRecognition::Result> results =
+        std::vector<PictureFileRecognition::Result> results =
             PictureFileRecognition::RecognizeFiles(session, group, job.mode, job.codeMode, job.failureText);
         for (std::size_t k = 0; k < results.size(); ++k) {
             if (results[k].engineFault) {
@@ -57,8 +57,12 @@ void CBatchRecognizer::Run(const BatchJob& job) {
                 return;
             }
         }
-        for (std::size_t k = 0; k < results.size(); ++k)
-            texts.Set(group.at(static_cast<qsizetype>(k)), results[k].text);
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            const QString& path = group.at(static_cast<qsizetype>(k));
+            texts.Set(path, results[k].text);
+            if (!results[k].words.words.empty())
+                texts.SetWords(path, std::move(results[k].words));
+        }
         first += size;
     }
     if (app)

@@ -72,3 +72,11 @@ int CGlyphrecEngine::GetParallelism(GR_Engine* handle) { return GR_extGetParalle
 int CGlyphrecEngine::SetUILanguage(GR_Engine* handle, const char* languageCode) {
     return GR_extSetUILanguage(handle, languageCode);
 }
+
+int CGlyphrecEngine::GetWords(GR_Engine* handle, int imageIndex, GR_Word** words, int* count) {
+    return GR_extGetWords(handle, imageIndex, words, count);
+}
+
+int CGlyphrecEngine::FreeWords(GR_Engine* handle, GR_Word* words, int count) {
+    return GR_extFreeWords(handle, words, count);
+}

@@ -29,4 +29,6 @@ public:
     int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
                         GR_ResultNode** lists, int* ok, char* errors, int* codes) override;
     int GetParallelism(GR_Engine* handle) override;
+    int GetWords(GR_Engine* handle, int imageIndex, GR_Word** words, int* count) override;
+    int FreeWords(GR_Engine* handle, GR_Word* words, int count) override;
 };

@@ -6,6 +6,7 @@
 struct GR_Engine;
 struct GR_Image;
 struct GR_ResultNode;
+struct GR_Word;
 
 class COcrEngine {
 public:
@@ -38,4 +39,12 @@ public:
                                 GR_ResultNode** lists, int* ok, char* errors, int* codes) = 0;
     // How many images DoImageOCRBatch recognises at the same time.
     virtual int GetParallelism(GR_Engine* handle) = 0;
+    // The words of image `imageIndex` of the last recognition (0 for a single one) with their
+    // boxes; released with FreeWords. An engine without words gives none.
+    virtual int GetWords(GR_Engine* /*handle*/, int /*imageIndex*/, GR_Word** words, int* count) {
+        *words = nullptr;
+        *count = 0;
+        return 0;
+    }
+    virtual int FreeWords(GR_Engine* /*handle*/, GR_Word* /*words*/, int /*count*/) { return 1; }
 };

@@ -6,6 +6,8 @@
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
 
+#include <QFileInfo>
+
 #include <exception>
 
 namespace PictureFileRecognition {
@@ -36,8 +38,18 @@ bool Decode(const QString& path, CPictureBuffer& picture, QString& reason, int& 
     return true;
 }
 
+// The picture's file and size as they were when it was decoded for recognition.
+PictureWords DescribePicture(const QString& path, const CPictureBuffer& picture) {
+    PictureWords words;
+    const QFileInfo file(path);
+    words.fileModified = file.lastModified();
+    words.fileSize = file.size();
+    words.pictureSize = QSize(picture.Width(), picture.Height());
+    return words;
+}
+
 // Decodes and recognises; false with the reason left in the session.
-bool Recognize(CRecognitionSession& session, const QString& path, int mode, QString& text) {
+bool Recognize(CRecognitionSession& session, const QString& path, int mode, QString& text, PictureWords& words) {
     CPictureBuffer picture;
     QString reason;
     int code = 0;
@@ -45,9 +57,12 @@ bool Recognize(CRecognitionSession& session, const QString& path, int mode, QStr
         session.SetFailure(reason, code);
         return false;
     }
+    words = DescribePicture(path, picture);
     if (!session.Start(mode) || !session.RecognizeWhole(picture))
         return false;
     text = session.AssembleText();
+    words.recognizedText = text;
+    words.words = session.Words();
     return true;
 }
 
@@ -59,7 +74,7 @@ Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode
     session.SetCodeMode(codeMode);
     bool recognised = false;
     try {
-        recognised = Recognize(session, path, mode, result.text);
+        recognised = Recognize(session, path, mode, result.text, result.words);
     } catch (...) {
         // The helper process's crashes come back as failed calls; an exception here is a fault
         // in this process, and its state can no longer be trusted.
@@ -69,6 +84,7 @@ Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode
         return result;
     }
     if (!recognised) {
+        result.words = PictureWords{};
         QString errorText;
         int code = 0;
         session.LastError(errorText, code);
@@ -95,6 +111,7 @@ std::vector<Result> RecognizeFiles(CRecognitionSession& session, const QStringLi
             QString reason;
             int code = 0;
             if (Decode(paths.at(static_cast<qsizetype>(i)), pictures[i], reason, code)) {
+                results[i].words = DescribePicture(paths.at(static_cast<qsizetype>(i)), pictures[i]);
                 decoded.push_back(&pictures[i]);
                 decodedIndex.push_back(i);
             } else {
@@ -109,11 +126,17 @@ std::vector<Result> RecognizeFiles(CRecognitionSession& session, const QStringLi
                 for (std::size_t i : decodedIndex)
                     results[i].text = FailureText(failureText, errorText, code);
             } else {
-                const auto outcomes = session.RecognizeWholeBatch(decoded);
-                for (std::size_t k = 0; k < outcomes.size(); ++k)
-                    results[decodedIndex[k]].text =
-                        outcomes[k].recognised ? outcomes[k].text
-                                               : FailureText(failureText, outcomes[k].errorText, outcomes[k].errorCode);
+                auto outcomes = session.RecognizeWholeBatch(decoded);
+                for (std::size_t k = 0; k < outcomes.size(); ++k) {
+                    Result& result = results[decodedIndex[k]];
+                    if (outcomes[k].recognised) {
+                        result.text = outcomes[k].text;
+                        result.words.recognizedText = outcomes[k].text;
+                        result.words.words = std::move(outcomes[k].words);
+                    } else {
+                        result.text = FailureText(failureText, outcomes[k].errorText, outcomes[k].errorCode);
+                    }
+                }
             }
         }
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recognition/RecognizedWords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@ namespace PictureFileRecognition {
 
 struct Result {
     QString text;           // never empty unless the engine faulted
+    PictureWords words;     // of a successful recognition; no words otherwise
     bool engineFault = false;
     QString faultMessage;   // the path and the fault notice, for the user
 };

@@ -179,6 +179,30 @@ bool CRecognitionSession::RecognizeWhole(CPictureBuffer& picture) {
 
 QString CRecognitionSession::AssembleText() { return AssembleList(resultList); }
 
+std::vector<RecognizedWord> CRecognitionSession::Words() { return TakeWords(0); }
+
+std::vector<RecognizedWord> CRecognitionSession::TakeWords(int imageIndex) {
+    std::vector<RecognizedWord> words;
+    if (!engineHandle)
+        return words;
+    GR_Word* found = nullptr;
+    int count = 0;
+    if (engine.GetWords(engineHandle, imageIndex, &found, &count) == 0 || !found)
+        return words;
+    words.reserve(static_cast<std::size_t>(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        const GR_Word& word = found[i];
+        if (!word.text)
+            continue;
+        // Word texts are UTF-8 whatever the code mode.
+        words.push_back(RecognizedWord{QString::fromUtf8(word.text),
+                                       QRect(QPoint(word.left, word.top), QPoint(word.right, word.bottom)),
+                                       word.confidence, word.lineIndex});
+    }
+    engine.FreeWords(engineHandle, found, count);
+    return words;
+}
+
 QString CRecognitionSession::AssembleList(const GR_ResultNode* list) {
     QString text;
     for (const GR_ResultNode* node = list; node; node = node->next) {
@@ -254,6 +278,7 @@ CRecognitionSession::RecognizeWholeBatch(const std::vector<CPictureBuffer*>& pic
             outcome.recognised = ok[k] != 0;
             if (outcome.recognised) {
                 outcome.text = AssembleList(lists[k]);
+                outcome.words = TakeWords(static_cast<int>(k));
                 continue;
             }
             char* error = errors.data() + k * kErrorBufferSize;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/RecognitionArea.h"
+#include "recognition/RecognizedWords.h"
 
 #include <QString>
 
@@ -49,11 +50,14 @@ public:
     bool RecognizeWhole(CPictureBuffer& picture);
     // The text of the last recognition: every line followed by "\r\n".
     QString AssembleText();
+    // The words of the last whole-picture recognition with their boxes in the picture.
+    std::vector<RecognizedWord> Words();
 
     // What became of one picture of RecognizeWholeBatch.
     struct WholeOutcome {
         bool recognised = false;
         QString text;      // assembled like AssembleText
+        std::vector<RecognizedWord> words; // as Words gives them
         QString errorText; // why it failed, as LastError would say
         int errorCode = 0;
     };
@@ -74,6 +78,7 @@ public:
 private:
     bool PrepareImage(CPictureBuffer& picture, const RecognitionArea& area, GR_Image*& image);
     QString AssembleList(const GR_ResultNode* list);
+    std::vector<RecognizedWord> TakeWords(int imageIndex);
     bool Fail(const QString& text, int code);
     void ReleaseImage();
     void ReleaseResults();

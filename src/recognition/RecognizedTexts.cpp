@@ -4,9 +4,10 @@ void CRecognizedTexts::StoreRecognizedText(const QString& text, const QString& p
     const auto it = entries.find(path);
     if (it == entries.end())
         return;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         entries.erase(it);
-    else
+        words.erase(path);
+    } else
         it->second = text;
 }
 
@@ -18,7 +19,20 @@ bool CRecognizedTexts::LookupRecognizedText(const QString& path, QString& text) 
     return true;
 }
 
-void CRecognizedTexts::Set(const QString& path, const QString& text) { entries[path] = text; }
+void CRecognizedTexts::Set(const QString& path, const QString& text) {
+    entries[path] = text;
+    words.erase(path);
+}
+
+void CRecognizedTexts::SetWords(const QString& path, PictureWords pictureWords) {
+    if (entries.count(path) != 0)
+        words[path] = std::move(pictureWords);
+}
+
+const PictureWords* CRecognizedTexts::Words(const QString& path) const {
+    const auto it = words.find(path);
+    return it == words.end() ? nullptr : &it->second;
+}
 
 QString CRecognizedTexts::TextOrCreate(const QString& path) { return entries[path]; }
 

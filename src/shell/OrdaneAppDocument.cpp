@@ -36,6 +36,7 @@ void COrdaneApp::CreateDocument() {
     // Recognition: the engine reads its data from the program folder with the loaded
     // configuration; the search bar's buttons are the document's commands.
     services.ocrConfig = &config;
+    services.settings = &config;
     services.programFolder = ProgramFolder();
     services.languageIndex = languageIndex;
     services.languageCode = languageCode;

@@ -58,6 +58,7 @@ TEST_F(ShippedConfigTest, HoldsEveryKeyWithAValue) {
         {"SKIN_PATH",
          {"SkinPath", "btnNormal", "btnSelected", "btnHover", "btnDisabled", "leftFormBack", "toolBarBack"}},
         {"OCR_INDENTIFY", {"DataPath", "ConfigPath"}},
+        {"PDF_EXPORT", {"textLayer"}},
         {"TAKE_PHOTOS_SET",
          {"savePath", "thumbnailNum", "interval", "sizePicture", "fileName", "pictureFormat", "scanTempImg",
           "initialValue", "imageDirection", "increment", "nomenclature", "enPage"}},
@@ -83,6 +84,7 @@ TEST_F(ShippedConfigTest, ValuesAreInTheirRanges) {
     EXPECT_TRUE(nomenclature == 0 || nomenclature == 1);
     const int direction = config.GetInt("TAKE_PHOTOS_SET", "imageDirection");
     EXPECT_TRUE(direction >= 0 && direction <= 2);
+    EXPECT_EQ(config.GetInt("PDF_EXPORT", "textLayer"), 1) << "exported PDF files are searchable unless turned off";
     EXPECT_TRUE(Entry("TAKE_PHOTOS_SET", "enPage").items.contains(config.GetString("TAKE_PHOTOS_SET", "sizePicture")));
     const QString format = config.GetString("TAKE_PHOTOS_SET", "pictureFormat").left(3).toLower();
     EXPECT_TRUE(QStringList({"bmp", "jpg", "png", "tif"}).contains(format)) << format.toStdString();

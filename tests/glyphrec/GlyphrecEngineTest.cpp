@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -363,6 +365,154 @@ TEST(GlyphrecRecognition, BlankPictureGivesEmptyList)
     EXPECT_TRUE(text.isEmpty());
 }
 
+namespace {
+
+struct WordList {
+    GR_Word* words = nullptr;
+    int count = 0;
+    ~WordList() { GR_extFreeWords(nullptr, words, count); }
+    QString Joined() const
+    {
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << QString::fromUtf8(words[i].text);
+        return texts.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+TEST(GlyphrecWords, WordsOfAWholePictureLieInTheirLinesInReadingOrder)
+{
+    const QImage page = EnglishPage();
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    GR_Image* image = CTextPageRenderer::ToEngineImage(page);
+    ASSERT_NE(image, nullptr);
+    GR_ResultNode* list = nullptr;
+    ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+    WordList words;
+    ASSERT_TRUE(GR_extGetWords(engine.handle, 0, &words.words, &words.count));
+    ASSERT_GT(words.count, 30);
+    EXPECT_GE(WordAccuracy(kEnglish, words.Joined(), false), 0.95) << words.Joined().toStdString();
+    std::vector<const GR_ResultNode*> lines;
+    for (const GR_ResultNode* node = list; node; node = node->next)
+        if (node->kind == GR_NODE_LINE)
+            lines.push_back(node);
+    int previousLine = 0, previousRight = -1;
+    for (int i = 0; i < words.count; ++i) {
+        const GR_Word& word = words.words[i];
+        SCOPED_TRACE(word.text);
+        ASSERT_GE(word.lineIndex, previousLine);
+        ASSERT_LT(size_t(word.lineIndex), lines.size());
+        if (word.lineIndex != previousLine)
+            previousRight = -1;
+        const GR_ResultNode& line = *lines[size_t(word.lineIndex)];
+        EXPECT_GE(word.left, line.left);
+        EXPECT_LE(word.right, line.right);
+        EXPECT_GE(word.top, line.top);
+        EXPECT_LE(word.bottom, line.bottom);
+        EXPECT_GT(word.left, previousRight) << "words of a line run left to right";
+        EXPECT_LT(word.left, word.right);
+        EXPECT_GT(word.confidence, 50.f);
+        EXPECT_TRUE(QString::fromUtf8(line.text).contains(QString::fromUtf8(word.text)));
+        previousLine = word.lineIndex;
+        previousRight = word.right;
+    }
+    GR_freeBField(engine.handle, list, 0);
+    GR_freeImage(nullptr, &image);
+}
+
+TEST(GlyphrecWords, BoxesOfAStraightenedPhotographAndOfARegionAreInTheCallersPicture)
+{
+    // A page turned on a dark desk is cropped and turned before it is read, and a region
+    // is read on its own: the word boxes still name the caller's pixels. The first word
+    // "The" is drawn at the page's margin, so it lies near that corner of the photograph.
+    const QImage page = EnglishPage(30, 1100);
+    const int margin = 150;
+    QImage photo(page.width() + 2 * margin, page.height() + 2 * margin, QImage::Format_Grayscale8);
+    photo.fill(QColor(50, 50, 50));
+    {
+        QPainter p(&photo);
+        p.translate(photo.width() / 2.0, photo.height() / 2.0);
+        p.rotate(2.0);
+        p.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
+    }
+    // Where the page's first word ends up in the photograph.
+    QTransform placed;
+    placed.translate(photo.width() / 2.0, photo.height() / 2.0);
+    placed.rotate(2.0);
+    placed.translate(-page.width() / 2.0, -page.height() / 2.0);
+    const QPointF firstWord = placed.map(QPointF(60 + 25, 60 + 15)); // margin 2 x 30 px
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    GR_Image* image = CTextPageRenderer::ToEngineImage(photo);
+    ASSERT_NE(image, nullptr);
+    const struct {
+        const char* what;
+        int16_t left, top;
+    } regions[] = {{"whole photograph", 0, 0}, {"region", 100, 120}};
+    for (const auto& region : regions) {
+        SCOPED_TRACE(region.what);
+        image->left = region.left;
+        image->top = region.top;
+        GR_ResultNode* list = nullptr;
+        ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+        WordList words;
+        ASSERT_TRUE(GR_extGetWords(engine.handle, 0, &words.words, &words.count));
+        ASSERT_GT(words.count, 10);
+        const GR_Word& first = words.words[0];
+        EXPECT_STREQ(first.text, "The");
+        EXPECT_LE(first.left - 4, firstWord.x());
+        EXPECT_GE(first.right + 4, firstWord.x());
+        EXPECT_LE(first.top - 4, firstWord.y());
+        EXPECT_GE(first.bottom + 4, firstWord.y());
+        GR_freeBField(engine.handle, list, 0);
+    }
+    GR_freeImage(nullptr, &image);
+}
+
+TEST(GlyphrecWords, EachPictureOfABatchHasItsOwnWords)
+{
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    QImage blank(400, 300, QImage::Format_Grayscale8);
+    blank.fill(Qt::white);
+    const QImage pages[] = {EnglishPage(), blank,
+                            CTextPageRenderer::Render(QStringLiteral("Second page of the batch"),
+                                                      QStringLiteral("DejaVu Sans"), 32, 900)};
+    std::vector<GR_Image*> images;
+    for (const QImage& page : pages)
+        images.push_back(CTextPageRenderer::ToEngineImage(page));
+    std::vector<GR_ResultNode*> lists(images.size(), nullptr);
+    std::vector<int> ok(images.size(), 0);
+    ASSERT_EQ(GR_extDoImageOCRBatch(engine.handle, images.data(), int(images.size()), lists.data(),
+                                    ok.data(), nullptr, nullptr),
+              3);
+    WordList first, empty, third;
+    ASSERT_TRUE(GR_extGetWords(engine.handle, 0, &first.words, &first.count));
+    ASSERT_TRUE(GR_extGetWords(engine.handle, 1, &empty.words, &empty.count));
+    ASSERT_TRUE(GR_extGetWords(engine.handle, 2, &third.words, &third.count));
+    EXPECT_GE(WordAccuracy(kEnglish, first.Joined(), false), 0.95);
+    EXPECT_EQ(empty.count, 0);
+    EXPECT_EQ(empty.words, nullptr);
+    EXPECT_EQ(third.Joined(), QStringLiteral("Second page of the batch"));
+    GR_Word* none = reinterpret_cast<GR_Word*>(0x1);
+    int noneCount = 7;
+    EXPECT_FALSE(GR_extGetWords(engine.handle, 3, &none, &noneCount));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(noneCount, 0);
+    // A single recognition replaces the batch's words.
+    GR_ResultNode* list = nullptr;
+    ASSERT_TRUE(GR_DoImageOCR(engine.handle, images[2], &list));
+    EXPECT_FALSE(GR_extGetWords(engine.handle, 1, &none, &noneCount));
+    GR_freeBField(engine.handle, list, 0);
+    for (size_t i = 0; i < images.size(); ++i) {
+        GR_freeBField(engine.handle, lists[i], 0);
+        GR_freeImage(nullptr, &images[i]);
+    }
+}
+
 TEST(GlyphrecHelperProcess, RestartKeepsTheHelperAndItsModels)
 {
     Engine engine;
@@ -644,7 +794,7 @@ TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
         GTEST_SKIP() << "nm not available";
     for (const std::string& name : exported)
         EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
-    EXPECT_EQ(exported.size(), 18u);
+    EXPECT_EQ(exported.size(), 20u);
 }
 
 int main(int argc, char** argv)

@@ -251,6 +251,23 @@ TEST(GlyphrecProtocol, MessagesSurviveTheWireAndTruncationIsCaught)
     // A count promising more lines than the bytes could hold is refused, not allocated.
     std::vector<uint8_t> lying{0xFF, 0xFF, 0xFF, 0x7F};
     EXPECT_FALSE(Decode(lying, linesBack));
+
+    const std::vector<RecognizedWord> words{{"Wörter", -3, 2, 40, 19, 88.5f, 0}, {"中文", 50, 2, 90, 20, 71.f, 3}};
+    const std::vector<uint8_t> wordBytes = Encode(words);
+    std::vector<RecognizedWord> wordsBack;
+    ASSERT_TRUE(Decode(wordBytes, wordsBack));
+    ASSERT_EQ(wordsBack.size(), 2u);
+    EXPECT_EQ(wordsBack[0].text, "Wörter");
+    EXPECT_EQ(wordsBack[0].left, -3);
+    EXPECT_EQ(wordsBack[0].bottom, 19);
+    EXPECT_FLOAT_EQ(wordsBack[0].confidence, 88.5f);
+    EXPECT_EQ(wordsBack[1].text, "中文");
+    EXPECT_EQ(wordsBack[1].lineIndex, 3);
+    for (size_t cut = 0; cut < wordBytes.size(); ++cut) {
+        std::vector<uint8_t> partial(wordBytes.begin(), wordBytes.begin() + std::ptrdiff_t(cut));
+        EXPECT_FALSE(Decode(partial, wordsBack)) << cut;
+    }
+    EXPECT_FALSE(Decode(lying, wordsBack));
 }
 
 TEST(GlyphrecResultList, NodesCarryConvertedTextAndImageCoordinates)

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -91,6 +92,7 @@ protected:
         DocumentServices services;
         services.loadString = TestString;
         services.ocrConfig = &config;
+        services.settings = &config;
         services.programFolder = folder.path() + QLatin1Char('/');
         services.ocrEngine = &engine;
         services.recognitionPrompts = &prompts;
@@ -227,6 +229,41 @@ TEST_F(DocumentRecognitionTest, EnableRules) {
         EXPECT_FALSE(Rule(id).first) << id;
     for (int id : {Search, ShowAllPictures, SaveRecognizedText})
         EXPECT_TRUE(Rule(id).first) << id;
+}
+
+TEST_F(DocumentRecognitionTest, SearchablePdfIsOnByDefaultTogglesAndIsRemembered) {
+    const QString page = WritePicture(QStringLiteral("page.png"));
+    doc->recognizedTexts.Set(page, QStringLiteral("Hello world\r\n"));
+    PictureWords words;
+    words.recognizedText = QStringLiteral("Hello world\r\n");
+    words.pictureSize = QSize(32, 16);
+    words.fileModified = QFileInfo(page).lastModified();
+    words.fileSize = QFileInfo(page).size();
+    words.words = {{QStringLiteral("Hello"), QRect(1, 1, 14, 8), 90.f, 0}, {QStringLiteral("world"), QRect(17, 1, 14, 8), 90.f, 0}};
+    doc->recognizedTexts.SetWords(page, words);
+    strip.paths = {page};
+    strip.selected = {0};
+    auto exportHasLayer = [&](const QString& name) {
+        const QString target = folder.filePath(name);
+        EXPECT_TRUE(doc->ExportPdf(target));
+        QFile file(target);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().contains("/GlyphLessFont");
+    };
+
+    EXPECT_EQ(Rule(DocCommand::SearchablePdf), std::make_pair(true, true));
+    EXPECT_TRUE(exportHasLayer(QStringLiteral("on.pdf")));
+
+    ASSERT_TRUE(Run(DocCommand::SearchablePdf));
+    EXPECT_EQ(Rule(DocCommand::SearchablePdf), std::make_pair(true, false));
+    EXPECT_EQ(config.GetString(QStringLiteral("PDF_EXPORT"), QStringLiteral("textLayer")), QStringLiteral("0"));
+    EXPECT_FALSE(exportHasLayer(QStringLiteral("off.pdf")));
+
+    ASSERT_TRUE(Run(DocCommand::SearchablePdf));
+    EXPECT_EQ(config.GetString(QStringLiteral("PDF_EXPORT"), QStringLiteral("textLayer")), QStringLiteral("1"));
+    // A text edited to be empty leaves the picture without a layer, in a valid file.
+    doc->StoreRecognizedText(QString(), page);
+    EXPECT_FALSE(exportHasLayer(QStringLiteral("emptied.pdf")));
 }
 
 TEST_F(DocumentRecognitionTest, AreaToolsSetTheModeAndOpenThePane) {

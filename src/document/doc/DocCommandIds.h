@@ -35,6 +35,7 @@ constexpr int RecognizeChosen = 32870;  // mode 2
 constexpr int RecognizeChosen1 = 32872; // mode 1
 constexpr int SaveRecognizedText = 32874;
 constexpr int SaveRecognizedWord = 32879;
+constexpr int SearchablePdf = 32890; // toggles the PDF export's invisible text layer
 constexpr int ShowSearchBar = 32873;
 constexpr int Search = 1083;
 constexpr int ShowAllPictures = 1085;

@@ -38,6 +38,9 @@ struct DocumentServices {
     // Recognition. Without `ocrConfig` the document has no recognition session and the
     // recognition commands do nothing. `ocrEngine` null: the glyphrec library.
     const CConfigFile* ocrConfig = nullptr;
+    // The configuration, for the options the document remembers (the PDF export's text
+    // layer). Null: the options keep their defaults and are not remembered.
+    CConfigFile* settings = nullptr;
     QString programFolder; // ends with '/'; the engine's data and configuration are under it
     COcrEngine* ocrEngine = nullptr;
     CRecognitionPrompts* recognitionPrompts = nullptr; // null: faults end the process silently

@@ -265,6 +265,9 @@ private:
     void KeepPaneText();
     void MarkTextSaved(const QString& path);
     bool ExportShownPicture(const QString& target);
+    // One layer per path for the PDF export; none at all when the option is off.
+    std::vector<PictureWords> PdfTextLayers(const QStringList& paths) const;
+    bool searchablePdf = true; // the PDF export's text layer, as the configuration says
 
     DocumentServices services;
     IImageView* imageView = nullptr;

@@ -5,6 +5,7 @@
 #include "document/doc/IMailComposer.h"
 #include "document/doc/IThumbnailStrip.h"
 #include "document/pdf/PdfExport.h"
+#include "recognition/TextLayerWords.h"
 #include "shell/MessageBoxTypes.h"
 
 #include <QDir>
@@ -25,7 +26,9 @@ bool COrdaneDoc::ExportShownPicture(const QString& target) {
     QString error;
     bool exported;
     if (typeFromExtension(pathName) != kTypeNone && savedState.Matches(*currentPicture, pathName)) {
-        exported = ExportPicturesToPdf({pathName}, target, &error);
+        // The file is the picture shown, so the words recognised on it still lie where they were.
+        const std::vector<PictureWords> layers = PdfTextLayers({pathName});
+        exported = ExportPicturesToPdf({pathName}, target, &error, &layers);
     } else {
         const QString folder = services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder;
         QTemporaryFile copy(folder + QStringLiteral("/tessel-pdf-XXXXXX.jpg"));
@@ -60,12 +63,23 @@ bool COrdaneDoc::ExportPdf(const QString& target) {
         paths.append(thumbnailStrip->ItemPath(index));
 
     QString error;
-    if (!ExportPicturesToPdf(paths, target, &error)) {
+    const std::vector<PictureWords> layers = PdfTextLayers(paths);
+    if (!ExportPicturesToPdf(paths, target, &error, &layers)) {
         if (!error.isEmpty())
             MessageBox(error, MessageBox::Ok | MessageBox::IconError);
         return false;
     }
     return true;
+}
+
+std::vector<PictureWords> COrdaneDoc::PdfTextLayers(const QStringList& paths) const {
+    std::vector<PictureWords> layers;
+    if (!searchablePdf)
+        return layers;
+    layers.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths)
+        layers.push_back(TextLayerWords::ForExport(recognizedTexts, path));
+    return layers;
 }
 
 bool COrdaneDoc::PictureUnchanged() const {

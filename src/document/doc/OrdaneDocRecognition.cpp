@@ -16,6 +16,7 @@
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
 #include "recognition/TextExport.h"
+#include "document/pdf/PdfExportOptions.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -118,6 +119,18 @@ void COrdaneDoc::SetUpRecognition() {
         commands.OnCommand(id, [this, id] { OnSaveRecognizedText(id); });
         commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(recognizedTexts.Contains(FirstChosenPicturePath())); });
     }
+
+    // The PDF export's text layer is a recognition option: it carries the recognised words.
+    searchablePdf = PdfExportOptions::TextLayer(services.settings ? services.settings : services.ocrConfig);
+    commands.OnCommand(SearchablePdf, [this] {
+        searchablePdf = !searchablePdf;
+        if (services.settings)
+            PdfExportOptions::SetTextLayer(*services.settings, searchablePdf);
+    });
+    commands.OnUpdate(SearchablePdf, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(searchablePdf);
+    });
 
     commands.OnCommand(ShowSearchBar, [this] { OnShowSearchBar(); });
     commands.OnUpdate(ShowSearchBar,

@@ -1,5 +1,8 @@
 #include "document/pdf/HaruPdf.h"
 
+#include "document/pdf/GlyphlessFont.h"
+#include "document/pdf/PdfTextLayer.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -24,12 +27,42 @@ void OnHaruError(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData) {
     }
 }
 
+// The text layer's font: one for the whole document, its Unicode map written at the end,
+// when every page has handed out its codes.
+constexpr const char* kLayerFontName = "Ocr";
+
+bool WriteStream(HPDF_Dict stream, const QByteArray& bytes) {
+    return HPDF_Stream_Write(stream->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
+                             static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
+}
+
+// A stream object of the document, deflated whatever the document's compression mode: the
+// layer's own objects are small only when compressed.
+HPDF_Dict NewDeflatedStream(HPDF_Doc doc) {
+    HPDF_Dict stream = HPDF_DictStream_New(doc->mmgr, doc->xref);
+    if (stream)
+        stream->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    return stream;
+}
+
+HPDF_Dict NewIndirectDict(HPDF_Doc doc) {
+    HPDF_Dict dict = HPDF_Dict_New(doc->mmgr);
+    if (dict && HPDF_Xref_Add(doc->xref, dict) != HPDF_OK)
+        return nullptr; // the cross-reference table has freed it
+    return dict;
+}
+
 } // namespace
 
 struct CHaruPdf::State {
     HPDF_Doc doc = nullptr;
     HaruError error;
     int pages = 0;
+    CPdfTextLayer layer;
+    HPDF_Dict layerFont = nullptr; // the Type0 font, once a page has a layer
+    HPDF_Dict toUnicode = nullptr;
+    HPDF_Dict cidToGid = nullptr;
+    bool layerFontFinished = false;
 };
 
 CHaruPdf::CHaruPdf() : state(std::make_unique<State>()) {
@@ -57,7 +90,7 @@ QString CHaruPdf::ErrorText() const {
         .arg(static_cast<qulonglong>(state->error.detail));
 }
 
-bool CHaruPdf::AddJpegPage(const QString& jpegPath) {
+bool CHaruPdf::AddJpegPage(const QString& jpegPath, const std::vector<RecognizedWord>* words, QSize pixelSize) {
     if (!IsValid())
         return false;
     HPDF_Page page = HPDF_AddPage(state->doc);
@@ -85,12 +118,118 @@ bool CHaruPdf::AddJpegPage(const QString& jpegPath) {
                         static_cast<HPDF_REAL>(height));
     if (!IsValid())
         return false;
+    if (words && !words->empty() &&
+        !AddTextLayer(page, *words, pixelSize.isValid() ? pixelSize : QSize(int(width), int(height)),
+                      QSize(int(width), int(height))))
+        return false;
     ++state->pages;
     return true;
 }
 
+bool CHaruPdf::AddTextLayer(void* pageHandle, const std::vector<RecognizedWord>& words, QSize pixelSize,
+                            QSize pageSize) {
+    auto page = static_cast<HPDF_Page>(pageHandle);
+    const QByteArray content = state->layer.PageContent(words, QSizeF(pixelSize), QSizeF(pageSize), kLayerFontName);
+    if (content.isEmpty())
+        return true; // nothing a viewer could find: the page stays as it is
+    if (!EnsureLayerFont())
+        return false;
+    HPDF_Doc doc = state->doc;
+    auto resources = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(page, "Resources", HPDF_OCLASS_DICT));
+    if (!resources || !IsValid())
+        return false;
+    auto fonts = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(resources, "Font", HPDF_OCLASS_DICT));
+    if (!fonts) {
+        fonts = HPDF_Dict_New(doc->mmgr);
+        if (!fonts || HPDF_Dict_Add(resources, "Font", fonts) != HPDF_OK)
+            return false;
+    }
+    if (HPDF_Dict_Add(fonts, kLayerFontName, state->layerFont) != HPDF_OK)
+        return false;
+    // The layer is a content stream of its own after the page's: the page's stream, which
+    // draws the picture, keeps every byte it has without the layer.
+    HPDF_Dict layer = NewDeflatedStream(doc);
+    if (!layer || !WriteStream(layer, content))
+        return false;
+    auto attr = static_cast<HPDF_PageAttr>(page->attr);
+    HPDF_Array contents = HPDF_Array_New(doc->mmgr);
+    if (!contents || HPDF_Array_Add(contents, attr->contents) != HPDF_OK ||
+        HPDF_Array_Add(contents, layer) != HPDF_OK || HPDF_Dict_Add(page, "Contents", contents) != HPDF_OK)
+        return false;
+    return IsValid();
+}
+
+bool CHaruPdf::EnsureLayerFont() {
+    if (state->layerFont)
+        return true;
+    HPDF_Doc doc = state->doc;
+    HPDF_MMgr mmgr = doc->mmgr;
+    const char* name = "GlyphLessFont";
+    HPDF_Dict font = NewIndirectDict(doc);
+    HPDF_Dict cidFont = NewIndirectDict(doc);
+    HPDF_Dict descriptor = NewIndirectDict(doc);
+    HPDF_Dict fontFile = NewDeflatedStream(doc);
+    HPDF_Dict toUnicode = NewDeflatedStream(doc);
+    HPDF_Dict cidToGid = NewDeflatedStream(doc);
+    HPDF_Dict systemInfo = HPDF_Dict_New(mmgr);
+    HPDF_Array descendants = HPDF_Array_New(mmgr);
+    HPDF_Array box = HPDF_Array_New(mmgr);
+    if (!font || !cidFont || !descriptor || !fontFile || !toUnicode || !cidToGid || !systemInfo || !descendants ||
+        !box || !IsValid())
+        return false;
+    const QByteArray fontData = GlyphlessFontData();
+    bool ok = WriteStream(fontFile, fontData) &&
+              HPDF_Dict_AddNumber(fontFile, "Length1", static_cast<HPDF_INT32>(fontData.size())) == HPDF_OK;
+
+    ok = ok && HPDF_Dict_AddName(descriptor, "Type", "FontDescriptor") == HPDF_OK &&
+         HPDF_Dict_AddName(descriptor, "FontName", name) == HPDF_OK &&
+         HPDF_Dict_AddNumber(descriptor, "Flags", 5) == HPDF_OK; // fixed pitch, symbolic
+    for (HPDF_INT32 v : {0, 0, CPdfTextLayer::kGlyphWidth, 1000})
+        ok = ok && HPDF_Array_AddNumber(box, v) == HPDF_OK;
+    ok = ok && HPDF_Dict_Add(descriptor, "FontBBox", box) == HPDF_OK &&
+         HPDF_Dict_AddNumber(descriptor, "ItalicAngle", 0) == HPDF_OK &&
+         HPDF_Dict_AddNumber(descriptor, "Ascent", 1000) == HPDF_OK &&
+         HPDF_Dict_AddNumber(descriptor, "Descent", 0) == HPDF_OK &&
+         HPDF_Dict_AddNumber(descriptor, "CapHeight", 1000) == HPDF_OK &&
+         HPDF_Dict_AddNumber(descriptor, "StemV", 80) == HPDF_OK &&
+         HPDF_Dict_Add(descriptor, "FontFile2", fontFile) == HPDF_OK;
+
+    ok = ok && HPDF_Dict_Add(systemInfo, "Registry", HPDF_String_New(mmgr, "Adobe", nullptr)) == HPDF_OK &&
+         HPDF_Dict_Add(systemInfo, "Ordering", HPDF_String_New(mmgr, "Identity", nullptr)) == HPDF_OK &&
+         HPDF_Dict_AddNumber(systemInfo, "Supplement", 0) == HPDF_OK;
+    ok = ok && HPDF_Dict_AddName(cidFont, "Type", "Font") == HPDF_OK &&
+         HPDF_Dict_AddName(cidFont, "Subtype", "CIDFontType2") == HPDF_OK &&
+         HPDF_Dict_AddName(cidFont, "BaseFont", name) == HPDF_OK &&
+         HPDF_Dict_Add(cidFont, "CIDSystemInfo", systemInfo) == HPDF_OK &&
+         HPDF_Dict_Add(cidFont, "FontDescriptor", descriptor) == HPDF_OK &&
+         HPDF_Dict_AddNumber(cidFont, "DW", CPdfTextLayer::kGlyphWidth) == HPDF_OK &&
+         HPDF_Dict_Add(cidFont, "CIDToGIDMap", cidToGid) == HPDF_OK;
+
+    ok = ok && HPDF_Array_Add(descendants, cidFont) == HPDF_OK &&
+         HPDF_Dict_AddName(font, "Type", "Font") == HPDF_OK &&
+         HPDF_Dict_AddName(font, "Subtype", "Type0") == HPDF_OK &&
+         HPDF_Dict_AddName(font, "BaseFont", name) == HPDF_OK &&
+         HPDF_Dict_AddName(font, "Encoding", "Identity-H") == HPDF_OK &&
+         HPDF_Dict_Add(font, "DescendantFonts", descendants) == HPDF_OK &&
+         HPDF_Dict_Add(font, "ToUnicode", toUnicode) == HPDF_OK;
+    if (!ok || !IsValid())
+        return false;
+    state->layerFont = font;
+    state->toUnicode = toUnicode;
+    state->cidToGid = cidToGid;
+    return true;
+}
+
+bool CHaruPdf::FinishLayerFont() {
+    if (!state->layerFont || state->layerFontFinished)
+        return true;
+    state->layerFontFinished = true;
+    return WriteStream(state->toUnicode, state->layer.ToUnicodeCMap()) &&
+           WriteStream(state->cidToGid, state->layer.CidToGidMap()) && IsValid();
+}
+
 bool CHaruPdf::SaveTo(const QString& path) {
-    if (!IsValid())
+    if (!IsValid() || !FinishLayerFont())
         return false;
     // libharu holds every page's image in memory anyway; the finished file is built beside
     // them and then goes out through QSaveFile like every other save: a new file gets the

@@ -18,7 +18,8 @@ void SetError(QString* error, const QString& text) {
 
 } // namespace
 
-bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QString* error) {
+bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QString* error,
+                         const std::vector<PictureWords>* layers) {
     if (paths.isEmpty())
         return true;
     // A picture of unknown type fails the whole export before any work is done.
@@ -34,10 +35,15 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QStrin
         SetError(error, pdf.ErrorText());
         return false;
     }
-    for (const QString& path : paths) {
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        const PictureWords* layer =
+            layers && static_cast<std::size_t>(i) < layers->size() ? &(*layers)[static_cast<std::size_t>(i)] : nullptr;
+        const std::vector<RecognizedWord>* words = layer && !layer->words.empty() ? &layer->words : nullptr;
+        const QSize pixelSize = layer ? layer->pictureSize : QSize();
         const int type = typeFromExtension(path);
         if (type == kPictureTypeJpg && IsEmbeddableJpeg(path)) {
-            if (!pdf.AddJpegPage(path)) {
+            if (!pdf.AddJpegPage(path, words, pixelSize)) {
                 SetError(error, QStringLiteral("%1: %2").arg(path, pdf.ErrorText()));
                 return false;
             }
@@ -60,7 +66,7 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QStrin
             SetError(error, QStringLiteral("%1: %2").arg(path, picture.LastError()));
             return false;
         }
-        if (!pdf.AddJpegPage(jpeg.fileName())) {
+        if (!pdf.AddJpegPage(jpeg.fileName(), words, pixelSize)) {
             SetError(error, QStringLiteral("%1: %2").arg(path, pdf.ErrorText()));
             return false;
         }

@@ -179,4 +179,38 @@ bool Decode(const std::vector<uint8_t>& payload, ErrorReply& error)
     return r.U32(error.code) && r.Str(error.message) && r.AtEnd();
 }
 
+std::vector<uint8_t> Encode(const std::vector<RecognizedWord>& words)
+{
+    CWireWriter w;
+    w.U32(static_cast<uint32_t>(words.size()));
+    for (const RecognizedWord& word : words) {
+        w.Str(word.text);
+        w.I32(word.left);
+        w.I32(word.top);
+        w.I32(word.right);
+        w.I32(word.bottom);
+        w.F32(word.confidence);
+        w.I32(word.lineIndex);
+    }
+    return std::move(w.bytes);
+}
+
+bool Decode(const std::vector<uint8_t>& payload, std::vector<RecognizedWord>& words)
+{
+    CWireReader r(payload);
+    uint32_t count = 0;
+    if (!r.U32(count) || count > payload.size())
+        return false;
+    words.clear();
+    words.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        RecognizedWord word;
+        if (!r.Str(word.text) || !r.I32(word.left) || !r.I32(word.top) || !r.I32(word.right) ||
+            !r.I32(word.bottom) || !r.F32(word.confidence) || !r.I32(word.lineIndex))
+            return false;
+        words.push_back(std::move(word));
+    }
+    return r.AtEnd();
+}
+
 } // namespace glyphrec

@@ -12,7 +12,9 @@ namespace glyphrec {
 enum MessageType : uint32_t {
     kRecognizeRequest = 1,
     kRecognizeReply = 2,
-    kErrorReply = 3
+    kErrorReply = 3,
+    // Follows every kRecognizeReply: the words of the same recognition with their boxes.
+    kWordsReply = 4
 };
 
 // Bits of RecognizeRequest::flags.
@@ -43,6 +45,13 @@ struct RecognizedLine {
     uint32_t wordCount = 0;
 };
 
+struct RecognizedWord {
+    std::string text; // UTF-8
+    int32_t left = 0, top = 0, right = 0, bottom = 0; // inclusive, in the request's picture
+    float confidence = 0;
+    int32_t lineIndex = 0; // position of the word's line among the text lines of the reply
+};
+
 struct ErrorReply {
     uint32_t code = 0;
     std::string message;
@@ -51,9 +60,11 @@ struct ErrorReply {
 std::vector<uint8_t> Encode(const RecognizeRequest& request);
 std::vector<uint8_t> Encode(const std::vector<RecognizedLine>& lines);
 std::vector<uint8_t> Encode(const ErrorReply& error);
+std::vector<uint8_t> Encode(const std::vector<RecognizedWord>& words);
 
 bool Decode(const std::vector<uint8_t>& payload, RecognizeRequest& request);
 bool Decode(const std::vector<uint8_t>& payload, std::vector<RecognizedLine>& lines);
 bool Decode(const std::vector<uint8_t>& payload, ErrorReply& error);
+bool Decode(const std::vector<uint8_t>& payload, std::vector<RecognizedWord>& words);
 
 } // namespace glyphrec

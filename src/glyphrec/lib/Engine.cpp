@@ -56,6 +56,18 @@ std::string ResolveConfigPath(const std::string& path)
     return path;
 }
 
+// Boxes found in the region handed over, moved to the caller's image.
+std::vector<RecognizedWord> MovedWords(std::vector<RecognizedWord> words, int offsetX, int offsetY)
+{
+    for (RecognizedWord& word : words) {
+        word.left += offsetX;
+        word.right += offsetX;
+        word.top += offsetY;
+        word.bottom += offsetY;
+    }
+    return words;
+}
+
 void CopyText(const std::string& text, char* buffer, int bufferSize)
 {
     if (!buffer || bufferSize <= 0)
@@ -239,6 +251,7 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
 bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
                         GR_ResultNode** list)
 {
+    lastWords.assign(1, {});
     if (!list)
         return Fail(GR_ERR_ARGUMENT, "No place for the result was given.");
     *list = nullptr;
@@ -251,7 +264,8 @@ bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
         !EnsureWorker(worker, code, message))
         return Fail(code, message);
     std::vector<RecognizedLine> lines;
-    if (!worker->Recognize(prepared.request, Deadline(), lines, code, message)) {
+    std::vector<RecognizedWord> words;
+    if (!worker->Recognize(prepared.request, Deadline(), lines, words, code, message)) {
         if (worker->Broken())
             worker.reset();
         return Fail(code, message);
@@ -260,6 +274,7 @@ bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
     *list = BuildResultList(lines, prepared.offsetX, prepared.offsetY, utf8Text, ok);
     if (!ok)
         return Fail(GR_ERR_CODEPAGE, "The recognised text could not be converted.");
+    lastWords[0] = MovedWords(std::move(words), prepared.offsetX, prepared.offsetY);
     lastCode = GR_OK;
     lastMessage.clear();
     return true;
@@ -320,10 +335,12 @@ int CEngine::Parallelism() const
 int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
                             char* errors, int* codes)
 {
+    lastWords.clear();
     if (!images || !lists || !ok || count < 0) {
         Fail(GR_ERR_ARGUMENT, "Invalid batch.");
         return 0;
     }
+    lastWords.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         lists[i] = nullptr;
         ok[i] = 0;
@@ -412,12 +429,13 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
             if (!fds[k].revents && !due)
                 continue;
             std::vector<RecognizedLine> lines;
+            std::vector<RecognizedWord> words;
             int code = GR_OK;
             std::string message;
             const int index = slot.index;
             slot.index = -1;
             ++done;
-            if (!(*slot.worker)->ReceiveReply(slot.deadline, lines, code, message)) {
+            if (!(*slot.worker)->ReceiveReply(slot.deadline, lines, words, code, message)) {
                 if ((*slot.worker)->Broken())
                     slot.worker->reset();
                 fail(index, code, message);
@@ -429,6 +447,7 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
                 fail(index, GR_ERR_CODEPAGE, "The recognised text could not be converted.");
                 continue;
             }
+            lastWords[size_t(index)] = MovedWords(std::move(words), slot.offsetX, slot.offsetY);
             ok[index] = 1;
             ++recognised;
         }
@@ -440,6 +459,13 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
         lastMessage.clear();
     }
     return recognised;
+}
+
+const std::vector<RecognizedWord>* CEngine::Words(int imageIndex) const
+{
+    if (imageIndex < 0 || size_t(imageIndex) >= lastWords.size())
+        return nullptr;
+    return &lastWords[size_t(imageIndex)];
 }
 
 int CEngine::LastError(char* buffer, int bufferSize) const

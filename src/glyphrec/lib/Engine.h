@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace glyphrec {
 
@@ -38,6 +39,10 @@ public:
 
     int LastError(char* buffer, int bufferSize) const;
 
+    // The words of picture imageIndex of the last recognition (0 for a single one), in the
+    // caller's picture coordinates; null when there is no such picture.
+    const std::vector<RecognizedWord>* Words(int imageIndex) const;
+
 private:
     struct PreparedImage;
     bool Prepare(const GR_Image* image, int pageSegMode, uint32_t flags, PreparedImage& prepared,
@@ -64,6 +69,7 @@ private:
     int imageType = 0;
     bool utf8Text = false;
     std::unique_ptr<CWorkerProcess> worker;
+    std::vector<std::vector<RecognizedWord>> lastWords; // per picture of the last recognition
     int lastCode = GR_OK;
     std::string lastMessage;
 };

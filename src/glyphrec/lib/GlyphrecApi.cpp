@@ -226,4 +226,51 @@ int GR_extGetParallelism(GR_HANDLE handle)
     return handle->engine.Parallelism();
 }
 
+int GR_extGetWords(GR_HANDLE handle, int imageIndex, GR_Word** words, int* count)
+{
+    if (words)
+        *words = nullptr;
+    if (count)
+        *count = 0;
+    if (!handle || !words || !count)
+        return 0;
+    const std::vector<glyphrec::RecognizedWord>* found = handle->engine.Words(imageIndex);
+    if (!found)
+        return 0;
+    if (found->empty())
+        return 1;
+    auto* out = static_cast<GR_Word*>(std::calloc(found->size(), sizeof(GR_Word)));
+    if (!out)
+        return 0;
+    for (size_t i = 0; i < found->size(); ++i) {
+        const glyphrec::RecognizedWord& word = (*found)[i];
+        GR_Word& target = out[i];
+        target.text = static_cast<char*>(std::malloc(word.text.size() + 1));
+        if (!target.text) {
+            GR_extFreeWords(handle, out, static_cast<int>(i));
+            return 0;
+        }
+        std::memcpy(target.text, word.text.c_str(), word.text.size() + 1);
+        target.left = word.left;
+        target.top = word.top;
+        target.right = word.right;
+        target.bottom = word.bottom;
+        target.confidence = word.confidence;
+        target.lineIndex = word.lineIndex;
+    }
+    *words = out;
+    *count = static_cast<int>(found->size());
+    return 1;
+}
+
+int GR_extFreeWords(GR_HANDLE /*handle*/, GR_Word* words, int count)
+{
+    if (!words)
+        return 1;
+    for (int i = 0; i < count; ++i)
+        std::free(words[i].text);
+    std::free(words);
+    return 1;
+}
+
 } // extern "C"

@@ -177,16 +177,25 @@ bool CWorkerProcess::SendRequest(const std::vector<uint8_t>& encoded,
 }
 
 bool CWorkerProcess::ReceiveReply(CFrameChannel::Clock::time_point deadline,
-                                  std::vector<RecognizedLine>& lines, int& code,
+                                  std::vector<RecognizedLine>& lines,
+                                  std::vector<RecognizedWord>& words, int& code,
                                   std::string& message)
 {
     uint32_t type = 0;
     std::vector<uint8_t> payload;
-    const auto status = channel.Receive(type, payload, deadline);
+    auto status = channel.Receive(type, payload, deadline);
     if (status != CFrameChannel::Status::Ok)
         return Fail(status, code, message);
-    if (type == kRecognizeReply && Decode(payload, lines))
-        return true;
+    if (type == kRecognizeReply && Decode(payload, lines)) {
+        // The words come right behind the lines; a worker that sends no words is as broken
+        // as one that sends nonsense, since its next answer would be out of step.
+        status = channel.Receive(type, payload, deadline);
+        if (status != CFrameChannel::Status::Ok)
+            return Fail(status, code, message);
+        if (type == kWordsReply && Decode(payload, words))
+            return true;
+        type = 0;
+    }
     ErrorReply error;
     if (type == kErrorReply && Decode(payload, error)) {
         code = static_cast<int>(error.code);
@@ -202,10 +211,11 @@ bool CWorkerProcess::ReceiveReply(CFrameChannel::Clock::time_point deadline,
 
 bool CWorkerProcess::Recognize(const RecognizeRequest& request,
                                CFrameChannel::Clock::time_point deadline,
-                               std::vector<RecognizedLine>& lines, int& code, std::string& message)
+                               std::vector<RecognizedLine>& lines,
+                               std::vector<RecognizedWord>& words, int& code, std::string& message)
 {
     return SendRequest(Encode(request), deadline, code, message) &&
-           ReceiveReply(deadline, lines, code, message);
+           ReceiveReply(deadline, lines, words, code, message);
 }
 
 bool CWorkerProcess::Usable()

@@ -25,13 +25,15 @@ public:
     // message (codes of glyphrec.h); the worker is then broken unless the recogniser itself
     // reported the error.
     bool Recognize(const RecognizeRequest& request, CFrameChannel::Clock::time_point deadline,
-                   std::vector<RecognizedLine>& lines, int& code, std::string& message);
+                   std::vector<RecognizedLine>& lines, std::vector<RecognizedWord>& words,
+                   int& code, std::string& message);
 
     // The two halves of Recognize, for driving two workers at once.
     bool SendRequest(const std::vector<uint8_t>& encoded, CFrameChannel::Clock::time_point deadline,
                      int& code, std::string& message);
+    // A recognition's reply is its lines followed by its words.
     bool ReceiveReply(CFrameChannel::Clock::time_point deadline, std::vector<RecognizedLine>& lines,
-                      int& code, std::string& message);
+                      std::vector<RecognizedWord>& words, int& code, std::string& message);
 
     // Still running and not broken, with nothing unexpected waiting on the socket.
     bool Usable();

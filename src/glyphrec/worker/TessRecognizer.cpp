@@ -1,6 +1,7 @@
 #include "TessRecognizer.h"
 
 #include "../glyphrec.h"
+#include "LineWords.h"
 #include "PageStraightening.h"
 #include "TextCleanup.h"
 #include "UnderlineRemoval.h"
@@ -132,6 +133,7 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
                                 std::vector<RecognizedLine>& lines, ErrorReply& error)
 {
     lines.clear();
+    words.clear();
     if (!EnsureLoaded(request, error))
         return false;
 
@@ -167,11 +169,14 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
     }
     if ((request.flags & kFlagRetryAsBlock) && mode == tesseract::PSM_AUTO && ReadsPoorly(lines, confidence)) {
         std::vector<RecognizedLine> block;
+        std::vector<RecognizedWord> firstWords = std::move(words);
         int blockConfidence = 0;
         if (RecognizeAs(pix, tesseract::PSM_SINGLE_BLOCK, request.resolution, placement, block,
                         blockConfidence) &&
             ReadingScore(block) > ReadingScore(lines))
             lines = std::move(block);
+        else
+            words = std::move(firstWords);
     }
     pixDestroy(&pix);
     return true;
@@ -182,6 +187,7 @@ bool CTessRecognizer::RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution
                                   int& confidence)
 {
     lines.clear();
+    words.clear();
     api->SetPageSegMode(static_cast<tesseract::PageSegMode>(pageSegMode));
     api->SetImage(pix);
     api->SetSourceResolution(static_cast<int>(resolution));
@@ -193,6 +199,7 @@ bool CTessRecognizer::RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution
 
     std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
     const auto level = tesseract::RIL_TEXTLINE;
+    int textLines = 0;
     if (it && !it->Empty(level)) {
         do {
             if (it->Empty(level))
@@ -218,6 +225,8 @@ bool CTessRecognizer::RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution
             line.confidence = it->Confidence(level);
             line.wordCount = CountWords(line.text);
             lines.push_back(std::move(line));
+            AppendLineWords(*it, textLines++, placement.straightened, placement.geometry,
+                            placement.width, placement.height, words);
         } while (it->Next(level));
     }
     it.reset();

@@ -25,6 +25,8 @@ public:
     // On failure returns false and fills error (code from glyphrec.h).
     bool Recognize(const RecognizeRequest& request, std::vector<RecognizedLine>& lines,
                    ErrorReply& error);
+    // The words of the last successful Recognize, of the reading whose lines it returned.
+    const std::vector<RecognizedWord>& Words() const { return words; }
 
 private:
     // Where the recognised picture lies in the caller's.
@@ -40,6 +42,7 @@ private:
                      std::vector<RecognizedLine>& lines, int& confidence);
 
     std::unique_ptr<tesseract::TessBaseAPI> api;
+    std::vector<RecognizedWord> words;
     std::string loadedKey;
 };
 

@@ -42,8 +42,10 @@ int main(int argc, char** argv)
         std::vector<RecognizedLine> lines;
         ErrorReply error;
         const bool ok = recognizer.Recognize(request, lines, error);
-        const auto status = ok ? channel.Send(kRecognizeReply, Encode(lines), forever)
-                               : channel.Send(kErrorReply, Encode(error), forever);
+        auto status = ok ? channel.Send(kRecognizeReply, Encode(lines), forever)
+                         : channel.Send(kErrorReply, Encode(error), forever);
+        if (ok && status == CFrameChannel::Status::Ok)
+            status = channel.Send(kWordsReply, Encode(recognizer.Words()), forever);
         if (status != CFrameChannel::Status::Ok)
             return 0;
     }
