@@ -21,7 +21,6 @@
 #include "shell/SingleInstanceLock.h"
 #include "shell/SystemError.h"
 #include "shell/VideoDeviceControl.h"
-#include "views/SkinRebar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,9 +176,9 @@ bool COrdaneApp::CreateMainFrame() {
     frame->SetThumbnailSetting(
         [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
     frame->SetLiveViewFactory(environment.liveViewFactory);
+    frame->SetSkinImagePaths([this](const QString& key) { return SkinImagePath(ProgramFolder(), config, key); });
     if (!frame->Create(ownDocument.get()))
         return false;
-    frame->ToolBand()->SetSkinImagePath(SkinImagePath(ProgramFolder(), config, QStringLiteral("toolBarBack")));
     AttachDocumentWidgets(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
     mainFrame = std::move(frame);

@@ -25,7 +25,6 @@ void COrdaneApp::OnCaptureSettings() {
     context.documentsFolder = DocumentsFolder();
     context.messageBox = [this](const QString& text, unsigned type) { return DoMessageBox(text, type); };
     context.browseForFolder = BrowseForFolder;
-    // No live view runs timed capture yet, and the thumbnail strip that a new size would
-    // redraw is not part of the frame yet.
-    RunCaptureSettingsCommand(context, nullptr, mainFrame.get());
+    // A new thumbnail size gives the left column a new width and redraws the strip.
+    RunCaptureSettingsCommand(context, mainFrame.get(), mainFrame.get());
 }
