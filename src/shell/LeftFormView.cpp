@@ -72,7 +72,8 @@ void CLeftFormView::SkinButtons() {
         button->setSizePolicy(old->sizePolicy());
         button->setMinimumSize(old->minimumSize());
         button->setMaximumSize(old->maximumSize());
-        button->SetSkinImages(skins.buttonNormal, skins.buttonPressed, skins.buttonHover, skins.buttonDisabled);
+        if (!skins.buttonNormal.isEmpty())
+            button->SetSkinImages(skins.buttonNormal, skins.buttonPressed, skins.buttonHover, skins.buttonDisabled);
         // The button takes the old one's place in the template; its shape follows its size.
         for (QLayout* layout : findChildren<QLayout*>()) {
             if (layout->indexOf(old) >= 0) {
@@ -113,7 +114,8 @@ bool CLeftFormView::eventFilter(QObject* watched, QEvent* event) {
 
 void CLeftFormView::paintEvent(QPaintEvent*) {
     if (!backgroundLoaded) {
-        LoadBitmapFile(background, skins.background);
+        if (!skins.background.isEmpty())
+            LoadBitmapFile(background, skins.background);
         backgroundLoaded = true;
     }
     QPainter painter(this);
