@@ -6,13 +6,10 @@
 #include "platform/resources/ResourceModule.h"
 #include "platform/resources/ToolbarBuilder.h"
 #include "recognition/ui/RecognizeView.h"
+#include "platform/commands/CmdUI.h"
 #include "shell/MessageBoxPresenter.h"
 #include "shell/MessageBoxTypes.h"
-#include "shell/LiveViewPane.h"
 #include "shell/RecognizeViewPane.h"
-#include "views/OrdaneView.h"
-#include "views/ThumbStrip.h"
-#include "views/ThumbView.h"
 #include "views/PictureToolBar.h"
 #include "views/SkinRebar.h"
 
@@ -23,14 +20,9 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
-#include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace {
 constexpr int kMenuId = 128;
@@ -41,7 +33,7 @@ constexpr int kToolbarDisabledBitmap = 161;
 constexpr int kToolbarButtonWidth = 28;
 constexpr int kStatusPaneStrings[CMainFrame::kStatusPaneCount] = {59149, 59145, 59147, 59146, 59148};
 constexpr int kTitleString = 57344;
-constexpr int kMinimumPaneSize = 10;
+constexpr int kTitleUpdateMilliseconds = 200;
 constexpr int kStatusPaneMargin = 12; // room for the pane's frame around its text
 
 QStringList LocalFiles(const QMimeData* data) {
@@ -58,7 +50,11 @@ QStringList LocalFiles(const QMimeData* data) {
 
 CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& commandBinder,
                        CMessageBoxHost* messageBoxHost, QWidget* parent)
-    : QMainWindow(parent), module(resourceModule), binder(commandBinder), messageBoxes(messageBoxHost) {
+    : QMainWindow(parent), module(resourceModule), binder(commandBinder), messageBoxes(messageBoxHost),
+      modeSwitch({[this] { ShowLiveView(); }, [this] { return StartCamera(); }, [this] { ReportNoCamera(); },
+                  [this] { ShowRecognitionPane(false); }, [this] { CloseLiveView(); }}) {
+    static_assert(CCentreModeSwitch::kPictureMode == IMainFrame::kPictureMode &&
+                  CCentreModeSwitch::kLiveMode == IMainFrame::kLiveMode);
     setAcceptDrops(true);
     // The print scale stays as chosen across mode switches; the frame repaints to show it.
     frameTarget.OnCommand(kCommandPrintFit, [this] {
@@ -69,6 +65,8 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
         printScaleMode = 96;
         update();
     });
+    titleUpdate.setInterval(kTitleUpdateMilliseconds);
+    connect(&titleUpdate, &QTimer::timeout, this, &CMainFrame::UpdateFrameTitle);
 }
 
 CMainFrame::~CMainFrame() {
@@ -90,6 +88,8 @@ bool CMainFrame::Create(COrdaneDoc* doc) {
 
     // The toolbar sits in the skinned tool band; its pictures come per state from the module.
     toolBand = new CSkinRebar(this);
+    if (skinPathOf)
+        toolBand->SetSkinImagePath(skinPathOf(QStringLiteral("toolBarBack")));
     auto* pictureBar = new CPictureToolBar(module, toolBand);
     toolBar = pictureBar;
     toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -107,134 +107,23 @@ bool CMainFrame::Create(COrdaneDoc* doc) {
         statusBar()->addPermanentWidget(pane, statusPanes.size() == 1 ? 1 : 0);
     }
 
+    frameTarget.OnCommand(kCommandLeftColumn, [this] { ToggleLeftColumn(); });
+    frameTarget.OnUpdate(kCommandLeftColumn, [this](CCmdUI& ui) { ui.SetCheck(leftColumn.IsHidden()); });
+
     CreatePanes();
-    setWindowTitle(module.String(kTitleString));
-    TakeScreenSize();
+    SizePanes();
+    UpdateFrameTitle();
+    titleUpdate.start();
     return true;
 }
 
-void CMainFrame::TakeScreenSize() {
-    // The frame is shown maximized; giving it that size now lays the panes out before the
-    // document first fits a picture into its view (a hidden window is otherwise not laid out).
-    if (QScreen* screen = this->screen())
-        resize(screen->availableGeometry().size());
-    layout()->activate();
-    // The columns first: each splitter lays its panes out within the size it has now.
-    const int clientHeight = centralWidget()->height();
-    const int stripHeight = 2 * clientHeight / 3 + clientHeight / 13 + clientHeight / 4;
-    // The left column as wide as a strip of 4:3 thumbnails two thirds of the height needs.
-    const int leftWidth = kMinimumPaneSize + (4 * (2 * width() / 3 - width() / 30 - kMinimumPaneSize)) / 9;
-    outerSplitter->setSizes({leftWidth, std::max(kMinimumPaneSize, width() - leftWidth)});
-    leftSplitter->setSizes({stripHeight, std::max(kMinimumPaneSize, clientHeight - stripHeight)});
-    rightSplitter->setSizes({height(), 0}); // the recognition pane starts closed
-}
-
-void CMainFrame::CreateLeftColumn() {
-    leftSplitter = new QSplitter(Qt::Vertical, outerSplitter);
-    thumbView = new CThumbView(document, thumbnailSetting, &module, &binder, leftSplitter);
-    leftSplitter->addWidget(thumbView);
-    // The control panel's place; its buttons reach the same commands through the menus.
-    auto* controlPanel = new QWidget(leftSplitter);
-    controlPanel->setObjectName(QStringLiteral("controlPanel"));
-    leftSplitter->addWidget(controlPanel);
-    outerSplitter->addWidget(leftSplitter);
-    thumbView->Strip().RegisterCommands(frameTarget);
-    // Thumbnails are shared with the desktop's other image programs through its cache.
-    thumbView->Strip().SetThumbnailCacheFolder(
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails"));
-}
-
-void CMainFrame::RefreshThumbnails() {
-    if (thumbView && thumbView->isVisible())
-        thumbView->Strip().StartLoading();
-}
-
-void CMainFrame::CreatePanes() {
-    outerSplitter = new QSplitter(Qt::Horizontal, this);
-    outerSplitter->setChildrenCollapsible(false);
-    CreateLeftColumn();
-    rightSplitter = new QSplitter(Qt::Vertical, outerSplitter);
-    pictureDisplay = new COrdaneView(document, &module, rightSplitter);
-    rightSplitter->addWidget(pictureDisplay);
-    recognitionPane = new CRecognizeView(rightSplitter);
-    rightSplitter->addWidget(recognitionPane);
-    rightSplitter->setChildrenCollapsible(true);
-    rightSplitter->setSizes({1, 0}); // the recognition pane starts closed
-    outerSplitter->addWidget(rightSplitter);
-    outerSplitter->setStretchFactor(1, 1);
-    setCentralWidget(outerSplitter);
-    recognitionPane->setFocus(); // the pane under the picture starts as the active view
-
-    if (document) {
-        recognitionLink = std::make_unique<CRecognizeViewPane>(*recognitionPane);
-        document->SetMainFrame(this);
-        document->AttachImageView(pictureDisplay);
-        document->AttachRecognitionPane(recognitionLink.get());
-        document->AttachThumbnailStrip(&thumbView->Strip());
-    }
-}
-
-int CMainFrame::ClientHeight() const { return std::max(centralWidget()->height(), height()); }
-
-const CCommandTarget* CMainFrame::ActiveViewTarget() const {
-    // Printing goes to the view in the upper right pane, whichever mode shows.
-    if (centreMode == kLiveMode)
-        return liveView ? liveView->CommandTarget() : nullptr;
-    return pictureViewTarget;
-}
-
-bool CMainFrame::StartLiveView() {
-    if (!liveViewFactory)
-        return false;
-    liveView = liveViewFactory(this); // reparented into the splitter below
-    if (!liveView)
-        return false;
-    QWidget* widget = liveView->Widget();
-    // The picture view waits, hidden and still owned by the frame, until picture mode returns.
-    // The document must not see it meanwhile: opening a picture from the strip asks for
-    // picture mode exactly when the document has no picture view.
-    rightSplitter->replaceWidget(0, widget);
-    pictureDisplay->hide();
-    pictureDisplay->setParent(this);
+void CMainFrame::UpdateFrameTitle() {
+    // The application's name comes first, then the document's.
+    QString title = module.String(kTitleString);
     if (document)
-        document->AttachImageView(nullptr);
-    widget->show();
-    widget->setFocus();
-    return liveView->StartLive();
-}
-
-void CMainFrame::CloseLiveView() {
-    if (!liveView)
-        return;
-    // Destroying the view stops timed capture and closes the camera.
-    QWidget* widget = liveView->Widget();
-    liveView = nullptr;
-    rightSplitter->replaceWidget(0, pictureDisplay);
-    pictureDisplay->show();
-    if (document)
-        document->AttachImageView(pictureDisplay);
-    delete widget;
-}
-
-void CMainFrame::SwitchCentreMode() {
-    if (modeSwitchBusy)
-        return;
-    modeSwitchBusy = true;
-    if (centreMode == kPictureMode) {
-        centreMode = kLiveMode;
-        if (!StartLiveView()) {
-            if (messageBoxes)
-                messageBoxes->DoMessageBox(module.String(kStringCameraDidNotStart), MessageBox::Ok);
-            modeSwitchBusy = false;
-            SwitchCentreMode(); // back to picture mode
-        }
-        // Live mode closes the recognition pane; so does the way back.
-        rightSplitter->setSizes({std::max(kMinimumPaneSize, 2 * ClientHeight()), 0});
-    } else {
-        centreMode = kPictureMode;
-        CloseLiveView();
-    }
-    modeSwitchBusy = false;
+        title += QStringLiteral(" - ") + document->Title();
+    if (title != windowTitle())
+        setWindowTitle(title);
 }
 
 QString CMainFrame::StatusPaneText(int pane) const {
@@ -263,22 +152,8 @@ void CMainFrame::FitStatusPaneToText(int pane) {
         label->setFixedWidth(width);
 }
 
-void CMainFrame::ShowRecognitionPane(bool show) {
-    if (!rightSplitter)
-        return;
-    // The upper row gets half the client height to open the pane, twice of it to close it.
-    const int clientHeight = ClientHeight();
-    const int upper = std::max(kMinimumPaneSize, show ? clientHeight / 2 : clientHeight * 2);
-    const int lower = show ? std::max(kMinimumPaneSize, clientHeight - upper) : 0;
-    rightSplitter->setSizes({upper, lower});
-}
-
 QString CMainFrame::FirstSelectedPicturePath() const {
     return document ? document->FirstChosenPicturePath() : QString();
-}
-
-bool CMainFrame::IsRecognitionPaneOpen() const {
-    return rightSplitter && rightSplitter->sizes().value(1) > 0;
 }
 
 void CMainFrame::SetRecognitionText(const QString& text, const QString& owner) {

@@ -1,37 +1,47 @@
 #pragma once
 
+#include "config/ui/CaptureSettingsCommand.h"
 #include "document/doc/IMainFrame.h"
 #include "platform/commands/CommandTarget.h"
+#include "shell/CentreModeSwitch.h"
+#include "shell/LeftColumnToggle.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 class CCommandBinder;
+class CFixedSplitter;
 class ILiveViewPane;
+class CLeftFormView;
 class CMessageBoxHost;
 class COrdaneDoc;
 class COrdaneView;
+class CPaneSplitter;
 class CRecognizeView;
 class CRecognizeViewPane;
+class CSplitterWndEx;
 class CThumbView;
 class CResourceModule;
 class CSkinRebar;
 class QLabel;
-class QSplitter;
 class QToolBar;
 
 // The program's top-level window: menu 128 and toolbar 128 of the language module, the five
-// status panes, a left column with the thumbnail strip above the control panel's place, and
-// a right-hand column with the picture above the recognition pane. It accepts files dropped
-// from the desktop and hands them on.
-class CMainFrame : public QMainWindow, public IMainFrame {
+// status panes, and four panes between splitters: on the left the thumbnail strip above the
+// control panel, on the right the picture (or, in live mode, the camera) above the
+// recognition pane. It accepts files dropped from the desktop and hands them on.
+class CMainFrame : public QMainWindow, public IMainFrame, public CCaptureSettingsObserver {
     Q_OBJECT
 public:
     static constexpr int kStatusPaneCount = IMainFrame::kStatusPaneCount;
     static constexpr int kStringCameraDidNotStart = 61448;
+    static constexpr int kCommandLeftColumn = 32794;
+    // Where the frame finds a skin file by its key in the configuration.
+    using SkinImagePathOf = std::function<QString(const QString& key)>;
     // Makes the camera view for live mode, a child of `parent`; the frame deletes it.
     using LiveViewFactory = std::function<ILiveViewPane*(QWidget* parent)>;
 
@@ -42,7 +52,12 @@ public:
 
     // Builds menu, toolbar, status bar and panes; false when the module lacks menu 128 or
     // toolbar 128. With a document, its views show it and it reaches the frame and the views.
+    // The panes are sized for the frame's size when it was given one before, otherwise for
+    // the size the desktop gives a new window; the frame then takes the whole screen, and
+    // what it gains goes to the control panel and the right-hand column.
     bool Create(COrdaneDoc* document = nullptr);
+    // The skin files of the tool band and the control panel; set before Create.
+    void SetSkinImagePaths(SkinImagePathOf skinImagePath) { skinPathOf = std::move(skinImagePath); }
     // Where the thumbnail strip reads its size setting; set before Create. Without it the
     // strip has no valid setting and draws no thumbnails.
     void SetThumbnailSetting(std::function<int()> thumbnailNum) { thumbnailSetting = std::move(thumbnailNum); }
@@ -59,13 +74,36 @@ public:
     COrdaneView* PictureView() const { return pictureDisplay; }
     CRecognizeView* RecognitionPane() const { return recognitionPane; }
     CThumbView* ThumbView() const { return thumbView; }
-    // Draws the thumbnails again for the strip's current width, when it is shown (a moved
-    // split bar does this by itself: the strip redraws when its width changes).
-    void RefreshThumbnails();
+    CLeftFormView* ControlPanel() const { return controlPanel; }
+    CSplitterWndEx* OuterSplitter() const { return outerSplitter; }
+    CFixedSplitter* LeftSplitter() const { return leftSplitter; }
+    CSplitterWndEx* RightSplitter() const { return rightSplitter; }
+    // Draws the thumbnails again for the strip's current width, when it is shown (letting go
+    // of a moved split bar does this).
+    void RefreshThumbnails() override;
     QString StatusPaneText(int pane) const;
 
+    // The left column's width for the thumbnail strip: for the strip's present height when
+    // `adjustNow` (and the column is given that width at once), else for the height the strip
+    // will have in a frame of this width.
+    int LeftColumnWidth(bool adjustNow);
+    // Puts `view` into pane `pane` of `splitter` with the old view's size, and the focus when
+    // the old view had it (or no view had it). Returns the old view, now without a parent:
+    // the caller keeps or deletes it.
+    QWidget* ReplaceView(CPaneSplitter& splitter, int pane, QWidget* view);
+    // Lays out the frame and redraws every view.
+    void RecalcLayout();
+    bool IsLeftColumnHidden() const { return leftColumn.IsHidden(); }
+    // Command 32794: hides the left column, or gives it back the width it had.
+    void ToggleLeftColumn();
+
+    // CCaptureSettingsObserver: a new thumbnail size sizes the left column anew.
+    void RecalcPaneLayout() override { LeftColumnWidth(true); }
+    bool IsThumbnailStripVisible() const override;
+    void UpdateAllViews() override;
+
     // IMainFrame
-    int CentreMode() const override { return centreMode; }
+    int CentreMode() const override { return modeSwitch.CentreMode(); }
     void SwitchCentreMode() override;
     void ShowRecognitionPane(bool show) override;
     void SetStatusPaneText(int pane, const QString& text) override;
@@ -102,10 +140,15 @@ protected:
 private:
     void CreatePanes();
     void CreateLeftColumn();
-    void TakeScreenSize();
-    bool StartLiveView();
+    // The picture mode's view of the upper right pane.
+    COrdaneView* CreatePictureView(QWidget* parent);
+    void SizePanes();
+    void LayOutSplitters();
+    void ShowLiveView();
+    bool StartCamera();
+    void ReportNoCamera();
     void CloseLiveView();
-    int ClientHeight() const;
+    void UpdateFrameTitle();
 
     const CResourceModule& module;
     CCommandBinder& binder;
@@ -113,21 +156,24 @@ private:
     COrdaneDoc* document = nullptr;
     CCommandTarget frameTarget;
     QToolBar* toolBar = nullptr;
-    QSplitter* outerSplitter = nullptr;
-    QSplitter* leftSplitter = nullptr;
+    CSplitterWndEx* outerSplitter = nullptr;
+    CFixedSplitter* leftSplitter = nullptr;
     CSkinRebar* toolBand = nullptr;
-    QSplitter* rightSplitter = nullptr;
+    CSplitterWndEx* rightSplitter = nullptr;
     CThumbView* thumbView = nullptr;
+    CLeftFormView* controlPanel = nullptr;
     std::function<int()> thumbnailSetting;
+    SkinImagePathOf skinPathOf;
     LiveViewFactory liveViewFactory;
     ILiveViewPane* liveView = nullptr;
     COrdaneView* pictureDisplay = nullptr;
     CRecognizeView* recognitionPane = nullptr;
     std::unique_ptr<CRecognizeViewPane> recognitionLink;
     QList<QLabel*> statusPanes;
-    int centreMode = kPictureMode;
-    bool modeSwitchBusy = false;
+    CLeftColumnToggle leftColumn;
+    CCentreModeSwitch modeSwitch;
     bool presetRegionDefined = false;
     int printScaleMode = 94;
     const CCommandTarget* pictureViewTarget = nullptr;
+    QTimer titleUpdate; // the title follows the document's name when the program is idle
 };

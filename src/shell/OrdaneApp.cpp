@@ -23,7 +23,6 @@
 #include "shell/SystemError.h"
 #include "shell/VideoDeviceControl.h"
 #include "views/PrintCommands.h"
-#include "views/SkinRebar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,9 +178,9 @@ bool COrdaneApp::CreateMainFrame() {
     frame->SetThumbnailSetting(
         [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
     frame->SetLiveViewFactory(environment.liveViewFactory);
+    frame->SetSkinImagePaths([this](const QString& key) { return SkinImagePath(ProgramFolder(), config, key); });
     if (!frame->Create(ownDocument.get()))
         return false;
-    frame->ToolBand()->SetSkinImagePath(SkinImagePath(ProgramFolder(), config, QStringLiteral("toolBarBack")));
     AttachDocumentWidgets(*frame);
     AttachPrinting(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);

@@ -32,6 +32,6 @@ void COrdaneApp::OnCaptureSettings() {
         timedCapture = std::make_unique<CDocTimedCapture>(*document);
         context.timedCapture = timedCapture.get();
     }
-    // The thumbnail strip that a new size would redraw is not part of the frame yet.
-    RunCaptureSettingsCommand(context, nullptr, mainFrame.get());
+    // A new thumbnail size gives the left column a new width and redraws the strip.
+    RunCaptureSettingsCommand(context, mainFrame.get(), mainFrame.get());
 }

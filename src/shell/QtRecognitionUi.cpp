@@ -5,21 +5,32 @@
 #include "recognition/ui/TextFileDialog.h"
 #include "recognition/ui/WaitDialog.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
-#include <QToolBar>
+
+namespace {
+const QPoint kFloatingPosition(300, 300); // on the screen
+} // namespace
 
 CQtRecognitionUi::CQtRecognitionUi(const CResourceModule& resourceModule, std::function<void(int)> raise)
     : module(resourceModule), raiseCommand(std::move(raise)) {}
 
 void CQtRecognitionUi::AttachFrame(QMainWindow& frame) {
     owner = &frame;
-    searchBand = new QToolBar(&frame);
+    // A bar that docks on any side of the frame; it starts floating near the frame's top
+    // left corner and hidden.
+    searchBand = new QDockWidget(&frame);
     searchBand->setObjectName(QStringLiteral("searchBar"));
-    searchBand->setMovable(false);
+    searchBand->setAllowedAreas(Qt::AllDockWidgetAreas);
+    searchBand->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                            QDockWidget::DockWidgetClosable);
     searchBar = new CSearchBar(module, searchBand);
-    searchBand->addWidget(searchBar);
-    frame.addToolBarBreak(Qt::TopToolBarArea);
-    frame.addToolBar(Qt::TopToolBarArea, searchBand);
+    searchBand->setWidget(searchBar);
+    searchBand->setWindowTitle(searchBar->windowTitle()); // the template's caption
+    frame.setDockNestingEnabled(true);
+    frame.addDockWidget(Qt::TopDockWidgetArea, searchBand);
+    searchBand->setFloating(true);
+    searchBand->move(kFloatingPosition);
     searchBand->hide();
     QObject::connect(searchBar, &CSearchBar::CommandRaised, searchBar, [this](int id) {
         if (raiseCommand)

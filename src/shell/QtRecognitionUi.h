@@ -7,11 +7,11 @@
 class CResourceModule;
 class CSearchBar;
 class QMainWindow;
-class QToolBar;
+class QDockWidget;
 
 // The recognition widgets of the main frame: the wait dialog of a batch with its progress,
-// the save dialog of the text and the search bar, a band of its own under the toolbar that
-// stays hidden until it is asked for.
+// the save dialog of the text and the search bar, a floating bar that may dock on any side of
+// the frame and stays hidden until it is asked for.
 class CQtRecognitionUi : public IRecognitionUi {
 public:
     // Commands of the search bar's buttons go to `raiseCommand`.
@@ -31,6 +31,6 @@ private:
     const CResourceModule& module;
     std::function<void(int)> raiseCommand;
     QMainWindow* owner = nullptr;
-    QToolBar* searchBand = nullptr;
+    QDockWidget* searchBand = nullptr;
     CSearchBar* searchBar = nullptr;
 };

@@ -16,10 +16,13 @@
 #include "platform/commands/CommandTarget.h"
 #include "shell/LiveViewPane.h"
 #include "shell/MainFrame.h"
+#include "shell/SplitterWndEx.h"
+#include "views/ThumbView.h"
 #include "views/OrdaneView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +32,7 @@
 #include <QPixmap>
 #include <QTextCursor>
 #include <QTimer>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -505,4 +509,34 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST_F(AppWiringTest, FrameTitleNamesTheApplicationThenThePictureAndTheSearchBarWaitsHidden) {
+    const QString path = WritePicture("named.png", {30, 20}, Qt::blue);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    const QString name = English(57344);
+    EXPECT_EQ(frame->windowTitle(), name + " - " + app->OwnDocument()->Title());
+    ASSERT_TRUE(app->OwnDocument()->OpenDocumentFile(path));
+    // The title follows the document when the program is next idle.
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), name + " - named.png", 2000);
+
+    // The search bar floats, hidden, until it is asked for.
+    auto* searchBar = frame->findChild<QDockWidget*>("searchBar");
+    ASSERT_NE(searchBar, nullptr);
+    EXPECT_TRUE(searchBar->isFloating());
+    EXPECT_FALSE(searchBar->isVisible());
+    EXPECT_EQ(searchBar->allowedAreas(), Qt::AllDockWidgetAreas);
+    ASSERT_TRUE(app->OwnDocument()->CommandTarget()->Execute(DocCommand::ShowSearchBar));
+    EXPECT_TRUE(searchBar->isVisible());
+}
+
+TEST_F(AppWiringTest, NewThumbnailSizeGivesTheLeftColumnTheStripsWidth) {
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    frame->RecalcPaneLayout(); // as after OK in the settings dialog with a new thumbnail count
+    const int stripHeight = frame->ThumbView()->height();
+    EXPECT_EQ(frame->OuterSplitter()->PaneInfo(0).ideal, 10 + (4 * (stripHeight - 10)) / 9);
 }

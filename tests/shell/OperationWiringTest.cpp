@@ -13,7 +13,7 @@
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/WaitDialog.h"
 #include "shell/MainFrame.h"
-#include "views/PictureDisplay.h"
+#include "views/OrdaneView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,7 +73,7 @@ TEST_F(OperationWiringTest, TurnRunsUnderTheWaitDialogAndUpdatesTheStatusPanes) 
             return;
         shownText = dialog->ShownText();
         busyWhileShown = doc->IsWorkerBusy();
-        displayedWhileBusy = app->MainFrame()->PictureDisplay()->ScaledPictureSize();
+        displayedWhileBusy = app->MainFrame()->PictureView()->ScaledPictureSize();
     });
     probe.start();
     // A wait dialog still up after a long while is ended, so the test fails instead of hanging.

@@ -1,0 +1,10 @@
+#include "shell/LeftColumnToggle.h"
+
+PaneSize CLeftColumnToggle::Toggle(PaneSize current) {
+    leftColumnHidden = !leftColumnHidden;
+    if (leftColumnHidden) {
+        saved = current;
+        return PaneSize{};
+    }
+    return saved;
+}
