@@ -22,6 +22,7 @@ PKGS=(
   xdg-utils
   clang libclang-rt-14-dev
   imagemagick img2pdf xvfb
+  lintian desktop-file-utils appstream
 )
 if ! dpkg -s "${PKGS[@]}" >/dev/null 2>&1; then
   $SUDO apt-get update -q

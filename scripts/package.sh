@@ -40,6 +40,6 @@ $sudo rm -rf "$home"
 
 $sudo apt-get purge -y tessel
 left=$(ls -d /usr/lib/tessel /usr/bin/tessel /usr/bin/camctl /usr/share/doc/tessel \
-  /usr/share/applications/com.example.Tessel*.desktop 2>/dev/null || true)
+  /usr/share/applications/org.tessel.Tessel*.desktop 2>/dev/null || true)
 [ -z "$left" ] || { echo "left behind by the purge: $left" >&2; exit 1; }
 echo "package built, installed, started and purged cleanly: $deb"
