@@ -8,6 +8,7 @@
 #include "shell/PathUtils.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
@@ -80,6 +81,9 @@ int main(int argc, char* argv[]) {
         context.photo.configPath = app->ConfigPath();
         context.photo.documentsFolder = DocumentsFolder();
         context.photo.programFolder = app->ProgramFolder();
+        // The temporary folder lives beside the configuration: in the user's data folder when
+        // the installed program folder is not writable.
+        context.photo.dataFolder = QFileInfo(QFileInfo(app->ConfigPath()).path()).path() + u'/';
         context.photo.messageBoxes = app;
         context.photo.loadString = [app](int id) { return app->LoadString(id); };
         context.document = app->OwnDocument();
