@@ -15,7 +15,7 @@ install(TARGETS glyphrec LIBRARY DESTINATION ${_program} NAMELINK_SKIP)
 # camctl links nothing of Tessel and reads nothing of the program folder.
 install(TARGETS camctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES ${TESSEL_PROGRAM_DIR}/config/config.cfg DESTINATION ${_program}/config)
+install(FILES ${CMAKE_BINARY_DIR}/resources/config/config.cfg DESTINATION ${_program}/config)
 install(DIRECTORY ${TESSEL_PROGRAM_DIR}/resDll/ DESTINATION ${_program}/resDll
   FILES_MATCHING PATTERN "*.rcc")
 install(DIRECTORY ${TESSEL_PROGRAM_DIR}/skin/ DESTINATION ${_program}/skin

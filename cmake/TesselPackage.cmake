@@ -3,7 +3,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tessel")
-set(CPACK_PACKAGE_CONTACT "Tessel developers <tessel@example.com>")
+set(CPACK_PACKAGE_CONTACT "Tessel developers <developers@tessel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "photograph and recognise documents with a USB document camera")
 set(CPACK_PACKAGE_DESCRIPTION
   "Tessel shows the live picture of a USB document camera, takes photographs of\n\
@@ -11,7 +11,6 @@ the page under it, straightens and trims them to the paper, recognises their\n\
 text with Tesseract and exports pictures and text as PDF or text files.\n\
 camctl, the control panel of the camera's head, drives light, focus and zoom\n\
 over its serial line.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.com/tessel")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -37,6 +36,12 @@ foreach(_line ${_engine_languages})
 endforeach()
 list(REMOVE_DUPLICATES _tessdata_packages)
 list(SORT _tessdata_packages)
-list(JOIN _tessdata_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# What the binaries load at run time rather than link: the GStreamer elements of the capture
+# pipeline (v4l2src and jpegdec in -good; decodebin, videoconvert and appsink in -base) and
+# Qt's display plugins, which the toolkit only recommends.
+set(_runtime_packages gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-qpa-plugins)
+list(JOIN _tessdata_packages ", " _tessdata_depends)
+list(JOIN _runtime_packages ", " _runtime_depends)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_runtime_depends}, ${_tessdata_depends}")
 
 include(CPack)

@@ -23,6 +23,7 @@ PKGS=(
   clang libclang-rt-14-dev
   imagemagick img2pdf xvfb
   poppler-utils qpdf
+  lintian desktop-file-utils appstream
 )
 if ! dpkg -s "${PKGS[@]}" >/dev/null 2>&1; then
   $SUDO apt-get update -q

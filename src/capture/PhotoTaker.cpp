@@ -40,7 +40,7 @@ int CPhotoTaker::Ask(const QString& text, unsigned type) {
 
 QString CPhotoTaker::TemporaryBitmapPath() const {
     // The configured values may still carry the separators of the file's origin.
-    QString folder = context.programFolder +
+    QString folder = (context.dataFolder.isEmpty() ? context.programFolder : context.dataFolder) +
                      context.config->GetString(kNormalSection, kTempPathKey).replace(u'\\', u'/');
     while (folder.endsWith(u'/') && folder.size() > 1)
         folder.chop(1);

@@ -19,6 +19,9 @@ struct PhotoTakerContext {
     QString configPath;      // where a numbered capture saves the advanced counter
     QString documentsFolder; // ends with '/' or is empty
     QString programFolder;   // ends with '/'; the temporary bitmap's folder is under it
+    // Ends with '/'; when set, the temporary bitmap's folder is under it instead: the user's
+    // data folder of an installed copy, whose program folder is not writable.
+    QString dataFolder;
     CMessageBoxHost* messageBoxes = nullptr; // null: questions answer Yes, nothing is shown
     std::function<QString(int id)> loadString;
     CPhotoNaming::Clock clock = &QDateTime::currentDateTime;

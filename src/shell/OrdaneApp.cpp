@@ -9,6 +9,7 @@
 #include "recognition/ui/MessageBoxRecognitionPrompts.h"
 #include "shell/AppDocument.h"
 #include "shell/ConfigLocation.h"
+#include "shell/InstanceHandOff.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
 #include "shell/OutsideProgramCommands.h"
@@ -24,8 +25,10 @@
 #include "shell/VideoDeviceControl.h"
 #include "views/PrintCommands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
@@ -34,10 +37,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 const QString kNormal = QStringLiteral("NORMAL");
 constexpr int kLockRetryMilliseconds = 500;
+constexpr int kHandOffRetryMilliseconds = 250;
 constexpr int kStringAnotherCopyRunning = 61804;
 constexpr int kStringRestartNow = 61459;
 } // namespace
@@ -65,6 +70,8 @@ COrdaneApp::COrdaneApp(AppEnvironment env)
     }
     lockRetryTimer.setInterval(kLockRetryMilliseconds);
     connect(&lockRetryTimer, &QTimer::timeout, this, &COrdaneApp::RetryInstanceLock);
+    pendingHandOffTimer.setInterval(kHandOffRetryMilliseconds);
+    connect(&pendingHandOffTimer, &QTimer::timeout, this, &COrdaneApp::OpenPendingHandedOverPictures);
     RegisterCommands();
 }
 
@@ -130,13 +137,19 @@ bool COrdaneApp::InitInstance() {
     }
 
     instanceLock = std::make_unique<CSingleInstanceLock>(environment.lockFolder);
-    if (instanceLock->TryAcquire() == CSingleInstanceLock::Outcome::HeldElsewhere) {
+    const CSingleInstanceLock::Outcome lock = instanceLock->TryAcquire();
+    if (lock == CSingleInstanceLock::Outcome::HeldElsewhere) {
         if (!HasArgument(QStringLiteral("-r"))) {
+            // A picture opened from the file manager goes to the running copy instead.
+            if (HandOverToRunningCopy())
+                return false;
             DoMessageBox(LoadString(kStringAnotherCopyRunning), MessageBox::Ok);
             return false;
         }
         // A restarted copy: the old one is still closing; take the lock over once it is gone.
         lockRetryTimer.start();
+    } else if (lock == CSingleInstanceLock::Outcome::Acquired) {
+        ListenForHandOff();
     }
 
     mainThreadId = QThread::currentThread();
@@ -190,6 +203,8 @@ bool COrdaneApp::CreateMainFrame() {
 
 int COrdaneApp::ExitInstance() {
     lockRetryTimer.stop();
+    pendingHandOffTimer.stop();
+    handOff.reset();
     if (deviceManager)
         deviceManager->RestoreDevices();
     // Nothing is saved when start-up failed, nor when a restarted copy takes over: it has
@@ -212,8 +227,68 @@ int COrdaneApp::ExitInstance() {
 }
 
 void COrdaneApp::RetryInstanceLock() {
-    if (!instanceLock || instanceLock->TryAcquire() != CSingleInstanceLock::Outcome::HeldElsewhere)
+    if (!instanceLock) {
         lockRetryTimer.stop();
+        return;
+    }
+    const CSingleInstanceLock::Outcome lock = instanceLock->TryAcquire();
+    if (lock == CSingleInstanceLock::Outcome::HeldElsewhere)
+        return;
+    lockRetryTimer.stop();
+    if (lock == CSingleInstanceLock::Outcome::Acquired)
+        ListenForHandOff();
+}
+
+void COrdaneApp::ListenForHandOff() {
+    // Only the holder of the lock listens, so the socket beside it is always this copy's.
+    handOff = std::make_unique<CInstanceHandOff>(CInstanceHandOff::SocketPathBeside(instanceLock->Path()));
+    connect(handOff.get(), &CInstanceHandOff::PictureHandedOver, this, &COrdaneApp::OpenHandedOverPicture,
+            Qt::QueuedConnection);
+    if (!handOff->Listen())
+        handOff.reset(); // a second copy then refuses to start, as without the hand-off
+}
+
+bool COrdaneApp::HandOverToRunningCopy() {
+    const QString file = FileArgument();
+    if (file.isEmpty())
+        return false;
+    // The running copy has its own working folder: it gets the absolute path.
+    const QString picture = QFileInfo(file).absoluteFilePath();
+    handedOver = CInstanceHandOff::HandOver(CInstanceHandOff::SocketPathBeside(instanceLock->Path()), picture);
+    return handedOver;
+}
+
+void COrdaneApp::OpenHandedOverPicture(const QString& path) {
+    pendingHandOffs.append(path);
+    OpenPendingHandedOverPictures();
+}
+
+void COrdaneApp::OpenPendingHandedOverPictures() {
+    if (!running || !document) {
+        pendingHandOffs.clear();
+        pendingHandOffTimer.stop();
+        return;
+    }
+    // Not in the middle of a dialog (a save prompt, an operation's progress): the picture
+    // waits until the user has finished with it.
+    if (QApplication::activeModalWidget()) {
+        pendingHandOffTimer.start();
+        return;
+    }
+    pendingHandOffTimer.stop();
+    if (pendingHandOffs.isEmpty())
+        return;
+    if (mainFrame) {
+        mainFrame->setWindowState((mainFrame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        if (environment.showMainFrame)
+            mainFrame->show();
+        mainFrame->raise();
+        mainFrame->activateWindow();
+    }
+    // The normal open path, as for a dropped file; the last one stays open.
+    const QStringList paths = std::exchange(pendingHandOffs, {});
+    for (const QString& path : paths)
+        document->OpenDocumentFile(path);
 }
 
 void COrdaneApp::Restart() {

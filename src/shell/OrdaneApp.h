@@ -18,6 +18,7 @@
 class CAppDocument;
 class CCmdUI;
 class CCommandBinder;
+class CInstanceHandOff;
 class CMainFrame;
 class COrdaneDoc;
 class CMessageBoxRecognitionPrompts;
@@ -99,6 +100,8 @@ public:
     int LanguageIndex() const { return languageIndex; }
     QString LanguageCode() const { return languageCode; }
     bool RestartPending() const { return restartPending; }
+    // True when start-up ended because the running copy took this copy's picture over.
+    bool HandedOver() const { return handedOver; }
     QThread* MainThread() const { return mainThreadId; }
     CMainFrame* MainFrame() const;
     const CCommandRouter& Router() const { return router; }
@@ -151,6 +154,10 @@ private:
     bool CreateMainFrame();
     void SaveRecentFiles();
     void RetryInstanceLock();
+    void ListenForHandOff();
+    bool HandOverToRunningCopy();
+    void OpenHandedOverPicture(const QString& path);
+    void OpenPendingHandedOverPictures();
     bool HasArgument(const QString& argument) const;
     QString FileArgument() const;
 
@@ -171,6 +178,10 @@ private:
     CAppDocument* document = nullptr;
     std::unique_ptr<CSingleInstanceLock> instanceLock;
     QTimer lockRetryTimer;
+    std::unique_ptr<CInstanceHandOff> handOff;
+    QStringList pendingHandOffs; // waiting for a modal dialog to close
+    QTimer pendingHandOffTimer;
+    bool handedOver = false;
     std::unique_ptr<QSettings> profile;
     CRecentFileList recentFiles{kRecentFileSlots};
     CCommandTarget appTarget;

@@ -9,6 +9,8 @@
 #include "shell/PathUtils.h"
 #include "views/PrintLayout.h"
 
+#include <QFileInfo>
+
 CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simulatedCameraVariable) {
     // The simulated document camera only when asked for; otherwise the system's devices.
     const SimulatedCameraChoice simulated =
@@ -40,6 +42,9 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         context.photo.configPath = running->ConfigPath();
         context.photo.documentsFolder = DocumentsFolder();
         context.photo.programFolder = running->ProgramFolder();
+        // The temporary folder lives beside the configuration: in the user's data folder when
+        // the installed program folder is not writable.
+        context.photo.dataFolder = QFileInfo(QFileInfo(running->ConfigPath()).path()).path() + u'/';
         context.photo.messageBoxes = running;
         context.photo.loadString = [running](int id) { return running->LoadString(id); };
         context.document = running->OwnDocument();

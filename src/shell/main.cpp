@@ -45,7 +45,9 @@ int main(int argc, char* argv[]) {
     COrdaneApp& app = program.App();
     if (!app.InitInstance()) {
         app.ExitInstance();
-        return 1; // start-up failed; the user has been told
+        // The running copy took the picture over; otherwise start-up failed and the user has
+        // been told.
+        return app.HandedOver() ? 0 : 1;
     }
     const int loopResult = qtApp.exec();
     const int exitResult = app.ExitInstance();

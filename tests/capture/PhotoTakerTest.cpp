@@ -121,6 +121,22 @@ TEST_F(PhotoTakerTest, StoresNamedStraightenedPhotographAndSelectsItsThumbnail) 
     EXPECT_EQ(strip.selectCalls.back(), 1);
 }
 
+TEST_F(PhotoTakerTest, TemporaryBitmapGoesToTheDataFolderWhenOneIsGiven) {
+    // An installed copy: the program folder cannot be written, the user's data folder can.
+    QTemporaryDir data;
+    PhotoTakerContext context;
+    context.config = &config;
+    context.configPath = folder.filePath(QStringLiteral("config.cfg"));
+    context.programFolder = QStringLiteral("/nonexistent/program/");
+    context.dataFolder = data.path() + u'/';
+    context.messageBoxes = &boxes;
+    context.loadString = &EnglishText;
+    taker = std::make_unique<CPhotoTaker>(context);
+    ASSERT_EQ(Take(), CPhotoTaker::Outcome::Stored);
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("temp/scan.bmp"))));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(PhotoTakerTest, ResolutionFollowsFrameWidth) {
     const std::pair<int, int> widths[] = {{2592, 400}, {1600, 200}, {2048, 300}, {1280, 300}, {640, 300}};
     for (const auto& [width, dpi] : widths)

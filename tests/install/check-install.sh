@@ -51,12 +51,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/camctl" --version | grep -q 
 
 # Desktop integration.
 share=$root$prefix/share
-for file in applications/com.example.Tessel.desktop applications/com.example.Tessel.camctl.desktop \
-            metainfo/com.example.Tessel.metainfo.xml icons/hicolor/scalable/apps/tessel.svg \
-            icons/hicolor/48x48/apps/tessel.png man/man1/tessel.1.gz man/man1/camctl.1.gz; do
+for file in applications/org.tessel.Tessel.desktop applications/org.tessel.Tessel.camctl.desktop \
+            metainfo/org.tessel.Tessel.metainfo.xml icons/hicolor/scalable/apps/tessel.svg \
+            icons/hicolor/48x48/apps/tessel.png icons/hicolor/48x48/apps/camctl.png icons/hicolor/scalable/apps/camctl.svg \
+            man/man1/tessel.1.gz man/man1/camctl.1.gz; do
   [ -e "$share/$file" ] || fail "missing: share/$file"
 done
-grep -q '^MimeType=.*image/jpeg' "$share/applications/com.example.Tessel.desktop" ||
+grep -q '^MimeType=.*image/jpeg' "$share/applications/org.tessel.Tessel.desktop" ||
   fail "the desktop entry does not offer Tessel for pictures"
 
 # The desktop's own validators, where the machine has them.
@@ -64,7 +65,7 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$share"/applications/*.desktop || fail "desktop entries"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$share/metainfo/com.example.Tessel.metainfo.xml" >"$scratch/appstream.log" ||
+  appstreamcli validate --no-net "$share/metainfo/org.tessel.Tessel.metainfo.xml" >"$scratch/appstream.log" ||
     fail "AppStream metainfo: $(cat "$scratch/appstream.log")"
 fi
 

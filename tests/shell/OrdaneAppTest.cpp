@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -230,6 +231,46 @@ TEST_F(OrdaneAppTest, SecondCopyIsRefusedUnlessRestarted) {
     EXPECT_EQ(folder.presenter.shown.size(), 1u);
 }
 
+TEST_F(OrdaneAppTest, SecondCopyHandsItsPictureToTheRunningCopy) {
+    folder.WriteConfig("en");
+    auto running = Start();
+    ASSERT_TRUE(started);
+    const struct {
+        QString argument;
+        QString opened;
+    } cases[] = {
+        {"/pictures/page 2.jpg", "/pictures/page 2.jpg"},
+        // The second copy's own working folder resolves a relative path.
+        {"page 3.jpg", QDir::current().absoluteFilePath("page 3.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        folder.document.opened.clear();
+        auto second = Start({c.argument});
+        EXPECT_FALSE(started);
+        EXPECT_TRUE(second->HandedOver());
+        EXPECT_TRUE(folder.presenter.shown.empty()); // no refusal
+        second->ExitInstance();
+        QDeadlineTimer deadline(5000);
+        while (folder.document.opened.empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(folder.document.opened, (std::vector<QString>{c.opened}));
+    }
+}
+
+TEST_F(OrdaneAppTest, SecondCopyIsRefusedWhenNoRunningCopyAnswers) {
+    folder.WriteConfig("en");
+    // The lock is held, but by nothing that listens for pictures.
+    CSingleInstanceLock holder(folder.Environment().lockFolder);
+    ASSERT_EQ(holder.TryAcquire(), CSingleInstanceLock::Outcome::Acquired);
+    auto second = Start({"/pictures/page 4.jpg"});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(second->HandedOver());
+    ASSERT_EQ(folder.presenter.shown.size(), 1u);
+    EXPECT_EQ(LastBox().text, English(61804));
+    EXPECT_TRUE(folder.document.opened.empty());
+}
+
 TEST_F(OrdaneAppTest, RestartedCopyTakesTheLockOverWhenTheOldOneEnds) {
     folder.WriteConfig("en");
     auto old = Start();
@@ -250,6 +291,15 @@ TEST_F(OrdaneAppTest, RestartedCopyTakesTheLockOverWhenTheOldOneEnds) {
         heldByRestarted = attempt.TryAcquire() == CSingleInstanceLock::Outcome::HeldElsewhere;
     }
     EXPECT_TRUE(heldByRestarted);
+
+    // Holding the lock, it also takes pictures over from later copies.
+    folder.document.opened.clear();
+    auto later = Start({"/pictures/later.jpg"});
+    EXPECT_TRUE(later->HandedOver());
+    QDeadlineTimer opened(5000);
+    while (folder.document.opened.empty() && !opened.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(folder.document.opened, (std::vector<QString>{"/pictures/later.jpg"}));
 }
 
 TEST_F(OrdaneAppTest, LanguageSwitchAnsweredNoSavesCodeAndKeepsMenuCheck) {

@@ -1,0 +1,11 @@
+#include "SmokeDriverPlugin.h"
+
+#include "SmokeDriver.h"
+
+QObject* CSmokeDriverPlugin::create(const QString& key, const QString& specification) {
+    Q_UNUSED(specification);
+    if (key.compare(QLatin1String("tesselsmoke"), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    // The toolkit owns what a generic plugin creates and deletes it with the application.
+    return new CSmokeDriver(nullptr);
+}
