@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 namespace {
@@ -26,6 +27,10 @@ COrdaneView::COrdaneView(COrdaneDoc* doc, const CResourceModule* resourceModule,
     if (resourceModule)
         handCursor = resourceModule->Cursor(kHandCursor);
     viewport()->setAutoFillBackground(false);
+    QImage tile(8 * kHatchPeriod, 8 * kHatchPeriod, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QPainter(&tile).fillRect(tile.rect(), QBrush(kHatchColor, Qt::DiagCrossPattern));
+    hatchBrush = QBrush(tile);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // painting covers every pixel
     viewport()->setMouseTracking(true); // the cursor follows the tool and the handles
     horizontalScrollBar()->setSingleStep(kScrollStep);
@@ -112,15 +117,25 @@ void COrdaneView::resizeEvent(QResizeEvent* event) {
 void COrdaneView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QPoint scroll = ScrollOffset();
+    const bool pictureShown = PictureShown();
+    if (pictureShown && ScaledPictureSize() != scrollSize)
+        UpdateScrollLayout(); // a picture changed behind the view's back; paints again
+
+    // The background only where an opaque picture does not cover it: the pattern fill costs
+    // as much as the picture itself.
+    QRegion background(event->rect());
+    if (pictureShown && !document->currentPicture->HasAlpha()) {
+        const QRect visible =
+            QRect(scroll, viewport()->size()).intersected(QRect(QPoint(0, 0), ScaledPictureSize()));
+        background -= visible.translated(-scroll);
+    }
     // The hatch moves with the picture: its origin is the picture's corner, modulo the
     // pattern (the remainder keeps the sign of the offset).
-    painter.fillRect(event->rect(), Qt::white);
     painter.setBrushOrigin(-scroll.x() % kHatchPeriod, -scroll.y() % kHatchPeriod);
-    painter.fillRect(event->rect(), QBrush(kHatchColor, Qt::DiagCrossPattern));
+    for (const QRect& rect : background)
+        painter.fillRect(rect, hatchBrush);
 
-    if (PictureShown()) {
-        if (ScaledPictureSize() != scrollSize)
-            UpdateScrollLayout(); // a picture changed behind the view's back; paints again
+    if (pictureShown) {
         PaintPicture(painter, event->rect());
         PaintLassoOutline(painter);
         PaintTextDragImage(painter);

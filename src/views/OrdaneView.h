@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QCursor>
+#include <QBrush>
 #include <QImage>
 
 #include <functional>
@@ -124,6 +125,7 @@ private:
     // The scaled visible part of the picture, kept until the picture, the zoom or the
     // scroll position changes, so repaints of the outlines do not scale it again.
     QImage scaledPart;
+    QBrush hatchBrush; // the cross-hatch on white as one tile: much cheaper to fill than the pattern
     QRect scaledPartArea;
     const void* scaledPartSource = nullptr; // the pixels it was made from
     bool scaledPartValid = false;

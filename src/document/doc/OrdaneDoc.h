@@ -236,6 +236,8 @@ public:
     QPoint textDragPosition; // where the drag image follows the mouse, in screen coordinates
 
 private:
+    // Stores the confirmed text settings and hangs the text's drag image on the pointer.
+    void ArmTextPlacement(const TextStampSettings& settings);
     void RegisterCommands();
     void RegisterToolCommands();
     void RegisterFileCommands();

@@ -149,14 +149,18 @@ void COrdaneDoc::OnPlaceText() {
     TextStampSettings edited = textStampSettings;
     if (!services.operationUi->AskTextStamp(edited))
         return;
-    textStampSettings = edited;
+    ArmTextPlacement(edited);
+    // Every drop starts again from this picture, so moving the text leaves no earlier copy.
+    backupPicture = *currentPicture;
+}
+
+void COrdaneDoc::ArmTextPlacement(const TextStampSettings& settings) {
+    textStampSettings = settings;
     currentTool = static_cast<unsigned>(DocCommand::ToolPlaceText);
     DropTextDragImage();
     if (imageView)
         imageView->AttachTextDragImage();
     textPlacementArmed = true;
-    // Every drop starts again from this picture, so moving the text leaves no earlier copy.
-    backupPicture = *currentPicture;
 }
 
 bool COrdaneDoc::DropText(const QPoint& imagePoint) {
@@ -178,12 +182,7 @@ bool COrdaneDoc::EditPlacedText() {
         return false;
     if (backupPicture.IsValid())
         *currentPicture = backupPicture;
-    textStampSettings = edited;
-    currentTool = static_cast<unsigned>(DocCommand::ToolPlaceText);
-    DropTextDragImage();
-    if (imageView)
-        imageView->AttachTextDragImage();
-    textPlacementArmed = true;
+    ArmTextPlacement(edited);
     return true;
 }
 
