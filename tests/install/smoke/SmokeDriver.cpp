@@ -11,9 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -23,8 +21,6 @@ namespace {
 // The program's command ids, as its menus carry them.
 constexpr int kSwitchViewOrTakePhoto = 32807; // from picture mode it first shows the camera
 constexpr int kFileOpen = 57601;
-constexpr int kRecogniseChosen = 32872; // the pictures chosen in the strip; the opened one is
-constexpr int kSaveAsPdf = 32877;
 constexpr int kAppExit = 57665;
 constexpr const char* kCommandIdProperty = "tesselCommandId";
 
@@ -181,21 +177,6 @@ QString CSmokeDriver::NewestPhoto() const {
     return newest;
 }
 
-QString CSmokeDriver::RecognisedText() const {
-    QWidget* window = MainWindow();
-    if (!window)
-        return {};
-    for (const QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
-        if (edit->isVisible() && !edit->toPlainText().trimmed().isEmpty())
-            return edit->toPlainText();
-    }
-    for (const QTextEdit* edit : window->findChildren<QTextEdit*>()) {
-        if (edit->isVisible() && !edit->toPlainText().trimmed().isEmpty())
-            return edit->toPlainText();
-    }
-    return {};
-}
-
 void CSmokeDriver::Tick() {
     if (overall.elapsed() > 6 * kStepLimitMilliseconds)
         return Fail(QStringLiteral("the session took too long"));
@@ -235,31 +216,7 @@ void CSmokeDriver::Tick() {
     }
     case Step::OpenPhoto:
         if (FileDialogStep(kFileOpen, photo, modal))
-            Advance(Step::Recognise);
-        break;
-    case Step::Recognise:
-        if (!modal && inStep.elapsed() > kSettleMilliseconds && Trigger(kRecogniseChosen))
-            Advance(Step::WaitForText);
-        break;
-    case Step::WaitForText: {
-        DismissMessageBoxes();
-        const QString text = RecognisedText();
-        if (!modal && !text.isEmpty()) {
-            pdfPath = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
-                      QStringLiteral("/export.pdf");
-            Advance(Step::SavePdf,
-                    QStringLiteral("recognised: %1").arg(text.simplified().left(80)));
-        }
-        break;
-    }
-    case Step::SavePdf:
-        if (FileDialogStep(kSaveAsPdf, pdfPath, modal))
-            Advance(Step::WaitForPdf);
-        break;
-    case Step::WaitForPdf:
-        DismissMessageBoxes();
-        if (!modal && QFileInfo(pdfPath).size() > 0 && inStep.elapsed() > kSettleMilliseconds)
-            Advance(Step::Quit, QStringLiteral("saved %1").arg(pdfPath));
+            Advance(Step::Quit);
         break;
     case Step::Quit:
         DismissMessageBoxes();

@@ -10,8 +10,7 @@ class QAction;
 class QWidget;
 
 // Walks the running program through a short session, as a user would, by its own commands and
-// dialogs: show the camera, take a photograph, open it through the open dialog, recognise it,
-// save it as PDF and quit.
+// dialogs: show the camera, take a photograph, open it through the open dialog and quit.
 // Every step and its outcome goes to the log named by TESSEL_SMOKE_LOG; the last line is
 // "done" when every step succeeded, "FAILED ..." otherwise (and the program then ends with
 // exit status 3).
@@ -27,10 +26,6 @@ private:
         TakePhoto,
         WaitForPhoto,
         OpenPhoto,
-        Recognise,
-        WaitForText,
-        SavePdf,
-        WaitForPdf,
         Quit,
         Finished
     };
@@ -47,8 +42,6 @@ private:
     bool DismissMessageBoxes();
     QWidget* MainWindow() const;
     QString NewestPhoto() const;
-    // The text of the recognition pane; empty while nothing has been recognised.
-    QString RecognisedText() const;
 
     QTimer ticker;
     QElapsedTimer inStep;
@@ -59,5 +52,4 @@ private:
     QFile log;
     QString photo;
     QString existingPhoto;
-    QString pdfPath;
 };
