@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a Release build, checks it with lintian, installs it with apt,
 # walks the installed Tessel through a short session as an ordinary user (simulated camera, on
-# a virtual display: take a photograph, open it, quit), checks that the user's own folder
-# received the configuration and the photograph, then purges the package and checks that
-# nothing of it is left.
+# a virtual display: take a photograph, open it, recognise it, save it as PDF, quit), checks
+# that the user's own folder received the configuration, the photograph and the searchable PDF,
+# then purges the package and checks that nothing of it is left.
 #   bash scripts/package.sh [build folder, already built]   (needs root or sudo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,6 +60,11 @@ config="$home/.local/share/Local AppWizard-Generated Applications/Tessel/config/
 [ -s "$config" ] || { echo "no configuration in the user's folder" >&2; exit 1; }
 photos=$(find "$home/Documents/Tessel" -type f -size +0 2>/dev/null | wc -l)
 [ "$photos" -ge 1 ] || { echo "no photograph in the user's documents folder" >&2; exit 1; }
+# The exported page carries the recognised text as its invisible layer.
+[ -s "$home/export.pdf" ] || { echo "no exported PDF in the user's folder" >&2; exit 1; }
+qpdf --check "$home/export.pdf" >/dev/null || { echo "the exported PDF is damaged" >&2; exit 1; }
+# A word of the simulated camera's page.
+pdftotext "$home/export.pdf" - | grep -qw quartz || { echo "the exported PDF holds no recognised text" >&2; exit 1; }
 $sudo rm -rf "$home"
 
 $sudo apt-get purge -y tessel

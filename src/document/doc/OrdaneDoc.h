@@ -64,7 +64,8 @@ public:
     COrdaneDoc& operator=(const COrdaneDoc&) = delete;
 
     // Views and frame (null detaches). FindView by class comes down to these.
-    void AttachImageView(IImageView* view) { imageView = view; }
+    // A picture opened while the camera filled the centre is fitted when its view returns.
+    void AttachImageView(IImageView* view);
     void AttachThumbnailStrip(IThumbnailStrip* strip) { thumbnailStrip = strip; }
     void AttachRecognitionPane(IRecognitionPane* pane) { recognitionPane = pane; }
     void AttachLiveView(ILiveView* view) { liveView = view; }
@@ -223,6 +224,8 @@ public:
     std::array<std::unique_ptr<CPictureBuffer>, kUndoSlots> undoSlots;
     int undoCount = 0;
     float zoom = 1.0f;
+    // Set while a picture waits for a view to be fitted into.
+    bool fitZoomPending = false;
     QRect presetRegion;
     QPoint presetOrigin;         // the picture view's scroll position when the region was drawn
     PageSize rememberedPageSize; // page of the last photograph cut to a paper size in this run

@@ -8,10 +8,24 @@
 #include "document/doc/StatusPaneTexts.h"
 
 void COrdaneDoc::FitZoom() {
-    if (!imageView || !currentPicture)
+    if (!currentPicture)
+        return;
+    // Without a view there is nothing to fit into; the zoom left from the last picture would
+    // show this one at a size nobody chose.
+    fitZoomPending = imageView == nullptr;
+    if (fitZoomPending)
         return;
     const QSize client = imageView->ClientSize();
     zoom = ComputeFitZoom(currentPicture->Width(), currentPicture->Height(), client.width(), client.height());
+}
+
+void COrdaneDoc::AttachImageView(IImageView* view) {
+    imageView = view;
+    if (!view || !fitZoomPending)
+        return;
+    FitZoom();
+    UpdateStatusPanes(kStatusZoomPane);
+    view->UpdateScrollLayout();
 }
 
 void COrdaneDoc::OnZoomIn() {

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -20,7 +22,10 @@ namespace {
 
 // The program's command ids, as its menus carry them.
 constexpr int kSwitchViewOrTakePhoto = 32807; // from picture mode it first shows the camera
+constexpr int kSwitchViewMode = 1000;
 constexpr int kFileOpen = 57601;
+constexpr int kRecogniseChosen = 32872; // the pictures chosen in the strip; the opened one is
+constexpr int kSaveAsPdf = 32877;
 constexpr int kAppExit = 57665;
 constexpr const char* kCommandIdProperty = "tesselCommandId";
 
@@ -161,6 +166,17 @@ bool CSmokeDriver::DismissMessageBoxes() {
     return true;
 }
 
+bool CSmokeDriver::PictureShown() const {
+    QWidget* window = MainWindow();
+    if (!window)
+        return false;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->inherits("COrdaneView") && widget->isVisible())
+            return true;
+    }
+    return false;
+}
+
 QString CSmokeDriver::NewestPhoto() const {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString newest;
@@ -175,6 +191,21 @@ QString CSmokeDriver::NewestPhoto() const {
         }
     }
     return newest;
+}
+
+QString CSmokeDriver::RecognisedText() const {
+    QWidget* window = MainWindow();
+    if (!window)
+        return {};
+    for (const QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
+        if (edit->isVisible() && !edit->toPlainText().trimmed().isEmpty())
+            return edit->toPlainText();
+    }
+    for (const QTextEdit* edit : window->findChildren<QTextEdit*>()) {
+        if (edit->isVisible() && !edit->toPlainText().trimmed().isEmpty())
+            return edit->toPlainText();
+    }
+    return {};
 }
 
 void CSmokeDriver::Tick() {
@@ -216,7 +247,44 @@ void CSmokeDriver::Tick() {
     }
     case Step::OpenPhoto:
         if (FileDialogStep(kFileOpen, photo, modal))
-            Advance(Step::Quit);
+            Advance(Step::ShowPicture);
+        break;
+    case Step::ShowPicture:
+        // Opening a file keeps the camera on screen; recognition runs only with the pictures
+        // shown, and a disabled command does nothing, as in a menu.
+        if (modal)
+            break;
+        if (PictureShown()) {
+            if (inStep.elapsed() > kSettleMilliseconds)
+                Advance(Step::Recognise, QStringLiteral("picture shown"));
+        } else if (!commanded.isValid() || commanded.elapsed() > 10 * kSettleMilliseconds) {
+            if (Trigger(kSwitchViewMode))
+                commanded.restart();
+        }
+        break;
+    case Step::Recognise:
+        if (!modal && inStep.elapsed() > kSettleMilliseconds && Trigger(kRecogniseChosen))
+            Advance(Step::WaitForText);
+        break;
+    case Step::WaitForText: {
+        DismissMessageBoxes();
+        const QString text = RecognisedText();
+        if (!modal && !text.isEmpty()) {
+            pdfPath = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
+                      QStringLiteral("/export.pdf");
+            Advance(Step::SavePdf,
+                    QStringLiteral("recognised: %1").arg(text.simplified().left(80)));
+        }
+        break;
+    }
+    case Step::SavePdf:
+        if (FileDialogStep(kSaveAsPdf, pdfPath, modal))
+            Advance(Step::WaitForPdf);
+        break;
+    case Step::WaitForPdf:
+        DismissMessageBoxes();
+        if (!modal && QFileInfo(pdfPath).size() > 0 && inStep.elapsed() > kSettleMilliseconds)
+            Advance(Step::Quit, QStringLiteral("saved %1").arg(pdfPath));
         break;
     case Step::Quit:
         DismissMessageBoxes();

@@ -10,7 +10,8 @@ class QAction;
 class QWidget;
 
 // Walks the running program through a short session, as a user would, by its own commands and
-// dialogs: show the camera, take a photograph, open it through the open dialog and quit.
+// dialogs: show the camera, take a photograph, open it through the open dialog, recognise it,
+// save it as PDF and quit.
 // Every step and its outcome goes to the log named by TESSEL_SMOKE_LOG; the last line is
 // "done" when every step succeeded, "FAILED ..." otherwise (and the program then ends with
 // exit status 3).
@@ -26,6 +27,11 @@ private:
         TakePhoto,
         WaitForPhoto,
         OpenPhoto,
+        ShowPicture,
+        Recognise,
+        WaitForText,
+        SavePdf,
+        WaitForPdf,
         Quit,
         Finished
     };
@@ -41,7 +47,11 @@ private:
     // Answers a message box, if one is up; true when there was one.
     bool DismissMessageBoxes();
     QWidget* MainWindow() const;
+    // True while the picture view, not the camera, fills the centre.
+    bool PictureShown() const;
     QString NewestPhoto() const;
+    // The text of the recognition pane; empty while nothing has been recognised.
+    QString RecognisedText() const;
 
     QTimer ticker;
     QElapsedTimer inStep;
@@ -52,4 +62,5 @@ private:
     QFile log;
     QString photo;
     QString existingPhoto;
+    QString pdfPath;
 };
