@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a Release build, checks it with lintian, installs it with apt,
-# walks the installed Tessel through a short session as an ordinary user (simulated camera, on
-# a virtual display: take a photograph, open it, recognise it, save it as PDF, quit), checks
+# walks the installed Tessel through a short session as an ordinary user (simulated camera,
+# headless: take a photograph, open it, recognise it, save it as PDF, quit), checks
 # that the user's own folder received the configuration, the photograph and the searchable PDF,
 # then purges the package and checks that nothing of it is left.
 #   bash scripts/package.sh [build folder, already built]   (needs root or sudo)
@@ -52,7 +52,7 @@ $sudo chown -R nobody "$home"
 rc=0
 $sudo runuser -u nobody -- env HOME="$home" XDG_RUNTIME_DIR="$home/run" \
   QT_PLUGIN_PATH="$home/plugins" QT_QPA_GENERIC_PLUGINS=tesselsmoke TESSEL_SMOKE_LOG="$home/smoke.log" \
-  timeout 300 xvfb-run -a tessel --simulated-camera "$home/page.png" || rc=$?
+  QT_QPA_PLATFORM=offscreen timeout 300 tessel --simulated-camera "$home/page.png" || rc=$?
 cat "$home/smoke.log" >&2 || true
 [ "$rc" = 0 ] || { echo "the installed Tessel's session failed (exit $rc)" >&2; exit 1; }
 [ "$(tail -n 1 "$home/smoke.log")" = done ] || { echo "the session did not finish" >&2; exit 1; }
