@@ -41,8 +41,8 @@ long long Hundredths(double value) {
 }
 
 // Appends the number with at most two decimals and no trailing zeros ("12.5", "3", "-0.25").
-// Written by hand: a page formats four numbers per word, and a general conversion for each
-// cost more than everything else the layer does.
+// Written by hand: a page formats three or four numbers per word, and a general conversion
+// for each took a fifth of all the time the layer added to an export.
 void AppendNumber(std::string& out, long long hundredths) {
     if (hundredths < 0) {
         out += '-';
