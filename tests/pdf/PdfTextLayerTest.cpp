@@ -1,8 +1,10 @@
 // The invisible text layer of exported pages: its content, its font's Unicode map, and what
 // qpdf and pdftotext make of files with it, including the awkward inputs.
+#include "PdfPlacement.h"
 #include "PdfTools.h"
 
 #include "config/ConfigFile.h"
+#include "document/pdf/GlyphlessFont.h"
 #include "document/pdf/PdfExport.h"
 #include "document/pdf/PdfExportOptions.h"
 #include "document/pdf/PdfTextLayer.h"
@@ -167,6 +169,38 @@ TEST(SearchablePdfExport, ViewersFindTheWordsOnTheirBoxesAndThePictureIsUntouche
         });
         EXPECT_TRUE(inside) << centre.x() << "," << centre.y();
     }
+}
+
+TEST(SearchablePdfExport, TheLayersStreamsInflateToTheFontItsMapsAndEachPagesWords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString jpeg = WriteJpeg(dir, QStringLiteral("page.jpg"), 400, 300);
+    const std::vector<RecognizedWord> first = Grid({QStringLiteral("Straße"), QStringLiteral("文字"), QStringLiteral("x")}, 2);
+    const std::vector<RecognizedWord> second = Grid({QStringLiteral("Größe"), QString::fromUcs4(U"\U0001F600y")}, 2);
+    const std::vector<PictureWords> layers{Layer(QSize(400, 300), first), Layer(QSize(400, 300), second)};
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(ExportPicturesToPdf({jpeg, jpeg}, target, nullptr, &layers));
+    // The same words through a layer of their own give the maps the document must carry;
+    // "Ocr" is the font's name in the pages' resources.
+    CPdfTextLayer expected;
+    const QByteArray firstContent = expected.PageContent(first, QSizeF(400, 300), QSizeF(400, 300), "Ocr");
+    const QByteArray secondContent = expected.PageContent(second, QSizeF(400, 300), QSizeF(400, 300), "Ocr");
+
+    QList<QByteArray> deflated;
+    for (const PdfStream& stream : PdfStreams(target)) {
+        if (!stream.header.contains("/FlateDecode"))
+            continue;
+        EXPECT_EQ(stream.header.count("/Filter"), 1) << stream.header.toStdString();
+        EXPECT_FALSE(stream.data.isEmpty()) << "does not inflate: " << stream.header.toStdString();
+        deflated.append(stream.data);
+    }
+    // One font with its maps for the whole document, one content stream per page.
+    EXPECT_EQ(deflated.size(), 5);
+    EXPECT_EQ(deflated.count(GlyphlessFontData()), 1);
+    EXPECT_EQ(deflated.count(expected.ToUnicodeCMap()), 1);
+    EXPECT_EQ(deflated.count(expected.CidToGidMap()), 1);
+    EXPECT_EQ(deflated.count(firstContent), 1);
+    EXPECT_EQ(deflated.count(secondContent), 1);
 }
 
 TEST(SearchablePdfExport, PagesWithoutWordsAreWrittenExactlyAsWithoutTheLayer) {

@@ -32,15 +32,8 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct Stream {
-    QByteArray header; // the dictionary in front of it
-    QByteArray raw;
-    QByteArray data; // inflated where it is deflated
-};
-
-// Every stream of the file with the dictionary in front of it.
-QList<Stream> AllStreams(const QByteArray& pdf) {
-    QList<Stream> streams;
+QList<PdfStream> AllStreams(const QByteArray& pdf) {
+    QList<PdfStream> streams;
     qsizetype at = 0;
     while ((at = pdf.indexOf("stream", at)) >= 0) {
         if (at >= 3 && pdf.mid(at - 3, 3) == "end") {
@@ -68,7 +61,7 @@ QList<Stream> AllStreams(const QByteArray& pdf) {
 
 QList<QByteArray> Streams(const QByteArray& pdf) {
     QList<QByteArray> data;
-    for (const Stream& stream : AllStreams(pdf))
+    for (const PdfStream& stream : AllStreams(pdf))
         data.append(stream.data);
     return data;
 }
@@ -87,9 +80,11 @@ int NumberAfter(const QByteArray& header, const char* key) {
 
 } // namespace
 
+QList<PdfStream> PdfStreams(const QString& path) { return AllStreams(ReadAll(path)); }
+
 QList<PdfPicture> PdfPictures(const QString& path) {
     QList<PdfPicture> pictures;
-    for (const Stream& stream : AllStreams(ReadAll(path))) {
+    for (const PdfStream& stream : AllStreams(ReadAll(path))) {
         if (!stream.header.contains("/Subtype /Image") || stream.header.contains("/ImageMask"))
             continue;
         PdfPicture picture;

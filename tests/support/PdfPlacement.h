@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -22,3 +23,12 @@ struct PdfPicture {
     bool hasMask = false;
 };
 QList<PdfPicture> PdfPictures(const QString& path);
+
+// Every stream of a PDF file with the dictionary in front of it; `data` is inflated where the
+// dictionary names FlateDecode, and empty when that fails.
+struct PdfStream {
+    QByteArray header;
+    QByteArray raw;
+    QByteArray data;
+};
+QList<PdfStream> PdfStreams(const QString& path);

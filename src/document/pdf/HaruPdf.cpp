@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <hpdf.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -31,18 +32,38 @@ void OnHaruError(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData) {
 // when every page has handed out its codes.
 constexpr const char* kLayerFontName = "Ocr";
 
-bool WriteStream(HPDF_Dict stream, const QByteArray& bytes) {
-    return HPDF_Stream_Write(stream->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
-                             static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
+// The layer's streams are deflated here, in one call, and handed to libharu ready-made:
+// libharu's own deflate reads every byte back through its byte-wise stream copies and
+// compresses at zlib's default level, which together cost an export more than laying out
+// the words. The fastest level: the layer stays a small part of the file at any level, while
+// its time is what the layer costs every export.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
+
+HPDF_STATUS WriteFlateFilter(HPDF_Dict, HPDF_Stream stream) {
+    return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
 }
 
-// A stream object of the document, deflated whatever the document's compression mode: the
-// layer's own objects are small only when compressed.
+// A stream object of the document for bytes WriteDeflated has deflated: libharu writes them
+// as they are (its own filter stays off, whatever the document's compression mode) and the
+// dictionary names the filter they are in.
 HPDF_Dict NewDeflatedStream(HPDF_Doc doc) {
     HPDF_Dict stream = HPDF_DictStream_New(doc->mmgr, doc->xref);
     if (stream)
-        stream->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+        stream->write_fn = WriteFlateFilter;
     return stream;
+}
+
+bool WriteDeflated(HPDF_Dict stream, const QByteArray& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<Bytef> deflated(size);
+    const int result = compress2(deflated.data(), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+                                 static_cast<uLong>(bytes.size()), kDeflateLevel);
+    if (result != Z_OK) {
+        // The document's error handler hears of it as of a failure of libharu's own deflate.
+        HPDF_RaiseError(stream->error, HPDF_ZLIB_ERROR, static_cast<HPDF_STATUS>(result));
+        return false;
+    }
+    return HPDF_Stream_Write(stream->stream, deflated.data(), static_cast<HPDF_UINT>(size)) == HPDF_OK;
 }
 
 HPDF_Dict NewIndirectDict(HPDF_Doc doc) {
@@ -149,7 +170,7 @@ bool CHaruPdf::AddTextLayer(void* pageHandle, const std::vector<RecognizedWord>&
     // The layer is a content stream of its own after the page's: the page's stream, which
     // draws the picture, keeps every byte it has without the layer.
     HPDF_Dict layer = NewDeflatedStream(doc);
-    if (!layer || !WriteStream(layer, content))
+    if (!layer || !WriteDeflated(layer, content))
         return false;
     auto attr = static_cast<HPDF_PageAttr>(page->attr);
     HPDF_Array contents = HPDF_Array_New(doc->mmgr);
@@ -178,7 +199,7 @@ bool CHaruPdf::EnsureLayerFont() {
         !box || !IsValid())
         return false;
     const QByteArray fontData = GlyphlessFontData();
-    bool ok = WriteStream(fontFile, fontData) &&
+    bool ok = WriteDeflated(fontFile, fontData) &&
               HPDF_Dict_AddNumber(fontFile, "Length1", static_cast<HPDF_INT32>(fontData.size())) == HPDF_OK;
 
     ok = ok && HPDF_Dict_AddName(descriptor, "Type", "FontDescriptor") == HPDF_OK &&
@@ -224,8 +245,8 @@ bool CHaruPdf::FinishLayerFont() {
     if (!state->layerFont || state->layerFontFinished)
         return true;
     state->layerFontFinished = true;
-    return WriteStream(state->toUnicode, state->layer.ToUnicodeCMap()) &&
-           WriteStream(state->cidToGid, state->layer.CidToGidMap()) && IsValid();
+    return WriteDeflated(state->toUnicode, state->layer.ToUnicodeCMap()) &&
+           WriteDeflated(state->cidToGid, state->layer.CidToGidMap()) && IsValid();
 }
 
 bool CHaruPdf::SaveTo(const QString& path) {

@@ -1,10 +1,8 @@
 #include "document/pdf/PdfTextLayer.h"
 
-
-#include <QList>
-#include <QStringView>
-
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -22,18 +20,60 @@ bool Showable(char32_t c) {
     return !(c >= 0xD800 && c <= 0xDFFF);
 }
 
-QByteArray Number(double value) {
-    QByteArray text = QByteArray::number(value, 'f', 2);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    if (text == "-0")
-        text = "0";
-    return text;
+// Numbers of the content stream are kept in hundredths: two decimals are far finer than any
+// viewer's selection, and comparing font sizes as integers tells when a new Tf is due.
+long long Hundredths(double value) {
+    // Beyond any page: keeps the rounding defined for absurd boxes.
+    constexpr double kLimit = 1e13;
+    const double clamped = std::clamp(value, -kLimit, kLimit);
+    const double scaled = clamped * 100.0;
+    long long rounded = std::llround(scaled); // halves away from zero
+    // Where the product itself was rounded onto a half, the exact product decides the side,
+    // so that the number is the value's exact decimal expansion rounded, halves away from zero.
+    if (std::fabs(scaled - std::trunc(scaled)) == 0.5) {
+        const double error = std::fma(clamped, 100.0, -scaled); // exact: clamped * 100 - scaled
+        if (scaled > 0 && error < 0)
+            --rounded;
+        else if (scaled < 0 && error > 0)
+            ++rounded;
+    }
+    return rounded;
 }
 
-QByteArray Hex4(unsigned value) { return QByteArray::number(value, 16).toUpper().rightJustified(4, '0'); }
+// Appends the number with at most two decimals and no trailing zeros ("12.5", "3", "-0.25").
+// Written by hand: a page formats three or four numbers per word, and a general conversion
+// for each took a fifth of all the time the layer added to an export.
+void AppendNumber(std::string& out, long long hundredths) {
+    if (hundredths < 0) {
+        out += '-';
+        hundredths = -hundredths;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    out.append(digits, end);
+    const int fraction = static_cast<int>(hundredths % 100);
+    if (fraction != 0) {
+        out += '.';
+        out += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            out += static_cast<char>('0' + fraction % 10);
+    }
+}
+
+void AppendNumber(std::string& out, double value) { AppendNumber(out, Hundredths(value)); }
+
+void AppendHex4(std::string& out, unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const char hex[4] = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF], kDigits[(value >> 4) & 0xF],
+                         kDigits[value & 0xF]};
+    out.append(hex, sizeof hex);
+}
+
+QByteArray Hex4(unsigned value) {
+    std::string hex;
+    AppendHex4(hex, value);
+    return QByteArray(hex.data(), static_cast<qsizetype>(hex.size()));
+}
 
 // The character as UTF-16 code units in hexadecimal, for the CMap.
 QByteArray Utf16Hex(char32_t c) {
@@ -50,11 +90,23 @@ bool WrittenWithoutSpaces(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-char32_t FirstCharacter(const QString& text) { return text.isEmpty() ? 0 : QStringView(text).toUcs4().value(0); }
+// A lone surrogate reads as the replacement character, as a UCS-4 conversion gives it.
+char32_t FirstCharacter(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const QChar first = text.front();
+    if (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(1));
+    return first.isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(first.unicode());
+}
 
 char32_t LastCharacter(const QString& text) {
-    const QList<uint> all = QStringView(text).toUcs4();
-    return all.isEmpty() ? 0 : all.last();
+    if (text.isEmpty())
+        return 0;
+    const QChar last = text.back();
+    if (last.isLowSurrogate() && text.size() > 1 && text.at(text.size() - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(text.size() - 2), last);
+    return last.isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(last.unicode());
 }
 
 // Whether a space stands between two neighbouring words of a line in the text they belong to.
@@ -70,9 +122,28 @@ struct LineBand {
 
 } // namespace
 
-QByteArray CPdfTextLayer::EncodeWord(const QString& text, int& count) {
-    QByteArray hex;
-    count = 0;
+unsigned CPdfTextLayer::CodeOf(char32_t c) {
+    if (c < 0x10000) {
+        if (basicCodes.empty())
+            basicCodes.assign(0x10000, 0);
+        if (basicCodes[c] != 0)
+            return basicCodes[c];
+    } else if (const auto it = otherCodes.find(c); it != otherCodes.end()) {
+        return it->second;
+    }
+    if (characters.size() >= kMaxCode)
+        return 0; // no code left: the character stays out of the layer
+    characters.push_back(c);
+    const auto code = static_cast<unsigned>(characters.size());
+    if (c < 0x10000)
+        basicCodes[c] = static_cast<std::uint16_t>(code);
+    else
+        otherCodes.emplace(c, code);
+    return code;
+}
+
+int CPdfTextLayer::EncodeWord(const QString& text, std::string& hex) {
+    int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -81,17 +152,13 @@ QByteArray CPdfTextLayer::EncodeWord(const QString& text, int& count) {
         }
         if (!Showable(c))
             continue; // a lone surrogate among them
-        auto it = codes.find(c);
-        if (it == codes.end()) {
-            if (characters.size() >= kMaxCode)
-                continue; // no code left: the character stays out of the layer
-            characters.push_back(c);
-            it = codes.emplace(c, static_cast<unsigned>(characters.size())).first;
-        }
-        hex += Hex4(it->second);
+        const unsigned code = CodeOf(c);
+        if (code == 0)
+            continue;
+        AppendHex4(hex, code);
         ++count;
     }
-    return hex;
+    return count;
 }
 
 QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, QSizeF pictureSize, QSizeF pageSize,
@@ -112,18 +179,19 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
             it->second.bottom = std::max(it->second.bottom, word.box.bottom());
         }
     }
-    QByteArray content;
-    content.reserve(static_cast<qsizetype>(words.size()) * 48);
+    std::string content;
+    content.reserve(words.size() * 96);
     content += "BT\n3 Tr\n";
-    QByteArray currentSize;
+    long long currentSize = -1; // in hundredths; sizes are at least 1
     bool any = false;
+    std::string hex;
     const RecognizedWord* previous = nullptr; // the last word shown
     for (std::size_t i = 0; i < words.size(); ++i) {
         const RecognizedWord& word = words[i];
         if (word.box.isEmpty())
             continue;
-        int count = 0;
-        const QByteArray hex = EncodeWord(word.text, count);
+        hex.clear();
+        const int count = EncodeWord(word.text, hex);
         if (count == 0)
             continue;
         const LineBand& band = lines.at(word.line);
@@ -143,29 +211,41 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
         }
         const double natural = count * size * kGlyphWidth / 1000.0;
         const double baseline = pageSize.height() - (band.bottom + 1) * sy;
-        const QByteArray sizeText = Number(size);
-        if (sizeText != currentSize) {
-            content += '/' + fontName + ' ' + sizeText + " Tf\n";
-            currentSize = sizeText;
+        const long long sizeHundredths = Hundredths(size);
+        if (sizeHundredths != currentSize) {
+            content += '/';
+            content.append(fontName.constData(), static_cast<std::size_t>(fontName.size()));
+            content += ' ';
+            AppendNumber(content, sizeHundredths);
+            content += " Tf\n";
+            currentSize = sizeHundredths;
         }
-        content += Number(std::max(0.01, 100.0 * width / natural)) + " Tz\n";
-        content += "1 0 0 1 " + Number(left) + ' ' + Number(baseline) + " Tm\n";
-        content += '<' + hex + "> Tj\n";
+        AppendNumber(content, std::max(0.01, 100.0 * width / natural));
+        content += " Tz\n1 0 0 1 ";
+        AppendNumber(content, left);
+        content += ' ';
+        AppendNumber(content, baseline);
+        content += " Tm\n<";
+        content += hex;
+        content += "> Tj\n";
         // A space after the word, squeezed into the gap before the next one, so that the words
         // of a line come out separated however close they stand, and copied text reads as
         // the page does. A space reaching into the next word would join the two instead.
         if (i + 1 < words.size() && SpaceBetween(word, words[i + 1])) {
-            int spaces = 0;
-            const QByteArray space = EncodeWord(QStringLiteral(" "), spaces);
             const double gap = (words[i + 1].box.left() - word.box.right() - 1) * sx;
             const double spaceWidth = size * kGlyphWidth / 1000.0;
-            content += Number(std::max(1.0, 100.0 * gap / spaceWidth)) + " Tz <" + space + "> Tj\n";
+            AppendNumber(content, std::max(1.0, 100.0 * gap / spaceWidth));
+            content += " Tz <";
+            hex.clear();
+            EncodeWord(QStringLiteral(" "), hex);
+            content += hex;
+            content += "> Tj\n";
         }
         any = true;
         previous = &word;
     }
     content += "ET\n";
-    return any ? content : QByteArray();
+    return any ? QByteArray(content.data(), static_cast<qsizetype>(content.size())) : QByteArray();
 }
 
 QByteArray CPdfTextLayer::ToUnicodeCMap() const {

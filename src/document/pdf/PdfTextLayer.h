@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QSizeF>
 
+#include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 // The invisible text layer of a searchable PDF: page content that places every word on its
@@ -33,9 +35,14 @@ public:
     QByteArray CidToGidMap() const;
 
 private:
-    // The word's codes as hexadecimal digits; how many codes in `count`.
-    QByteArray EncodeWord(const QString& text, int& count);
+    // The character's code, handed out on its first use; 0 when no code is left.
+    unsigned CodeOf(char32_t c);
+    // Appends the word's codes to `hex` as hexadecimal digits; returns how many codes.
+    int EncodeWord(const QString& text, std::string& hex);
 
-    std::map<char32_t, unsigned> codes; // character -> code, codes from 1
-    std::vector<char32_t> characters;   // code - 1 -> character
+    // Character -> code, codes from 1: a table for the basic plane, which holds nearly every
+    // character a page shows, and a map for the few beyond it.
+    std::vector<std::uint16_t> basicCodes;
+    std::map<char32_t, unsigned> otherCodes;
+    std::vector<char32_t> characters; // code - 1 -> character
 };
