@@ -6,6 +6,7 @@
 // in the same run. Prints the median of `repeats` runs (default 5) and the ratio; asserts none.
 
 #include "capture/BmpFrameFile.h"
+#include "BenchMedian.h"
 #include "capture/PageStraightening.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
@@ -36,11 +37,6 @@ public:
     int VideoWidth() const override { return frame.width; }
     CaptureFrame frame;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 } // namespace
 

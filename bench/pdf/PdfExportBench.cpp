@@ -2,6 +2,7 @@
 // same with the same files; prints both times and their ratio. Also times the path through a
 // temporary JPEG with 10 PNG pictures.
 #include "document/pdf/PdfExport.h"
+#include "BenchMedian.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -35,11 +36,6 @@ QImage CameraLikePage(int seed) {
     }
     p.end();
     return image;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // alternately, in the same run; prints the median times, the file sizes and both ratios.
 // Arguments: [pictures = 50] [rounds = 5].
 #include "PhotoPageMaker.h"
+#include "BenchMedian.h"
 
 #include "config/ConfigFile.h"
 #include "document/pdf/PdfExport.h"
@@ -37,11 +38,6 @@ QString ProgramDir() {
     if (dladdr(reinterpret_cast<void*>(&GR_StartOCR), &info) && info.dli_fname)
         return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
     return QCoreApplication::applicationDirPath();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen picture_view_bench [rounds]   (default 30)
 #include "document/doc/OrdaneDoc.h"
+#include "BenchMedian.h"
 #include "document/picture/PictureBuffer.h"
 #include "views/LassoCutOut.h"
 #include "views/OrdaneView.h"
@@ -55,8 +56,7 @@ double Median(int rounds, const std::function<void()>& work) {
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return ::Median(std::move(times));
 }
 
 void BenchPaint(int rounds, COrdaneDoc& doc, COrdaneView& view) {

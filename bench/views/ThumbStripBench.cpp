@@ -11,6 +11,7 @@
 // It also lists the folder twice through an empty desktop thumbnail cache: the first listing
 // fills the cache, the second draws from it.
 #include "document/doc/OrdaneDoc.h"
+#include "BenchMedian.h"
 #include "views/ThumbStrip.h"
 #include "views/ThumbView.h"
 
@@ -50,11 +51,6 @@ QImage CameraPhoto(int seed) {
     }
     p.end();
     return image;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // One listing in this process: prints "first last peakKiB".
