@@ -197,6 +197,12 @@ public:
         QString text;
         unsigned type;
     };
+    QStringList Texts() const {
+        QStringList texts;
+        for (const Box& box : shown)
+            texts.append(box.text);
+        return texts;
+    }
     std::vector<Box> shown;
     std::deque<int> answers;
 };

@@ -70,3 +70,12 @@ void DocumentTest::FakeOperation() {
     ++doc->undoCount;
     ASSERT_TRUE(doc->currentPicture->Mirror());
 }
+
+std::unique_ptr<CPictureBuffer> Plain(int width, int height, QRgb color) {
+    auto picture = std::make_unique<CPictureBuffer>();
+    EXPECT_TRUE(picture->Create(width, height, 24));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture->SetPixelColor(x, y, color);
+    return picture;
+}

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// A width x height 24-bit picture of one colour.
+std::unique_ptr<CPictureBuffer> Plain(int width, int height, QRgb color);
+
 // A document wired to fakes of everything around it, with a folder for picture files.
 class DocumentTest : public ::testing::Test {
 protected:

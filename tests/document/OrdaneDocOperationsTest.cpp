@@ -20,16 +20,6 @@ bool Enabled(const COrdaneDoc& doc, int id) {
     return ui.IsEnabled();
 }
 
-// A width x height 24-bit picture of one colour.
-std::unique_ptr<CPictureBuffer> Plain(int width, int height, QRgb color) {
-    auto picture = std::make_unique<CPictureBuffer>();
-    EXPECT_TRUE(picture->Create(width, height, 24));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture->SetPixelColor(x, y, color);
-    return picture;
-}
-
 // Red level of the picture's first pixel: the tests below count brightness steps with it.
 int Level(const CPictureBuffer& picture) { return qRed(picture.PixelColor(0, 0)); }
 

@@ -14,15 +14,6 @@ using namespace DocCommand;
 
 constexpr unsigned kPlaceText = static_cast<unsigned>(ToolPlaceText);
 
-std::unique_ptr<CPictureBuffer> Plain(int width, int height, QRgb color) {
-    auto picture = std::make_unique<CPictureBuffer>();
-    EXPECT_TRUE(picture->Create(width, height, 24));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture->SetPixelColor(x, y, color);
-    return picture;
-}
-
 bool SamePixels(const CPictureBuffer& a, const CPictureBuffer& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height())
         return false;

@@ -1,5 +1,7 @@
 // The main frame on screen: its panes and their sizes, the splitters' bars, the left column,
 // the mode switch with a camera view, the control panel and the bars of the frame.
+#include "DocumentFakes.h"
+
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
 #include "platform/commands/CommandRouter.h"
@@ -32,15 +34,6 @@
 #include <vector>
 
 namespace {
-
-class CRecordingHost : public CMessageBoxHost {
-public:
-    int DoMessageBox(const QString& text, unsigned, unsigned) override {
-        shown.append(text);
-        return 1;
-    }
-    QStringList shown;
-};
 
 // A camera view; `onStart` runs while the camera "starts".
 class CFakeLivePane : public QWidget, public ILiveViewPane {
@@ -105,7 +98,7 @@ protected:
         return chain;
     }};
     CCommandBinder binder{router};
-    CRecordingHost host;
+    CFakeMessageBoxes host;
     std::vector<int> commandsRun;
 };
 
@@ -233,7 +226,7 @@ TEST_F(MainFrameTest, ModeSwitchPutsTheCameraIntoTheUpperRightPane) {
         if (c.mode == IMainFrame::kLiveMode) {
             EXPECT_EQ(upperRight, frame->LiveViewPane()->Widget());
             EXPECT_FALSE(frame->PictureView()->isVisible());
-            EXPECT_TRUE(host.shown.isEmpty());
+            EXPECT_TRUE(host.Texts().isEmpty());
             // And back: the picture view returns with the camera view's size.
             const QSize size = upperRight->size();
             frame->SwitchCentreMode();
@@ -244,8 +237,8 @@ TEST_F(MainFrameTest, ModeSwitchPutsTheCameraIntoTheUpperRightPane) {
         } else {
             EXPECT_EQ(upperRight, frame->PictureView());
             EXPECT_TRUE(frame->PictureView()->isVisible());
-            ASSERT_EQ(host.shown.size(), 1);
-            EXPECT_EQ(host.shown[0], module.String(CMainFrame::kStringCameraDidNotStart));
+            ASSERT_EQ(host.Texts().size(), 1);
+            EXPECT_EQ(host.Texts()[0], module.String(CMainFrame::kStringCameraDidNotStart));
         }
         frame.reset();
         host.shown.clear();

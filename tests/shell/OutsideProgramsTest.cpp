@@ -2,6 +2,8 @@
 // the image editor with the picture's file as one argument, and the support page's location.
 // Fake search-path folders hold small scripts that write down how they were started.
 #include "shell/OutsidePrograms.h"
+
+#include "DocumentFakes.h"
 #include "config/ConfigFile.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandTarget.h"
@@ -21,15 +23,6 @@
 #include <cerrno>
 
 namespace {
-
-class CRecordingHost : public CMessageBoxHost {
-public:
-    int DoMessageBox(const QString& text, unsigned, unsigned) override {
-        shown.append(text);
-        return 1;
-    }
-    QStringList shown;
-};
 
 // Writes an executable script into `folder`.
 void WriteScript(const QString& folder, const QString& name, const QByteArray& body) {
@@ -177,7 +170,7 @@ protected:
     bool pictureMode = true;
     bool pictureEditable = true;
     QString picturePath;
-    CRecordingHost host;
+    CFakeMessageBoxes host;
     QList<QUrl> opened;
     CCommandTarget target;
     std::unique_ptr<COutsideProgramCommands> commands;
@@ -216,7 +209,7 @@ TEST_F(OutsideProgramCommandsTest, ImageEditorGetsThePathAsOneArgument) {
     const QStringList arguments = WaitForRecord(record);
     EXPECT_EQ(arguments.size(), 2) << "one argument and the recorded language line";
     EXPECT_EQ(arguments.value(0), picturePath);
-    EXPECT_TRUE(host.shown.isEmpty());
+    EXPECT_TRUE(host.Texts().isEmpty());
     EXPECT_FALSE(QFile::exists("pwned"));
     EXPECT_FALSE(QFile::exists(dir.filePath("gimp.txt"))) << "only the first editor found starts";
 }
@@ -224,7 +217,7 @@ TEST_F(OutsideProgramCommandsTest, ImageEditorGetsThePathAsOneArgument) {
 TEST_F(OutsideProgramCommandsTest, NoImageEditorIsASystemError) {
     picturePath = dir.filePath("page.png");
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kEditInPaint));
-    EXPECT_EQ(host.shown, QStringList{NotFoundMessage()});
+    EXPECT_EQ(host.Texts(), QStringList{NotFoundMessage()});
 }
 
 TEST_F(OutsideProgramCommandsTest, RecorderLauncherStartsTheFirstRecorderInTheLanguage) {
@@ -239,7 +232,7 @@ TEST_F(OutsideProgramCommandsTest, RecorderLauncherStartsTheFirstRecorderInTheLa
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder));
     qputenv("PATH", oldPath);
     EXPECT_EQ(WaitForRecord(record), QStringList{"de"}) << "no arguments, the language's messages";
-    EXPECT_TRUE(host.shown.isEmpty());
+    EXPECT_TRUE(host.Texts().isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("webcamoid.txt")));
 }
 
@@ -250,7 +243,7 @@ TEST_F(OutsideProgramCommandsTest, NoRecorderOrNoLauncherIsASystemError) {
     InstallLauncher("enFilmet");
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder));
     qputenv("PATH", oldPath);
-    EXPECT_EQ(host.shown, (QStringList{NotFoundMessage(), NotFoundMessage()}));
+    EXPECT_EQ(host.Texts(), (QStringList{NotFoundMessage(), NotFoundMessage()}));
 }
 
 TEST_F(OutsideProgramCommandsTest, SupportPageOpensTheConfiguredLocation) {
