@@ -185,6 +185,7 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
     long long currentSize = -1; // in hundredths; sizes are at least 1
     bool any = false;
     std::string hex;
+    std::string spaceHex;
     const RecognizedWord* previous = nullptr; // the last word shown
     for (std::size_t i = 0; i < words.size(); ++i) {
         const RecognizedWord& word = words[i];
@@ -236,9 +237,9 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
             const double spaceWidth = size * kGlyphWidth / 1000.0;
             AppendNumber(content, std::max(1.0, 100.0 * gap / spaceWidth));
             content += " Tz <";
-            hex.clear();
-            EncodeWord(QStringLiteral(" "), hex);
-            content += hex;
+            if (spaceHex.empty()) // its code handed out on first use, as any character's
+                EncodeWord(QStringLiteral(" "), spaceHex);
+            content += spaceHex;
             content += "> Tj\n";
         }
         any = true;
