@@ -4,6 +4,14 @@ function(tessel_warnings target)
     -Wno-error=deprecated-declarations)
 endfunction()
 
+# What every test runs under: headless Qt and the sanitizers with leak checking, the leaks of
+# third-party libraries that we cannot free named in tests/leak-suppressions.txt.
+set(TESSEL_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/leak-suppressions.txt:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1")
+set(TESSEL_TEST_ENV "QT_QPA_PLATFORM=offscreen" ${TESSEL_SANITIZER_ENV})
+
 if(TESSEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -60,7 +68,7 @@ function(tessel_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSEL_PROGRAM_DIR=${TESSEL_PROGRAM_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "${TESSEL_TEST_ENV};TESSEL_PROGRAM_DIR=${TESSEL_PROGRAM_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()
 
