@@ -27,6 +27,8 @@ if(TESSEL_BUILD_FUZZERS)
   set(TESSEL_FUZZ_SECONDS 60 CACHE STRING "How long each fuzzer's test run lasts, in seconds")
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined -O1)
+  # The usual switch by which code lets a fuzzer past checks that random bytes never pass.
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(tessel_fuzzers)
 endif()

@@ -85,6 +85,14 @@ bool RunDecode(DecodeJob& job)
     png_infop info = job.info;
     png_set_read_fn(png, &job, ReadData);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A mutated input almost never keeps its chunk and zlib checksums right, so without this the
+    // fuzzer would stop at libpng's checks and never reach the decoding and conversion here.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
