@@ -54,12 +54,16 @@ void COrdaneView::CropToSelection(QPoint /*at*/) {
         const EdgeRect image =
             ViewGeometry::SelectionToImage(selection.Rect(), pressScroll, document->zoom);
         if (const auto crop = ViewGeometry::ClampCrop(image, picture.Width(), picture.Height())) {
-            document->PushUndo();
-            picture.Crop(crop->left, crop->top, crop->right, crop->bottom);
+            if (document->PushUndo())
+                picture.Crop(crop->left, crop->top, crop->right, crop->bottom);
+            else
+                document->ReportOutOfMemory();
         }
     }
     selection.Clear();
     Repaint(true);
+    // The size and the memory shown describe the cropped picture.
+    document->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
 }
 
 void COrdaneView::CutOutAlongLasso() {
@@ -69,12 +73,15 @@ void COrdaneView::CutOutAlongLasso() {
                                       document->lassoPoints.begin() + document->lassoCount);
     auto cut = std::make_unique<CPictureBuffer>();
     if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
-        document->PushUndo();
-        document->currentPicture = std::move(cut);
+        if (document->PushUndo())
+            document->currentPicture = std::move(cut);
+        else
+            document->ReportOutOfMemory();
     }
     document->lassoCount = 0;
     lassoTimer.stop();
     Repaint(true);
+    document->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
 }
 
 void COrdaneView::StorePresetRegion() {

@@ -106,7 +106,8 @@ bool COrdaneDoc::OnOpenDocument(const QString& path) {
 bool COrdaneDoc::OpenPicturePath(const QString& path) {
     if (path.isEmpty()) {
         // Closing drops the undo slots too, so the changes are offered for saving first.
-        SaveModified();
+        if (!SaveModified())
+            return false;
         currentPicture.reset();
         savedState.Clear();
         if (imageView)
@@ -119,7 +120,8 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
     if (type == kTypeNone)
         return true;
 
-    SaveModified();
+    if (!SaveModified())
+        return false;
     currentPicture = DecodePicture(path, type);
     savedState.Clear();
     if (!imageView && mainFrame)
@@ -140,8 +142,11 @@ bool COrdaneDoc::SaveModified() {
         KeepPaneText();
     if (undoCount > 0) {
         const QString question = LoadString(kStringSaveChanges) + QStringLiteral("\r\n") + pathName;
-        if (currentPicture && MessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) == MessageBox::IdYes)
-            DoSave(pathName, true);
+        // A save that failed or was cancelled keeps the picture with its changes and undo
+        // steps: the user was told why and can try another name or answer No.
+        if (currentPicture && MessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) == MessageBox::IdYes &&
+            !DoSave(pathName, true))
+            return false;
     }
     DeleteUndoSlots();
     return true;
