@@ -1,9 +1,9 @@
 // File reading and writing of CPictureBuffer: dispatch by type id to the codecs.
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/PictureCodecs.h"
+#include "shell/ReplacingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -177,15 +177,10 @@ bool CPictureBuffer::Save(const QString& path, int fileType)
         return false;
     // Written beside the target and renamed over it, so a failed write never destroys the old file.
     // In a folder that takes no new files a writable picture is overwritten in place instead.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit()) {
-        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    CReplacingFile file(path);
+    file.SetDirectWriteFallback(true);
+    if (!file.Open() || !file.Write(bytes.data(), qint64(bytes.size())) || !file.Commit()) {
+        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.ErrorString());
         return false;
     }
     return true;
