@@ -114,6 +114,8 @@ bool CConfigFile::Load(const QString& path) {
         return false;
     const QByteArray bytes = file.readAll();
     sections.clear();
+    utf16Text = bytes.size() >= 2 && bytes.size() % 2 == 0 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                static_cast<unsigned char>(bytes[1]) == 0xFE;
 
     const qsizetype units = bytes.size() / 2;
     QString text(units, Qt::Uninitialized);

@@ -11,11 +11,32 @@
 
 namespace {
 
-std::unique_ptr<CPictureBuffer> DecodePicture(const QString& path, int type) {
+std::unique_ptr<CPictureBuffer> DecodePicture(const QString& path, int type,
+                                              PictureLoadFailure* failure = nullptr) {
     auto picture = std::make_unique<CPictureBuffer>();
-    if (!picture->Load(path, type) || !picture->IsValid())
+    if (!picture->Load(path, type) || !picture->IsValid()) {
+        if (failure)
+            *failure = picture->LoadFailure();
         return nullptr;
+    }
     return picture;
+}
+
+// The string that says why a picture could not be opened; 0 when the reason is not known
+// better than "does not exist".
+int ReasonStringOf(PictureLoadFailure failure) {
+    switch (failure) {
+    case PictureLoadFailure::Truncated:
+        return COrdaneDoc::kStringFileTruncated;
+    case PictureLoadFailure::TooLarge:
+        return COrdaneDoc::kStringPictureTooLarge;
+    case PictureLoadFailure::OutOfMemory:
+        return COrdaneDoc::kStringOutOfMemory;
+    case PictureLoadFailure::NotAPicture:
+        return COrdaneDoc::kStringNotAPicture;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -85,9 +106,13 @@ bool COrdaneDoc::OnOpenDocument(const QString& path) {
         return false;
     }
 
-    currentPicture = DecodePicture(path, type);
+    PictureLoadFailure failure = PictureLoadFailure::None;
+    currentPicture = DecodePicture(path, type, &failure);
     if (!currentPicture) {
-        MessageBox(QStringLiteral("The picture does not exist, has been removed."), MessageBox::Ok);
+        QString text = QStringLiteral("The picture does not exist, has been removed.");
+        if (const int reason = ReasonStringOf(failure))
+            text += QStringLiteral("\r\n") + LoadString(reason);
+        MessageBox(text, MessageBox::Ok);
         ShowNoPicture();
         return false;
     }
