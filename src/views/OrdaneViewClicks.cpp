@@ -11,6 +11,8 @@
 
 #include <QMouseEvent>
 
+#include <new>
+
 void COrdaneView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !document) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
@@ -72,11 +74,16 @@ void COrdaneView::CutOutAlongLasso() {
     const std::vector<QPoint> polygon(document->lassoPoints.begin(),
                                       document->lassoPoints.begin() + document->lassoCount);
     auto cut = std::make_unique<CPictureBuffer>();
-    if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
-        if (document->PushUndo())
-            document->currentPicture = std::move(cut);
-        else
-            document->ReportOutOfMemory();
+    try {
+        if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
+            if (document->PushUndo())
+                document->currentPicture = std::move(cut);
+            else
+                document->ReportOutOfMemory();
+        }
+    } catch (const std::bad_alloc&) {
+        // The cut-out works on a copy: the picture itself is untouched.
+        document->ReportOutOfMemory();
     }
     document->lassoCount = 0;
     lassoTimer.stop();

@@ -147,7 +147,12 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
 
     if (!SaveModified())
         return false;
-    currentPicture = DecodePicture(path, type);
+    PictureLoadFailure failure = PictureLoadFailure::None;
+    currentPicture = DecodePicture(path, type, &failure);
+    // This path says nothing of a picture that cannot be read, but one that does not fit the
+    // memory would otherwise look like an empty file.
+    if (failure == PictureLoadFailure::OutOfMemory)
+        ReportOutOfMemory();
     savedState.Clear();
     if (!imageView && mainFrame)
         mainFrame->SwitchCentreMode();
