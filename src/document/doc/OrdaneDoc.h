@@ -253,6 +253,11 @@ public:
 private:
     // Stores the confirmed text settings and hangs the text's drag image on the pointer.
     void ArmTextPlacement(const TextStampSettings& settings);
+    // backupPicture := a copy of the picture, or none when the memory does not hold one.
+    void KeepBackupPicture();
+    // The picture goes back to backupPicture (when there is one); false, said to the user,
+    // when the memory does not hold the copy.
+    bool RestoreFromBackup();
     void RegisterCommands();
     void RegisterToolCommands();
     void RegisterFileCommands();

@@ -74,7 +74,7 @@ void COrdaneDoc::ShowTextOfPicture(const QString& path) {
 }
 
 void COrdaneDoc::AfterPictureOpened() {
-    backupPicture = *currentPicture;
+    KeepBackupPicture();
     savedState.Record(*currentPicture, pathName);
     UpdateStatusPanes(kStatusAllPanes);
     ShowTextOfPicture(pathName);

@@ -185,7 +185,7 @@ void COrdaneDoc::OnPlaceText() {
         return;
     ArmTextPlacement(edited);
     // Every drop starts again from this picture, so moving the text leaves no earlier copy.
-    backupPicture = *currentPicture;
+    KeepBackupPicture();
 }
 
 void COrdaneDoc::ArmTextPlacement(const TextStampSettings& settings) {
@@ -200,8 +200,8 @@ void COrdaneDoc::ArmTextPlacement(const TextStampSettings& settings) {
 bool COrdaneDoc::DropText(const QPoint& imagePoint) {
     if (IsWorkerBusy() || !currentPicture)
         return false;
-    if (backupPicture.IsValid())
-        *currentPicture = backupPicture;
+    if (!RestoreFromBackup())
+        return false;
     if (!PushUndo()) {
         ReportOutOfMemory();
         return false;
@@ -217,9 +217,33 @@ bool COrdaneDoc::EditPlacedText() {
     TextStampSettings edited = textStampSettings;
     if (!services.operationUi->AskTextStamp(edited, true))
         return false;
-    if (backupPicture.IsValid())
-        *currentPicture = backupPicture;
+    if (!RestoreFromBackup())
+        return false;
     ArmTextPlacement(edited);
+    return true;
+}
+
+void COrdaneDoc::KeepBackupPicture() {
+    try {
+        CPictureBuffer copy(*currentPicture);
+        backupPicture.Swap(copy);
+    } catch (const std::bad_alloc&) {
+        // No room for a second copy: text is then dropped onto the picture as it stands.
+        backupPicture.Destroy();
+    }
+}
+
+bool COrdaneDoc::RestoreFromBackup() {
+    if (!backupPicture.IsValid())
+        return true;
+    try {
+        // Copied first and swapped in, so a copy that fails leaves the picture whole.
+        CPictureBuffer copy(backupPicture);
+        currentPicture->Swap(copy);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return false;
+    }
     return true;
 }
 
