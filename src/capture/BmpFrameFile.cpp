@@ -1,6 +1,6 @@
 #include "capture/BmpFrameFile.h"
 
-#include <QSaveFile>
+#include "shell/ReplacingFile.h"
 
 #include <cstring>
 #include <vector>
@@ -38,18 +38,17 @@ bool SaveFrameAsBmp(const QString& path, const CaptureFrame& frame) {
     if (dataSize + 54 > 0xffffffffULL)
         return false;
     // Written to a temporary file and renamed, so a reader never sees half a frame.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    CReplacingFile file(path);
+    if (!file.Open())
         return false;
     const auto header = BmpFrameHeader(frame.width, frame.height, std::uint32_t(dataSize));
-    if (file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) !=
-        qint64(header.size()))
+    if (!file.Write(header.data(), qint64(header.size())))
         return false;
     std::vector<char> row(rowBytes, 0);
     for (int y = 0; y < frame.height; ++y) {
         std::memcpy(row.data(), frame.Row(y), std::size_t(frame.width) * 3);
-        if (file.write(row.data(), qint64(rowBytes)) != qint64(rowBytes))
+        if (!file.Write(row.data(), qint64(rowBytes)))
             return false;
     }
-    return file.commit();
+    return file.Commit();
 }

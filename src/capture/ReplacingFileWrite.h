@@ -10,3 +10,5 @@
 // leaves a half-written file under the final name. False on failure, with the system's
 // error number in `errorCode`; the partial file is removed.
 bool WriteFileReplacing(const QString& path, const std::vector<std::uint8_t>& data, int& errorCode);
+// The partial file's path for `path`: in the same folder, with a short name of fixed length.
+QString PartialPathFor(const QString& path);

@@ -1,7 +1,8 @@
 #include "config/ConfigFile.h"
 
+#include "shell/ReplacingFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -113,6 +114,8 @@ bool CConfigFile::Load(const QString& path) {
         return false;
     const QByteArray bytes = file.readAll();
     sections.clear();
+    utf16Text = bytes.size() >= 2 && bytes.size() % 2 == 0 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                static_cast<unsigned char>(bytes[1]) == 0xFE;
 
     const qsizetype units = bytes.size() / 2;
     QString text(units, Qt::Uninitialized);
@@ -193,12 +196,9 @@ bool CConfigFile::Save(const QString& path) const {
     // never leaves a truncated configuration behind. A program folder that takes no new files
     // but holds a writable configuration is written in place: losing the counter and every
     // setting of the run would be worse than the small risk of a torn file.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    CReplacingFile file(path);
+    file.SetDirectWriteFallback(true);
+    return file.Open() && file.Write(bytes) && file.Commit();
 }
 
 QString CConfigFile::GetString(const QString& section, const QString& key) const {

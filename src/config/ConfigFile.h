@@ -25,6 +25,9 @@ public:
     using Section = std::map<QString, ConfigEntry>;
 
     bool Load(const QString& path);
+    // Whether the file last loaded was UTF-16LE text: the byte-order mark FF FE and an even
+    // number of bytes. Any other file reads as no sections at all.
+    bool WasUtf16Text() const { return utf16Text; }
     // Replaces the file in one step; in a folder that takes no new files a writable file is
     // overwritten in place. False only when the file cannot be written at all.
     bool Save(const QString& path) const;
@@ -50,4 +53,5 @@ public:
 
 private:
     std::map<QString, Section> sections;
+    bool utf16Text = true;
 };

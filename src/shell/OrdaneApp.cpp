@@ -124,7 +124,11 @@ bool COrdaneApp::InitInstance() {
         languageIndex = row->index;
     auto module = std::make_unique<CResourceModule>();
     if (!row || !module->Load(ProgramFolder() + QLatin1String(row->module))) {
-        DoMessageBox(QStringLiteral("Failed to load resource!"), MessageBox::Ok | MessageBox::IconError);
+        // No language module yet, so the reason is as literal as the message it follows.
+        QString text = QStringLiteral("Failed to load resource!");
+        if (!config.WasUtf16Text())
+            text += QStringLiteral("\r\nThe configuration file is not UTF-16 text.\r\nPath:\t") + configPath;
+        DoMessageBox(text, MessageBox::Ok | MessageBox::IconError);
         return false;
     }
     languageCode = code;

@@ -50,8 +50,8 @@ void COrdaneApp::CreateDocument() {
                 ownDocument->CommandTarget()->Execute(id);
         });
         services.recognitionUi = recognitionUi.get();
-        operationUi = std::make_unique<CQtOperationUi>(*module, [this] {
-            DoMessageBox(LoadString(CResizeDlg::kStringZeroSize), MessageBox::Ok | MessageBox::IconError);
+        operationUi = std::make_unique<CQtOperationUi>(*module, [this](int stringId) {
+            DoMessageBox(LoadString(stringId), MessageBox::Ok | MessageBox::IconError);
         });
         services.operationUi = operationUi.get();
     }

@@ -6,8 +6,8 @@
 #include "document/doc/ui/TextDlg.h"
 #include "recognition/ui/WaitDialog.h"
 
-CQtOperationUi::CQtOperationUi(const CResourceModule& resourceModule, std::function<void()> refuse)
-    : module(resourceModule), refuseSize(std::move(refuse)) {}
+CQtOperationUi::CQtOperationUi(const CResourceModule& resourceModule, std::function<void(int)> refuseFields)
+    : module(resourceModule), refuse(std::move(refuseFields)) {}
 
 void CQtOperationUi::RunOperationWaitDialog(COperationWorker& worker, const std::function<bool()>& start) {
     CWaitDialog dialog(module, CWaitDialog::kOperationTemplate, CWaitDialog::kOperationStatic, 0, owner);
@@ -20,7 +20,7 @@ void CQtOperationUi::RunOperationWaitDialog(COperationWorker& worker, const std:
 }
 
 bool CQtOperationUi::AskRotation(float& angle, bool& keepSize) {
-    CRotationDlg dialog(module, angle, keepSize, owner);
+    CRotationDlg dialog(module, angle, keepSize, refuse, owner);
     if (!dialog.IsBuilt() || dialog.exec() != QDialog::Accepted)
         return false;
     angle = dialog.Angle();
@@ -29,7 +29,7 @@ bool CQtOperationUi::AskRotation(float& angle, bool& keepSize) {
 }
 
 bool CQtOperationUi::AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) {
-    CResizeDlg dialog(module, width, height, refuseSize, owner);
+    CResizeDlg dialog(module, width, height, refuse, owner);
     if (!dialog.IsBuilt() || dialog.exec() != QDialog::Accepted)
         return false;
     newWidth = dialog.NewWidth();
@@ -37,8 +37,8 @@ bool CQtOperationUi::AskNewSize(int width, int height, unsigned& newWidth, unsig
     return true;
 }
 
-bool CQtOperationUi::AskTextStamp(TextStampSettings& settings) {
-    CTextDlg dialog(module, settings, owner);
+bool CQtOperationUi::AskTextStamp(TextStampSettings& settings, bool editing) {
+    CTextDlg dialog(module, settings, editing, owner);
     if (!dialog.IsBuilt() || dialog.exec() != QDialog::Accepted)
         return false;
     settings = dialog.Result();

@@ -11,18 +11,18 @@ class QWidget;
 // rotation, resize and text dialogs, all modal on the frame.
 class CQtOperationUi : public IOperationUi {
 public:
-    // `refuseSize` tells the user a new size of zero was refused.
-    CQtOperationUi(const CResourceModule& module, std::function<void()> refuseSize);
+    // `refuse` tells the user why a dialog refused its fields: the string's number.
+    CQtOperationUi(const CResourceModule& module, std::function<void(int stringId)> refuse);
 
     void SetOwner(QWidget* frame) { owner = frame; }
 
     void RunOperationWaitDialog(COperationWorker& worker, const std::function<bool()>& start) override;
     bool AskRotation(float& angle, bool& keepSize) override;
     bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) override;
-    bool AskTextStamp(TextStampSettings& settings) override;
+    bool AskTextStamp(TextStampSettings& settings, bool editing) override;
 
 private:
     const CResourceModule& module;
-    std::function<void()> refuseSize;
+    std::function<void(int stringId)> refuse;
     QWidget* owner = nullptr;
 };

@@ -11,6 +11,8 @@
 
 #include <QMouseEvent>
 
+#include <new>
+
 void COrdaneView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !document) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
@@ -54,12 +56,16 @@ void COrdaneView::CropToSelection(QPoint /*at*/) {
         const EdgeRect image =
             ViewGeometry::SelectionToImage(selection.Rect(), pressScroll, document->zoom);
         if (const auto crop = ViewGeometry::ClampCrop(image, picture.Width(), picture.Height())) {
-            document->PushUndo();
-            picture.Crop(crop->left, crop->top, crop->right, crop->bottom);
+            if (document->PushUndo())
+                picture.Crop(crop->left, crop->top, crop->right, crop->bottom);
+            else
+                document->ReportOutOfMemory();
         }
     }
     selection.Clear();
     Repaint(true);
+    // The size and the memory shown describe the cropped picture.
+    document->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
 }
 
 void COrdaneView::CutOutAlongLasso() {
@@ -68,13 +74,21 @@ void COrdaneView::CutOutAlongLasso() {
     const std::vector<QPoint> polygon(document->lassoPoints.begin(),
                                       document->lassoPoints.begin() + document->lassoCount);
     auto cut = std::make_unique<CPictureBuffer>();
-    if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
-        document->PushUndo();
-        document->currentPicture = std::move(cut);
+    try {
+        if (CutOutAlongPolygon(*document->currentPicture, polygon, *cut)) {
+            if (document->PushUndo())
+                document->currentPicture = std::move(cut);
+            else
+                document->ReportOutOfMemory();
+        }
+    } catch (const std::bad_alloc&) {
+        // The cut-out works on a copy: the picture itself is untouched.
+        document->ReportOutOfMemory();
     }
     document->lassoCount = 0;
     lassoTimer.stop();
     Repaint(true);
+    document->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
 }
 
 void COrdaneView::StorePresetRegion() {

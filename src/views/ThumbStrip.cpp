@@ -88,8 +88,15 @@ void CThumbStrip::SelectItem(int index) {
 bool CThumbStrip::OpenItemAt(int index) {
     if (index < 0 || index >= ItemCount())
         return false;
+    const int previous = currentIndex;
     currentIndex = index;
-    return doc ? doc->OpenPicturePath(ItemPath(index)) : true;
+    if (!doc || doc->OpenPicturePath(ItemPath(index)))
+        return true;
+    // The picture shown stayed: so does the strip's choice.
+    currentIndex = previous;
+    if (previous >= 0 && previous < ItemCount())
+        SelectOnly(previous);
+    return false;
 }
 
 QString CThumbStrip::NextPath(bool select) {
@@ -204,8 +211,8 @@ void CThumbStrip::OnThumbnailReady(int generation, int row, const QString& path,
 
 void CThumbStrip::OnClick(int item, bool shiftOrCtrl) {
     lastClicked = item;
-    if (!shiftOrCtrl && item >= 0)
-        OpenItemAt(item);
+    if (!shiftOrCtrl && item >= 0 && !OpenItemAt(item))
+        return;
     if (!doc)
         return;
     IMainFrame* frame = doc->MainFrame();

@@ -53,7 +53,7 @@ public:
     int CurrentIndex() const override { return currentIndex; }
     int ItemCount() const override { return list.Count(); }
     void SelectItem(int index) override;
-    void OpenItem(int index) override { OpenItemAt(index); }
+    bool OpenItem(int index) override { return OpenItemAt(index); }
     QString NextPath(bool select) override;
     QString PreviousPath(bool select) override;
     void AddPicture(const QString& path) override;

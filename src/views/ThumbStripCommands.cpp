@@ -66,8 +66,9 @@ void CThumbStrip::OnDelete() {
         ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
     if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
         return;
-    if (doc)
-        doc->OpenPicturePath(QString());
+    // A picture whose changes could not be saved stays, and with it every entry.
+    if (doc && !doc->OpenPicturePath(QString()))
+        return;
     // The append loader's thumbnail is matched by path, so rows may go while it runs.
     const int first = chosen.front();
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
@@ -93,14 +94,15 @@ void CThumbStrip::OnRemoveAll() {
         ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
     if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
         return;
+    // Closed before the files go, so an offer to save the picture cannot bring one back; a
+    // picture whose changes could not be saved stays, and the list with it.
+    if (doc && !doc->OpenPicturePath(QString()))
+        return;
     StopLoading();
     folderPath.clear();
     const std::vector<PictureEntry> removed = list.Entries();
     list.Reset({});
     hasBox = false;
-    // Closed before the files go, so an offer to save the picture cannot bring one back.
-    if (doc)
-        doc->OpenPicturePath(QString());
     if (answer == MessageBox::IdYes) {
         for (const PictureEntry& entry : removed) {
             if (!entry.path.isEmpty())

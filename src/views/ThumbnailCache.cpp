@@ -1,11 +1,13 @@
 #include "views/ThumbnailCache.h"
 
+#include "shell/ReplacingFile.h"
+
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -71,11 +73,11 @@ bool CThumbnailCache::Store(const QString& path, const QImage& picture, int size
     QImage thumbnail = LargeThumbnail(picture, size).convertToFormat(QImage::Format_RGB32);
     thumbnail.setText(kUriKey, QString::fromLatin1(FileUri(path)));
     thumbnail.setText(kModifiedKey, ModifiedSeconds(path));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !thumbnail.save(&buffer, "png"))
         return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!thumbnail.save(&file, "png"))
-        return false;
-    return file.commit();
+    CReplacingFile file(target);
+    file.SetNewFileMode(0600);
+    return file.Open() && file.Write(png) && file.Commit();
 }

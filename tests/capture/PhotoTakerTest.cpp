@@ -3,6 +3,7 @@
 #include "capture/BmpFrameFile.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
+#include "capture/ReplacingFileWrite.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
@@ -114,7 +115,7 @@ TEST_F(PhotoTakerTest, StoresNamedStraightenedPhotographAndSelectsItsThumbnail) 
     // Trimmed to the light page, which is smaller than the frame.
     EXPECT_LT(stored.Width(), 640);
     EXPECT_LT(stored.Height(), 480);
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".partial")));
+    EXPECT_FALSE(QFile::exists(PartialPathFor(path)));
 
     ASSERT_EQ(Take(), CPhotoTaker::Outcome::Stored);
     EXPECT_EQ(strip.paths.value(1), PhotoPath(8));
@@ -187,7 +188,7 @@ TEST_F(PhotoTakerTest, WriteFailureShowsSystemErrorAndAddsNoThumbnail) {
     EXPECT_TRUE(strip.paths.isEmpty());
     EXPECT_EQ(doc.allPictures.size(), 1u); // the entry and the used number stay
     EXPECT_EQ(SavedCounter(), 8);
-    EXPECT_FALSE(QFile::exists(PhotoPath(7) + QStringLiteral(".partial")));
+    EXPECT_FALSE(QFile::exists(PartialPathFor(PhotoPath(7))));
 }
 
 TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
@@ -223,7 +224,7 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
              // The new photograph's bytes go to a device that is always full.
              const QString path = root + QStringLiteral("/full");
              QDir().mkpath(path);
-             QFile::link(QStringLiteral("/dev/full"), path + u'/' + file + QStringLiteral(".partial"));
+             QFile::link(QStringLiteral("/dev/full"), PartialPathFor(path + u'/' + file));
              return path;
          },
          ENOSPC, {}},
@@ -234,7 +235,7 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
              QFile old(path + u'/' + file);
              old.open(QIODevice::WriteOnly);
              old.write("old photograph");
-             QFile::link(QStringLiteral("/dev/full"), path + u'/' + file + QStringLiteral(".partial"));
+             QFile::link(QStringLiteral("/dev/full"), PartialPathFor(path + u'/' + file));
              return path;
          },
          ENOSPC, "old photograph"},
@@ -261,8 +262,8 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         EXPECT_TRUE(strip.paths.isEmpty());
         EXPECT_EQ(doc.allPictures.size(), entries + 1);
         EXPECT_EQ(SavedCounter(), number + 1);
-        EXPECT_FALSE(QFileInfo(path + QStringLiteral(".partial")).exists() ||
-                     QFileInfo(path + QStringLiteral(".partial")).isSymLink());
+        EXPECT_FALSE(QFileInfo(PartialPathFor(path)).exists() ||
+                     QFileInfo(PartialPathFor(path)).isSymLink());
         QFile kept(path);
         if (c.previous.isEmpty()) {
             EXPECT_FALSE(kept.exists());

@@ -135,6 +135,29 @@ TEST_F(ConfigFileTest, ParsesLinesAsTheFormatSays) {
     }
 }
 
+TEST_F(ConfigFileTest, TellsWhetherTheFileWasUtf16Text) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool utf16;
+    };
+    const Case cases[] = {
+        {"mark and lines", Utf16Le(QStringLiteral("[A]\r\nk = v\r\n"), true), true},
+        {"mark only", QByteArray("\xFF\xFE", 2), true},
+        {"no mark", Utf16Le(QStringLiteral("[A]\r\n"), false), false},
+        {"UTF-8", QByteArray("[A]\r\nk = v\r\n"), false},
+        {"odd length", QByteArray("\xFF\xFE[\0A\0]", 7), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        const QString path = PathOf(QStringLiteral("in.cfg"));
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        CConfigFile config;
+        ASSERT_TRUE(config.Load(path)) << c.name;
+        EXPECT_EQ(config.WasUtf16Text(), c.utf16) << c.name;
+    }
+}
+
 TEST_F(ConfigFileTest, LineSplittingFollowsCarriageReturns) {
     // The last line has no CR LF and is lost.
     CConfigFile config = LoadText(S("[A]\r\nkept = 1\r\nlost = 2"));

@@ -37,11 +37,10 @@ public:
         selected = {index};
         selectCalls.push_back(index);
     }
-    void OpenItem(int index) override {
+    bool OpenItem(int index) override {
         current = index;
         openItemCalls.push_back(index);
-        if (onOpenItem)
-            onOpenItem(paths.value(index));
+        return !onOpenItem || onOpenItem(paths.value(index));
     }
     QString NextPath(bool select) override { return Step(+1, select); }
     QString PreviousPath(bool select) override { return Step(-1, select); }
@@ -71,7 +70,7 @@ public:
     int sortCalls = 0;
     std::vector<int> selectCalls;
     std::vector<int> openItemCalls;
-    std::function<void(const QString&)> onOpenItem;
+    std::function<bool(const QString&)> onOpenItem;
 
 private:
     QString Step(int direction, bool select) {
@@ -269,8 +268,9 @@ public:
         newHeight = resizeHeight;
         return true;
     }
-    bool AskTextStamp(TextStampSettings& settings) override {
+    bool AskTextStamp(TextStampSettings& settings, bool editing) override {
         textOpenedWith.push_back(settings);
+        textOpenedEditing.push_back(editing);
         if (!confirmText)
             return false;
         if (editText)
@@ -291,4 +291,5 @@ public:
     bool confirmText = true;
     std::function<void(TextStampSettings&)> editText;
     std::vector<TextStampSettings> textOpenedWith;
+    std::vector<bool> textOpenedEditing;
 };

@@ -18,6 +18,16 @@ QString EnglishString(int id) {
         return QStringLiteral("There is no picture to save as PDF.");
     case 61466:
         return QStringLiteral("Tessel cannot open files of this type.");
+    case 62150:
+        return QStringLiteral("The picture was not saved: Tessel writes only names ending in .bmp, .jpg, .png or .tif.");
+    case 62153:
+        return QStringLiteral("There is not enough memory for this picture.");
+    case 62154:
+        return QStringLiteral("The file is cut short.");
+    case 62155:
+        return QStringLiteral("The picture is too large.");
+    case 62156:
+        return QStringLiteral("The file does not hold a picture of its type.");
     default:
         return {};
     }
@@ -42,7 +52,7 @@ void DocumentTest::SetUp() {
     doc->AttachRecognitionPane(&pane);
     doc->AttachLiveView(&liveView);
     doc->SetMainFrame(&frame);
-    strip.onOpenItem = [this](const QString& path) { doc->OpenPicturePath(path); };
+    strip.onOpenItem = [this](const QString& path) { return doc->OpenPicturePath(path); };
 }
 
 QString DocumentTest::MakePicture(const QString& name, int type, int width, int height) {

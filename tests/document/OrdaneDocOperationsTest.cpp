@@ -4,10 +4,12 @@
 
 #include "document/PictureTypes.h"
 #include "document/doc/DocCommandIds.h"
+#include "document/doc/StatusPaneTexts.h"
 #include "document/picture/ops/ColorAdjust.h"
 #include "platform/commands/CmdUI.h"
 #include "shell/MessageBoxTypes.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -143,6 +145,44 @@ TEST_F(OperationsTest, NineOperationsLeaveEightUndoSteps) {
     EXPECT_EQ(Level(*doc->currentPicture), 90);
     EXPECT_EQ(doc->undoCount, 8);
     EXPECT_FALSE(Enabled(*doc, Redo));
+}
+
+// Large pictures keep fewer undo steps: the snapshots stay within the budget, the oldest going
+// first, and the newest is kept even when it alone is larger.
+TEST_F(OperationsTest, UndoSnapshotsStayWithinTheMemoryBudget) {
+    Show(Plain(100, 100, qRgb(0, 0, 0)));
+    const std::size_t snapshot = doc->currentPicture->MemorySize();
+    struct Case {
+        std::size_t budget;
+        int steps;
+    };
+    for (const Case& c : {Case{3 * snapshot + 1, 3}, Case{snapshot / 2, 1}, Case{100 * snapshot, 6}}) {
+        doc->Services().undoMemoryBudget = c.budget;
+        Show(Plain(100, 100, qRgb(0, 0, 0)));
+        doc->DeleteUndoSlots();
+        for (int i = 0; i < 6; ++i)
+            Run(Brighter);
+        ASSERT_EQ(doc->undoCount, c.steps) << c.budget;
+        EXPECT_LE(doc->UndoMemory(), std::max(c.budget, snapshot)) << c.budget;
+        // The steps kept are the newest: undoing all of them goes back that many operations.
+        for (int i = 0; i < c.steps; ++i)
+            Run(Undo);
+        EXPECT_EQ(Level(*doc->currentPicture), 10 * (6 - c.steps)) << c.budget;
+    }
+}
+
+// Grey and black and white change the depth and the memory; the panes follow every operation.
+TEST_F(OperationsTest, StatusPanesFollowTheOperations) {
+    Show(Plain(40, 20, qRgb(200, 100, 50)));
+    doc->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
+    EXPECT_EQ(frame.panes[3], QStringLiteral("40x20x24"));
+    Run(Grey);
+    EXPECT_EQ(frame.panes[3], QStringLiteral("40x20x8"));
+    EXPECT_EQ(frame.panes[2], StatusMemoryText(doc->currentPicture->MemorySize()));
+    Run(BlackAndWhite);
+    EXPECT_EQ(frame.panes[3], QStringLiteral("40x20x1"));
+    Run(RotateLeft);
+    EXPECT_EQ(frame.panes[3], QStringLiteral("20x40x1"));
 }
 
 TEST_F(OperationsTest, UndoTwiceThenANewOperationDropsTheRedoSteps) {

@@ -213,13 +213,18 @@ TEST_F(DocumentTest, SaveAsOfAnUntitledPictureWithAnOddTitleProposesUntitledImag
     EXPECT_EQ(seen.initialName, QStringLiteral("UntitledImage"));
 }
 
-TEST_F(DocumentTest, WriteStepRefusesUnknownNamesSilentlyAndReportsEncoderErrors) {
+TEST_F(DocumentTest, WriteStepSaysWhyItRefusesUnknownNamesAndReportsEncoderErrors) {
     OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
-    EXPECT_FALSE(doc->WriteStep(PathOf(QStringLiteral("a.gif"))));
-    EXPECT_FALSE(doc->WriteStep(PathOf(QStringLiteral("noextension"))));
-    EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("a.gif"))));
+    for (const char* name : {"a.gif", "noextension"}) {
+        boxes.shown.clear();
+        EXPECT_FALSE(doc->WriteStep(PathOf(QString::fromLatin1(name))));
+        ASSERT_EQ(boxes.shown.size(), 1u) << name;
+        EXPECT_EQ(boxes.shown[0].text, EnglishString(COrdaneDoc::kStringCannotWriteType) + QStringLiteral("\r\n") +
+                                           PathOf(QString::fromLatin1(name)));
+        EXPECT_FALSE(QFileInfo::exists(PathOf(QString::fromLatin1(name))));
+    }
 
+    boxes.shown.clear();
     EXPECT_FALSE(doc->WriteStep(PathOf(QStringLiteral("no/such/folder/a.png"))));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, doc->currentPicture->LastError());
@@ -227,6 +232,29 @@ TEST_F(DocumentTest, WriteStepRefusesUnknownNamesSilentlyAndReportsEncoderErrors
 
     ASSERT_TRUE(doc->WriteStep(PathOf(QStringLiteral("mail.tmp"))));
     EXPECT_EQ(SniffType(PathOf(QStringLiteral("mail.tmp"))), kTypeBmp);
+}
+
+// Save on a picture listed without an extension and Save As to a type that cannot be written
+// both say why nothing was saved, and the changes stay.
+TEST_F(DocumentTest, SaveToANameOfNoWritableTypeSaysWhy) {
+    const QString listed = MakePicture(QStringLiteral("scanjpeg"), kTypeJpg);
+    ASSERT_TRUE(doc->OpenPicturePath(listed));
+    FakeOperation();
+    boxes.shown.clear();
+    doc->OnFileSave();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(EnglishString(COrdaneDoc::kStringCannotWriteType)));
+    EXPECT_EQ(doc->undoCount, 1);
+
+    const QString gif = PathOf(QStringLiteral("out.gif"));
+    EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(gif, 0));
+    boxes.shown.clear();
+    doc->OnFileSaveAs();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, EnglishString(COrdaneDoc::kStringCannotWriteType) + QStringLiteral("\r\n") + gif);
+    EXPECT_FALSE(QFileInfo::exists(gif));
+    EXPECT_EQ(doc->PathName(), listed);
+    EXPECT_EQ(doc->undoCount, 1);
 }
 
 TEST_F(DocumentTest, FailedSaveAsLeavesAnExistingFileAlone) {

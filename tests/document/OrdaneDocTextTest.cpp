@@ -157,6 +157,8 @@ TEST_F(TextPlacementTest, EditingThePlacedTextRestoresThePictureAndAttachesAgain
     operationUi.confirmText = true;
     ASSERT_TRUE(doc->EditPlacedText());
     EXPECT_EQ(operationUi.textOpenedWith.back().Text(), QStringLiteral("Tessel"));
+    // The dialog is told it shows a placed text; a new placement starts afresh.
+    EXPECT_EQ(operationUi.textOpenedEditing, (std::vector<bool>{false, true, true}));
     EXPECT_EQ(doc->textStampSettings.Text(), QStringLiteral("Other"));
     EXPECT_TRUE(SamePixels(*doc->currentPicture, plain));
     EXPECT_EQ(doc->currentTool, kPlaceText);

@@ -82,6 +82,7 @@ TEST(ResizeRulesTest, OkNeedsTwoNonZeroSizes) {
     };
     for (const Case& c : cases) {
         ResizeFields fields = rules.Opening();
+        fields.byScale = false;
         fields.width = QString::fromLatin1(c.width);
         fields.height = QString::fromLatin1(c.height);
         unsigned w = 7;
@@ -92,6 +93,44 @@ TEST(ResizeRulesTest, OkNeedsTwoNonZeroSizes) {
             EXPECT_EQ(QString::number(h), QString::fromLatin1(c.height));
         }
     }
+}
+
+// By scale the scale decides, not what an earlier keystroke left in the size fields.
+TEST(ResizeRulesTest, OkByScaleNeedsAScaleInRangeAndTakesTheSizeFromIt) {
+    const CResizeRules rules(2592, 1944);
+    using Refusal = CResizeRules::Refusal;
+    struct Case {
+        const char* scale;
+        Refusal refusal;
+        unsigned width;
+        unsigned height;
+    };
+    const Case cases[] = {
+        {"20", Refusal::Scale, 0, 0},   {"abc", Refusal::Scale, 0, 0},     {"", Refusal::Scale, 0, 0},
+        {"0.05", Refusal::Scale, 0, 0}, {"-2", Refusal::Scale, 0, 0},      {"1.50", Refusal::None, 3888, 2916},
+        {"2", Refusal::None, 5184, 3888}, {"0.1", Refusal::None, 259, 194}, {"10", Refusal::None, 25920, 19440},
+    };
+    for (const Case& c : cases) {
+        ResizeFields fields = rules.Opening();
+        fields.scale = QString::fromLatin1(c.scale);
+        fields.width = QStringLiteral("5184"); // what the keystroke "2" of "20" made
+        fields.height = QStringLiteral("3888");
+        unsigned w = 7;
+        unsigned h = 7;
+        EXPECT_EQ(rules.Judge(fields, w, h), c.refusal) << c.scale;
+        if (c.refusal == Refusal::None) {
+            EXPECT_EQ(w, c.width) << c.scale;
+            EXPECT_EQ(h, c.height) << c.scale;
+        } else {
+            EXPECT_EQ(w, 7u) << c.scale;
+        }
+    }
+    // A scale that makes a side of no pixel is a zero size.
+    ResizeFields tiny = CResizeRules(5, 5).Opening();
+    tiny.scale = QStringLiteral("0.1");
+    unsigned w = 0;
+    unsigned h = 0;
+    EXPECT_EQ(CResizeRules(5, 5).Judge(tiny, w, h), Refusal::Size);
 }
 
 } // namespace

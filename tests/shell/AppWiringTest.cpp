@@ -209,7 +209,9 @@ TEST_F(AppWiringTest, FailedOpenLeavesNothingOfTheOldPictureOnScreen) {
 
     emit frame->FilesDropped({broken});
     ASSERT_EQ(folder.presenter.shown.size(), 1u);
-    EXPECT_EQ(folder.presenter.shown[0].text, "The picture does not exist, has been removed.");
+    // The reason, from the language module, follows the message.
+    EXPECT_EQ(folder.presenter.shown[0].text,
+              "The picture does not exist, has been removed.\r\nThe file does not hold a picture of its type.");
     EXPECT_FALSE(app->OwnDocument()->HasPicture());
     EXPECT_NE(ShownColourAt(frame->PictureView(), {1, 1}), QColor(Qt::red));
     // The bar reads as at start-up; the third pane names what it measures.

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class OperationWiringTest : public ::testing::Test {
@@ -112,7 +114,8 @@ TEST_F(OperationWiringTest, TurnRunsUnderTheWaitDialogAndUpdatesTheStatusPanes) 
 }
 
 TEST_F(OperationWiringTest, RotationDialogOpensOnItsPresetAndReadsTheAngle) {
-    CRotationDlg dialog(module, 30.0f, true);
+    std::vector<int> refusals;
+    CRotationDlg dialog(module, 30.0f, true, [&](int stringId) { refusals.push_back(stringId); });
     ASSERT_TRUE(dialog.IsBuilt());
     auto* angle = FindControl<QLineEdit>(&dialog, CRotationDlg::kAngle);
     auto* keep = FindControl<QCheckBox>(&dialog, CRotationDlg::kKeepSize);
@@ -121,9 +124,14 @@ TEST_F(OperationWiringTest, RotationDialogOpensOnItsPresetAndReadsTheAngle) {
     EXPECT_TRUE(keep->isChecked());
     EXPECT_FALSE(dialog.windowTitle().isEmpty());
 
-    angle->setText(QStringLiteral("many"));
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected); // not a number: the dialog stays
+    for (const char* wrong : {"many", "abc", "", "inf"}) {
+        angle->setText(QString::fromLatin1(wrong));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << wrong; // not a number: the dialog stays
+    }
+    // ... and says why each time.
+    EXPECT_EQ(refusals, std::vector<int>(4, CRotationDlg::kStringBadAngle));
+    EXPECT_FALSE(module.String(CRotationDlg::kStringBadAngle).isEmpty());
     angle->setText(QStringLiteral("-12.5"));
     keep->setChecked(false);
     dialog.accept();
@@ -133,8 +141,8 @@ TEST_F(OperationWiringTest, RotationDialogOpensOnItsPresetAndReadsTheAngle) {
 }
 
 TEST_F(OperationWiringTest, ResizeDialogFieldsFollowTheTypingAndRefuseAZeroSize) {
-    int refusals = 0;
-    CResizeDlg dialog(module, 4000, 3000, [&] { ++refusals; });
+    std::vector<int> refusals;
+    CResizeDlg dialog(module, 4000, 3000, [&](int stringId) { refusals.push_back(stringId); });
     ASSERT_TRUE(dialog.IsBuilt());
     auto* scale = FindControl<QLineEdit>(&dialog, CResizeDlg::kScale);
     auto* width = FindControl<QLineEdit>(&dialog, CResizeDlg::kWidth);
@@ -151,6 +159,17 @@ TEST_F(OperationWiringTest, ResizeDialogFieldsFollowTheTypingAndRefuseAZeroSize)
     EXPECT_TRUE(byScale->isChecked());
     EXPECT_TRUE(scale->isEnabled());
     EXPECT_FALSE(width->isEnabled() || height->isEnabled() || keep->isEnabled());
+
+    // A scale out of range is refused with its own message, not taken at the size its
+    // first keystroke made.
+    scale->clear();
+    QTest::keyClicks(scale, QStringLiteral("20"));
+    EXPECT_EQ(width->text(), QStringLiteral("8000"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(refusals, std::vector<int>{CResizeDlg::kStringBadScale});
+    EXPECT_FALSE(module.String(CResizeDlg::kStringBadScale).isEmpty());
+    refusals.clear();
 
     scale->clear();
     QTest::keyClicks(scale, QStringLiteral("0.5"));
@@ -169,7 +188,7 @@ TEST_F(OperationWiringTest, ResizeDialogFieldsFollowTheTypingAndRefuseAZeroSize)
 
     height->setText(QStringLiteral("0"));
     dialog.accept();
-    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusals, std::vector<int>{CResizeDlg::kStringZeroSize});
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     height->setText(QStringLiteral("601"));
     dialog.accept();

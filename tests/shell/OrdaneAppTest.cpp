@@ -107,6 +107,7 @@ TEST_F(OrdaneAppTest, BadConfigContentEndsWithResourceErrorAndIsLeftAlone) {
         {"odd length", QByteArray("\xFF\xFE[\0N\0]\0\r", 9)},
         {"binary garbage", garbage},
         {"50 MB", huge},
+        {"UTF-8 text", QByteArray("[NORMAL]\r\nlanguage = en\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +120,10 @@ TEST_F(OrdaneAppTest, BadConfigContentEndsWithResourceErrorAndIsLeftAlone) {
         auto app = Start();
         EXPECT_FALSE(started);
         ASSERT_EQ(folder.presenter.shown.size(), 1u);
-        EXPECT_EQ(LastBox().text, "Failed to load resource!");
+        const bool utf16 = std::string(c.name) == "mark only";
+        EXPECT_EQ(LastBox().text, utf16 ? QStringLiteral("Failed to load resource!")
+                                        : QStringLiteral("Failed to load resource!\r\nThe configuration file is not "
+                                                         "UTF-16 text.\r\nPath:\t") + folder.ConfigPath());
         EXPECT_EQ(LastBox().icon, MessageBoxIcon::Error);
         app->ExitInstance();
         EXPECT_EQ(QFileInfo(folder.ConfigPath()).size(), c.bytes.size()); // not rewritten

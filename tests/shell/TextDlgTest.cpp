@@ -117,6 +117,21 @@ TEST_F(TextDlgTest, OpensEmptyOnAWhiteBoxWithTheOtherSettings) {
     }
 }
 
+TEST_F(TextDlgTest, EditingAPlacedTextShowsItAsItWasPlaced) {
+    settings.opaque = true;
+    CTextDlg dialog(module, settings, true);
+    ASSERT_TRUE(dialog.IsBuilt());
+    EXPECT_EQ(Control<QPlainTextEdit>(dialog, CTextDlg::kText)->toPlainText(), QStringLiteral("placed before"));
+    EXPECT_EQ(dialog.Rules().BackColor(), QColor(0, 0, 0));
+    EXPECT_TRUE(Control<QCheckBox>(dialog, CTextDlg::kOpaque)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(dialog, CTextDlg::kAlignCentre)->isChecked());
+    EXPECT_EQ(Control<QSlider>(dialog, CTextDlg::kOpacity)->value(), 40);
+    // OK unchanged gives the placed text back as it was.
+    dialog.accept();
+    EXPECT_EQ(dialog.Result().Text(), QStringLiteral("placed before"));
+    EXPECT_EQ(dialog.Result().backColor, settings.backColor);
+}
+
 TEST_F(TextDlgTest, TheBackgroundCheckEnablesTheBoxControls) {
     CTextDlg dialog(module, settings);
     ASSERT_TRUE(dialog.IsBuilt());

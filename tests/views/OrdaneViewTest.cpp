@@ -132,6 +132,7 @@ TEST_F(OrdaneViewTest, SelectionPastTheRightEdgeCropsToTheEdge) {
     EXPECT_EQ(view->Selection().Rect(), (EdgeRect{150, 20, 300, 80}));
     DoubleClick({170, 50});
     ASSERT_EQ(PictureSize(), QSize(50, 60));
+    EXPECT_EQ(frame.panes[3], QStringLiteral("50x60x24")); // the status bar follows the crop
     EXPECT_EQ(PictureAt(0, 0), Pattern(150, 20));
     EXPECT_EQ(PictureAt(49, 59), Pattern(199, 79));
     EXPECT_EQ(doc->undoCount, 1);
@@ -181,6 +182,7 @@ TEST_F(OrdaneViewTest, ShiftLassoMakesAClosedRectangleAndCutsItOut) {
     Mouse(QEvent::MouseButtonDblClick, {50, 40}, Qt::LeftButton, Qt::LeftButton);
     Release({50, 40});
     ASSERT_EQ(PictureSize(), QSize(61, 51));
+    EXPECT_EQ(frame.panes[3], QStringLiteral("61x51x24")); // the status bar follows the cut-out
     EXPECT_EQ(PictureAt(0, 0), Pattern(20, 10));
     EXPECT_EQ(PictureAt(60, 50), Pattern(80, 60));
     EXPECT_EQ(doc->undoCount, 1);

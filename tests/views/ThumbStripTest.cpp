@@ -132,6 +132,39 @@ TEST_F(ThumbStripTest, ClickOpensUnlessShiftOrCtrlAndShowsTheTextOfThePicture) {
     EXPECT_EQ(frame.paneShown, false);
 }
 
+// Changes whose save fails after Yes keep the picture, and with it the strip's choice and list.
+TEST_F(ThumbStripTest, AChangedPictureThatCannotBeSavedStaysThroughClickDeleteAndRemoveAll) {
+    const QString a = MakeJpeg(QStringLiteral("a.jpg"));
+    MakeJpeg(QStringLiteral("b.jpg"));
+    doc->ListFolder(folder.path());
+    WaitForLoads();
+    strip->OnClick(0, false);
+    ASSERT_EQ(doc->PathName(), a);
+    ASSERT_TRUE(doc->PushUndo());
+    ASSERT_TRUE(doc->currentPicture->Mirror());
+    // The file's entry became a folder: the save cannot write there.
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QDir().mkdir(a));
+
+    boxes.answers = {MessageBox::IdYes};
+    strip->OnClick(1, false);
+    EXPECT_EQ(doc->PathName(), a);
+    EXPECT_EQ(strip->CurrentIndex(), 0);
+    EXPECT_EQ(strip->SelectedItems(), std::vector<int>{0});
+
+    strip->Selection().select(strip->List().index(1), QItemSelectionModel::ClearAndSelect);
+    boxes.answers = {MessageBox::IdNo, MessageBox::IdYes}; // keep the files; save the changes
+    strip->OnDeleteKey();
+    EXPECT_EQ(strip->ItemCount(), 2);
+
+    boxes.answers = {MessageBox::IdNo, MessageBox::IdYes};
+    strip->OnRemoveAll();
+    EXPECT_EQ(strip->ItemCount(), 2);
+    EXPECT_EQ(doc->allPictures.size(), 2u);
+    EXPECT_EQ(doc->PathName(), a);
+    EXPECT_EQ(doc->undoCount, 1);
+}
+
 struct DeleteCase {
     const char* what;
     int answer;

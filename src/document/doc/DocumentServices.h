@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 class CConfigFile;
@@ -34,6 +35,9 @@ struct DocumentServices {
     // `minimumOperationTime`, so that its wait dialog can be read.
     IOperationUi* operationUi = nullptr;
     std::chrono::milliseconds minimumOperationTime{500};
+    // Memory the undo snapshots may take together; the newest snapshot is kept even when it
+    // alone is larger. Eight copies of the largest picture allowed would take 6 GB.
+    std::size_t undoMemoryBudget = std::size_t(1536) << 20;
 
     // Recognition. Without `ocrConfig` the document has no recognition session and the
     // recognition commands do nothing. `ocrEngine` null: the glyphrec library.

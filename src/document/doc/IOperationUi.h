@@ -22,6 +22,7 @@ public:
     // False when cancelled.
     virtual bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) = 0;
     // The text dialog, opened on `settings`, a copy the caller keeps apart; on OK `settings`
-    // holds the user's choices. False when cancelled.
-    virtual bool AskTextStamp(TextStampSettings& settings) = 0;
+    // holds the user's choices. `editing`: the settings are those of the text placed, which
+    // the dialog shows as they are instead of starting a new text. False when cancelled.
+    virtual bool AskTextStamp(TextStampSettings& settings, bool editing) = 0;
 };

@@ -17,8 +17,9 @@ public:
     virtual int ItemCount() const = 0;
     // Selects the item and scrolls it into view.
     virtual void SelectItem(int index) = 0;
-    // Makes the item current and opens its picture through the document.
-    virtual void OpenItem(int index) = 0;
+    // Makes the item current and opens its picture through the document. False when the
+    // document kept its picture (its changes could not be saved); the strip then stays on it.
+    virtual bool OpenItem(int index) = 0;
     // The path of the item after / before the selected one, which becomes selected when
     // `select` is set; empty when there is none.
     virtual QString NextPath(bool select) = 0;

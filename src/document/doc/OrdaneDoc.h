@@ -56,6 +56,12 @@ public:
     static constexpr int kStringNoPictureToExport = 61465;
     static constexpr int kStringTypeCannotBeOpened = 61466;
     static constexpr int kStringRotationFailed = 61801;
+    static constexpr int kStringCannotWriteType = 62150;
+    static constexpr int kStringOutOfMemory = 62153;
+    // Why a picture could not be opened, added to the message that it could not be.
+    static constexpr int kStringFileTruncated = 62154;
+    static constexpr int kStringPictureTooLarge = 62155;
+    static constexpr int kStringNotAPicture = 62156;
     static constexpr float kRotationPresetAngle = 30.0f;
 
     explicit COrdaneDoc(DocumentServices services = {});
@@ -99,6 +105,7 @@ public:
     // Opening.
     bool OnNewDocument();
     bool OnOpenDocument(const QString& path);
+    // False when the shown picture stays because its changes could not be saved.
     bool OpenPicturePath(const QString& path);
 
     // Saving: the save step, the write step (`promptType` is the type chosen in a picture
@@ -152,8 +159,13 @@ public:
     // while the wait dialog is up and returns when it is done.
     void StartOperation(int id);
     // Keeps the shown picture in the next undo slot, dropping the oldest when all are full
-    // and every redo step.
-    void PushUndo();
+    // or when the snapshots would take more than the undo memory budget, and every redo step.
+    // False when there was no memory for the snapshot: the caller must leave the picture alone.
+    bool PushUndo();
+    // Tells the user the picture is too large for the memory left; it stays as it was.
+    void ReportOutOfMemory();
+    // What the undo slots hold in memory, in bytes.
+    std::size_t UndoMemory() const;
     void OnUndo();
     void OnRedo();
     void OnFreeRotation();
@@ -241,6 +253,11 @@ public:
 private:
     // Stores the confirmed text settings and hangs the text's drag image on the pointer.
     void ArmTextPlacement(const TextStampSettings& settings);
+    // backupPicture := a copy of the picture, or none when the memory does not hold one.
+    void KeepBackupPicture();
+    // The picture goes back to backupPicture (when there is one); false, said to the user,
+    // when the memory does not hold the copy.
+    bool RestoreFromBackup();
     void RegisterCommands();
     void RegisterToolCommands();
     void RegisterFileCommands();
@@ -249,12 +266,15 @@ private:
     void RunOperationWorker();
     bool ApplyOperation(CPictureBuffer& picture, unsigned id) const;
     void AfterUndoExchange();
+    void DropOldestUndoSlot();
     void RegisterCaptureCommands();
     void SetUpRecognition();
     CRecognitionPrompts& Prompts();
     bool PictureCommandEnabled() const;
     void UpdateToolRule(CCmdUI& ui);
     bool CanGoBack() const;
+    // Previous or next picture of the strip.
+    void OpenStepped(bool forward);
     bool CanGoForward() const;
 
     void AfterPictureOpened();

@@ -9,35 +9,33 @@
 
 #include <QMimeData>
 
-void COrdaneDoc::OnPreviousPicture() {
+void COrdaneDoc::OpenStepped(bool forward) {
     if (!thumbnailStrip)
         return;
-    const QString path = thumbnailStrip->PreviousPath(true);
-    if (!path.isEmpty())
-        OpenPicturePath(path);
+    const std::vector<int> before = thumbnailStrip->SelectedItems();
+    const QString path = forward ? thumbnailStrip->NextPath(true) : thumbnailStrip->PreviousPath(true);
+    // The selection moved ahead of the picture; a picture that stays takes it back.
+    if (!path.isEmpty() && !OpenPicturePath(path) && !before.empty())
+        thumbnailStrip->SelectItem(before.front());
 }
 
-void COrdaneDoc::OnNextPicture() {
-    if (!thumbnailStrip)
-        return;
-    const QString path = thumbnailStrip->NextPath(true);
-    if (!path.isEmpty())
-        OpenPicturePath(path);
-}
+void COrdaneDoc::OnPreviousPicture() { OpenStepped(false); }
+
+void COrdaneDoc::OnNextPicture() { OpenStepped(true); }
 
 void COrdaneDoc::OnFirstPicture() {
     if (!thumbnailStrip || thumbnailStrip->ItemCount() == 0)
         return;
-    thumbnailStrip->OpenItem(0);
-    thumbnailStrip->SelectItem(0);
+    if (thumbnailStrip->OpenItem(0))
+        thumbnailStrip->SelectItem(0);
 }
 
 void COrdaneDoc::OnLastPicture() {
     if (!thumbnailStrip || thumbnailStrip->ItemCount() == 0)
         return;
     const int last = thumbnailStrip->ItemCount() - 1;
-    thumbnailStrip->OpenItem(last);
-    thumbnailStrip->SelectItem(last);
+    if (thumbnailStrip->OpenItem(last))
+        thumbnailStrip->SelectItem(last);
 }
 
 void COrdaneDoc::OnSwitchViewMode() {

@@ -11,11 +11,32 @@
 
 namespace {
 
-std::unique_ptr<CPictureBuffer> DecodePicture(const QString& path, int type) {
+std::unique_ptr<CPictureBuffer> DecodePicture(const QString& path, int type,
+                                              PictureLoadFailure* failure = nullptr) {
     auto picture = std::make_unique<CPictureBuffer>();
-    if (!picture->Load(path, type) || !picture->IsValid())
+    if (!picture->Load(path, type) || !picture->IsValid()) {
+        if (failure)
+            *failure = picture->LoadFailure();
         return nullptr;
+    }
     return picture;
+}
+
+// The string that says why a picture could not be opened; 0 when the reason is not known
+// better than "does not exist".
+int ReasonStringOf(PictureLoadFailure failure) {
+    switch (failure) {
+    case PictureLoadFailure::Truncated:
+        return COrdaneDoc::kStringFileTruncated;
+    case PictureLoadFailure::TooLarge:
+        return COrdaneDoc::kStringPictureTooLarge;
+    case PictureLoadFailure::OutOfMemory:
+        return COrdaneDoc::kStringOutOfMemory;
+    case PictureLoadFailure::NotAPicture:
+        return COrdaneDoc::kStringNotAPicture;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -53,7 +74,7 @@ void COrdaneDoc::ShowTextOfPicture(const QString& path) {
 }
 
 void COrdaneDoc::AfterPictureOpened() {
-    backupPicture = *currentPicture;
+    KeepBackupPicture();
     savedState.Record(*currentPicture, pathName);
     UpdateStatusPanes(kStatusAllPanes);
     ShowTextOfPicture(pathName);
@@ -85,9 +106,13 @@ bool COrdaneDoc::OnOpenDocument(const QString& path) {
         return false;
     }
 
-    currentPicture = DecodePicture(path, type);
+    PictureLoadFailure failure = PictureLoadFailure::None;
+    currentPicture = DecodePicture(path, type, &failure);
     if (!currentPicture) {
-        MessageBox(QStringLiteral("The picture does not exist, has been removed."), MessageBox::Ok);
+        QString text = QStringLiteral("The picture does not exist, has been removed.");
+        if (const int reason = ReasonStringOf(failure))
+            text += QStringLiteral("\r\n") + LoadString(reason);
+        MessageBox(text, MessageBox::Ok);
         ShowNoPicture();
         return false;
     }
@@ -106,7 +131,8 @@ bool COrdaneDoc::OnOpenDocument(const QString& path) {
 bool COrdaneDoc::OpenPicturePath(const QString& path) {
     if (path.isEmpty()) {
         // Closing drops the undo slots too, so the changes are offered for saving first.
-        SaveModified();
+        if (!SaveModified())
+            return false;
         currentPicture.reset();
         savedState.Clear();
         if (imageView)
@@ -119,8 +145,14 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
     if (type == kTypeNone)
         return true;
 
-    SaveModified();
-    currentPicture = DecodePicture(path, type);
+    if (!SaveModified())
+        return false;
+    PictureLoadFailure failure = PictureLoadFailure::None;
+    currentPicture = DecodePicture(path, type, &failure);
+    // This path says nothing of a picture that cannot be read, but one that does not fit the
+    // memory would otherwise look like an empty file.
+    if (failure == PictureLoadFailure::OutOfMemory)
+        ReportOutOfMemory();
     savedState.Clear();
     if (!imageView && mainFrame)
         mainFrame->SwitchCentreMode();
@@ -140,8 +172,11 @@ bool COrdaneDoc::SaveModified() {
         KeepPaneText();
     if (undoCount > 0) {
         const QString question = LoadString(kStringSaveChanges) + QStringLiteral("\r\n") + pathName;
-        if (currentPicture && MessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) == MessageBox::IdYes)
-            DoSave(pathName, true);
+        // A save that failed or was cancelled keeps the picture with its changes and undo
+        // steps: the user was told why and can try another name or answer No.
+        if (currentPicture && MessageBox(question, MessageBox::YesNo | MessageBox::IconQuestion) == MessageBox::IdYes &&
+            !DoSave(pathName, true))
+            return false;
     }
     DeleteUndoSlots();
     return true;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <thread>
 
 namespace {
@@ -62,20 +63,53 @@ void COrdaneDoc::RegisterOperationCommands() {
     });
 }
 
-void COrdaneDoc::PushUndo() {
-    if (undoCount == kUndoSlots) {
-        undoSlots[0].reset();
-        for (std::size_t i = 1; i < undoSlots.size(); ++i)
-            undoSlots[i - 1] = std::move(undoSlots[i]);
-        undoCount = kUndoSlots - 1;
-    }
+namespace {
+
+// What a snapshot of the picture holds in memory.
+std::size_t SnapshotBytes(const CPictureBuffer& picture) {
+    const std::size_t planes = std::size_t(picture.Width()) * std::size_t(picture.Height());
+    return picture.MemorySize() + (picture.HasAlpha() ? planes : 0) + (picture.HasSelection() ? planes : 0);
+}
+
+} // namespace
+
+void COrdaneDoc::DropOldestUndoSlot() {
+    undoSlots[0].reset();
+    for (std::size_t i = 1; i < undoSlots.size(); ++i)
+        undoSlots[i - 1] = std::move(undoSlots[i]);
+    --undoCount;
+}
+
+void COrdaneDoc::ReportOutOfMemory() { MessageBox(LoadString(kStringOutOfMemory), MessageBox::Ok | MessageBox::IconError); }
+
+std::size_t COrdaneDoc::UndoMemory() const {
+    std::size_t bytes = 0;
+    for (const auto& slot : undoSlots)
+        if (slot)
+            bytes += SnapshotBytes(*slot);
+    return bytes;
+}
+
+bool COrdaneDoc::PushUndo() {
+    if (undoCount == kUndoSlots)
+        DropOldestUndoSlot();
     // A snapshot after an undo makes the undone pictures unreachable: they go.
     for (std::size_t i = static_cast<std::size_t>(undoCount); i < undoSlots.size(); ++i)
         undoSlots[i].reset();
-    if (currentPicture && currentPicture->IsValid()) {
+    if (!currentPicture || !currentPicture->IsValid())
+        return true;
+    // Large pictures keep fewer steps: the oldest go until the new one fits the budget, and the
+    // newest is kept whatever its size, so the last change can always be undone.
+    const std::size_t needed = SnapshotBytes(*currentPicture);
+    while (undoCount > 0 && UndoMemory() + needed > services.undoMemoryBudget)
+        DropOldestUndoSlot();
+    try {
         undoSlots[static_cast<std::size_t>(undoCount)] = std::make_unique<CPictureBuffer>(*currentPicture);
-        ++undoCount;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
+    ++undoCount;
+    return true;
 }
 
 void COrdaneDoc::OnUndo() {
@@ -147,11 +181,11 @@ void COrdaneDoc::OnPlaceText() {
         return;
     // The dialog works on a copy, so a cancelled dialog leaves the settings as they were.
     TextStampSettings edited = textStampSettings;
-    if (!services.operationUi->AskTextStamp(edited))
+    if (!services.operationUi->AskTextStamp(edited, false))
         return;
     ArmTextPlacement(edited);
     // Every drop starts again from this picture, so moving the text leaves no earlier copy.
-    backupPicture = *currentPicture;
+    KeepBackupPicture();
 }
 
 void COrdaneDoc::ArmTextPlacement(const TextStampSettings& settings) {
@@ -166,9 +200,12 @@ void COrdaneDoc::ArmTextPlacement(const TextStampSettings& settings) {
 bool COrdaneDoc::DropText(const QPoint& imagePoint) {
     if (IsWorkerBusy() || !currentPicture)
         return false;
-    if (backupPicture.IsValid())
-        *currentPicture = backupPicture;
-    PushUndo();
+    if (!RestoreFromBackup())
+        return false;
+    if (!PushUndo()) {
+        ReportOutOfMemory();
+        return false;
+    }
     // The stamp is drawn from the bottom of its first line: one line lower than its top.
     const int baseline = imagePoint.y() + PictureOps::TextStampLineHeight(textStampSettings);
     return PictureOps::DrawTextStamp(*currentPicture, imagePoint.x(), baseline, textStampSettings);
@@ -178,11 +215,35 @@ bool COrdaneDoc::EditPlacedText() {
     if (IsWorkerBusy() || !currentPicture || !services.operationUi)
         return false;
     TextStampSettings edited = textStampSettings;
-    if (!services.operationUi->AskTextStamp(edited))
+    if (!services.operationUi->AskTextStamp(edited, true))
         return false;
-    if (backupPicture.IsValid())
-        *currentPicture = backupPicture;
+    if (!RestoreFromBackup())
+        return false;
     ArmTextPlacement(edited);
+    return true;
+}
+
+void COrdaneDoc::KeepBackupPicture() {
+    try {
+        CPictureBuffer copy(*currentPicture);
+        backupPicture.Swap(copy);
+    } catch (const std::bad_alloc&) {
+        // No room for a second copy: text is then dropped onto the picture as it stands.
+        backupPicture.Destroy();
+    }
+}
+
+bool COrdaneDoc::RestoreFromBackup() {
+    if (!backupPicture.IsValid())
+        return true;
+    try {
+        // Copied first and swapped in, so a copy that fails leaves the picture whole.
+        CPictureBuffer copy(backupPicture);
+        currentPicture->Swap(copy);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return false;
+    }
     return true;
 }
 
@@ -212,6 +273,9 @@ void COrdaneDoc::StartOperation(int id) {
     operationWorker->Wait();
     if (imageView)
         imageView->Repaint(true);
+    // Grey and black and white change the depth and the memory, a turn the size: the panes
+    // follow every operation.
+    UpdateStatusPanes(kStatusAllPanes);
     if (!operationError.isEmpty())
         MessageBox(operationError, operationErrorType);
 }
@@ -222,12 +286,24 @@ void COrdaneDoc::RunOperationWorker() {
         return;
     }
     const auto started = std::chrono::steady_clock::now();
-    PushUndo();
     try {
-        if (!ApplyOperation(*currentPicture, pendingOperation)) {
+        if (!PushUndo()) {
+            // Without a snapshot the change could not be undone: the picture stays as it is.
+            operationError = LoadString(kStringOutOfMemory);
+            operationErrorType = MessageBox::Ok | MessageBox::IconError;
+        } else if (!ApplyOperation(*currentPicture, pendingOperation)) {
             operationError = currentPicture->LastError();
             operationErrorType = MessageBox::Ok;
         }
+    } catch (const std::bad_alloc&) {
+        // The operation ran out of memory half way: the picture goes back to its snapshot.
+        if (undoCount > 0) {
+            --undoCount;
+            std::swap(currentPicture, undoSlots[static_cast<std::size_t>(undoCount)]);
+            undoSlots[static_cast<std::size_t>(undoCount)].reset();
+        }
+        operationError = LoadString(kStringOutOfMemory);
+        operationErrorType = MessageBox::Ok | MessageBox::IconError;
     } catch (const std::exception&) {
         if (pendingOperation != static_cast<unsigned>(DocCommand::FreeRotation))
             throw;

@@ -217,7 +217,13 @@ void COrdaneDoc::OnShowSearchBar() {
         services.recognitionUi->ShowSearchBar();
 }
 
-void COrdaneDoc::OnSearch(const QString& searchText) { PictureSearch::Search(*searchLink, recognizedTexts, searchText); }
+void COrdaneDoc::OnSearch(const QString& searchText) {
+    // The search replaces the strip's list before it opens a match: changes that could not be
+    // saved keep both the picture and the list.
+    if (!SaveModified())
+        return;
+    PictureSearch::Search(*searchLink, recognizedTexts, searchText);
+}
 
 bool COrdaneDoc::RecognizeSelectedArea(const RecognitionArea& area, QString& text) {
     text.clear();

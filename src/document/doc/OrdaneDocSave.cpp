@@ -90,9 +90,14 @@ bool COrdaneDoc::DoSave(const QString& target, bool replace) {
 bool COrdaneDoc::WriteStep(const QString& target, int promptType) {
     if (promptType == kTypePdf)
         return ExportPdf(target);
-    const int type = WriteTypeForName(target);
-    if (type == kTypeNone || !currentPicture)
+    if (!currentPicture)
         return false;
+    const int type = WriteTypeForName(target);
+    if (type == kTypeNone) {
+        // Without a word the user would take the picture for saved.
+        MessageBox(LoadString(kStringCannotWriteType) + QStringLiteral("\r\n") + target, MessageBox::Ok);
+        return false;
+    }
     if (!currentPicture->Save(target, type)) {
         MessageBox(currentPicture->LastError(), MessageBox::Ok);
         return false;

@@ -86,12 +86,24 @@ void CResizeRules::WidthEdited(ResizeFields& fields) const {
     fields.byScale = false;
 }
 
-bool CResizeRules::Accept(const ResizeFields& fields, unsigned& newWidth, unsigned& newHeight) const {
+CResizeRules::Refusal CResizeRules::Judge(const ResizeFields& fields, unsigned& newWidth, unsigned& newHeight) const {
     unsigned w = 0;
     unsigned h = 0;
-    if (!ReadSize(fields.width, w) || !ReadSize(fields.height, h) || w == 0 || h == 0)
-        return false;
+    if (fields.byScale) {
+        // The size fields may still hold what an earlier keystroke made of the scale ("2" of
+        // "20"), or nothing of a scale still being typed ("1.50"): the scale itself counts.
+        float scale = 0.0f;
+        if (!ReadScale(fields.scale, scale))
+            return Refusal::Scale;
+        const double factor = static_cast<double>(scale);
+        if (!TruncatedSize(factor * width, w) || !TruncatedSize(factor * height, h))
+            return Refusal::Size;
+    } else if (!ReadSize(fields.width, w) || !ReadSize(fields.height, h)) {
+        return Refusal::Size;
+    }
+    if (w == 0 || h == 0)
+        return Refusal::Size;
     newWidth = w;
     newHeight = h;
-    return true;
+    return Refusal::None;
 }

@@ -29,8 +29,15 @@ public:
     void WidthEdited(ResizeFields& fields) const;
     // The new height changed.
     void HeightEdited(ResizeFields& fields) const;
-    // OK: true with the new size when both are non-zero numbers.
-    bool Accept(const ResizeFields& fields, unsigned& newWidth, unsigned& newHeight) const;
+    // What OK finds wrong with the fields.
+    enum class Refusal { None, Scale, Size };
+    // OK. By scale, the scale must read as a number within kMinScale..kMaxScale and gives
+    // the size, whatever the size fields were left at; by size, both must be numbers. Either
+    // way both sizes must be non-zero. On None the new size.
+    Refusal Judge(const ResizeFields& fields, unsigned& newWidth, unsigned& newHeight) const;
+    bool Accept(const ResizeFields& fields, unsigned& newWidth, unsigned& newHeight) const {
+        return Judge(fields, newWidth, newHeight) == Refusal::None;
+    }
 
     // A scale as the dialog reads it: a number within kMinScale..kMaxScale.
     static bool ReadScale(const QString& text, float& scale);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-CTextStampRules::CTextStampRules(const TextStampSettings& initial)
-    : settings(initial), opaqueChecked(initial.opaque) {
-    settings.backColor = RefFromColor(QColor(Qt::white));
+CTextStampRules::CTextStampRules(const TextStampSettings& initial, bool editing)
+    : settings(initial), opaqueChecked(initial.opaque), openingText(editing ? initial.Text() : QString()) {
+    if (!editing)
+        settings.backColor = RefFromColor(QColor(Qt::white));
     customColors.fill(QColor(Qt::white));
 }
 

@@ -25,8 +25,12 @@ public:
     static constexpr SliderRange kRoundRange{0, 50, 5, 5, 10};
     static constexpr int kCustomColors = 16;
 
-    // On opening the background colour is white whatever it was.
-    explicit CTextStampRules(const TextStampSettings& settings);
+    // A new text opens empty on a white box whatever the colour was; a placed text being
+    // edited (`editing`) opens as it was placed, its text and box colour included.
+    explicit CTextStampRules(const TextStampSettings& settings, bool editing = false);
+
+    // The text the edit starts with.
+    QString OpeningText() const { return openingText; }
 
     const TextStampSettings& Settings() const { return settings; }
 
@@ -70,5 +74,6 @@ public:
 private:
     TextStampSettings settings;
     bool opaqueChecked;
+    QString openingText;
     std::array<QColor, kCustomColors> customColors;
 };

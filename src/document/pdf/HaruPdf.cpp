@@ -2,9 +2,9 @@
 
 #include "document/pdf/GlyphlessFont.h"
 #include "document/pdf/PdfTextLayer.h"
+#include "shell/ReplacingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <hpdf.h>
 #include <zlib.h>
@@ -253,15 +253,15 @@ bool CHaruPdf::SaveTo(const QString& path) {
     if (!IsValid() || !FinishLayerFont())
         return false;
     // libharu holds every page's image in memory anyway; the finished file is built beside
-    // them and then goes out through QSaveFile like every other save: a new file gets the
+    // them and then goes out through CReplacingFile like every other save: a new file gets the
     // user's usual permissions (0666 less the umask) and a replaced one keeps its own, a
     // failed write keeps the old file, and a folder that takes no new files is written in
     // place when the file itself is writable.
     if (HPDF_SaveToStream(state->doc) != HPDF_OK || !IsValid())
         return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    CReplacingFile file(path);
+    file.SetDirectWriteFallback(true);
+    if (!file.Open())
         return false;
     std::vector<HPDF_BYTE> chunk(64 * 1024);
     // Reading exactly what is left never runs into the stream's end, which libharu reports
@@ -270,9 +270,9 @@ bool CHaruPdf::SaveTo(const QString& path) {
         HPDF_UINT32 size = std::min<HPDF_UINT32>(left, static_cast<HPDF_UINT32>(chunk.size()));
         const HPDF_UINT32 wanted = size;
         if (HPDF_ReadFromStream(state->doc, chunk.data(), &size) != HPDF_OK || size != wanted ||
-            file.write(reinterpret_cast<const char*>(chunk.data()), size) != qint64(size))
+            !file.Write(chunk.data(), qint64(size)))
             return false;
         left -= size;
     }
-    return file.commit();
+    return file.Commit();
 }

@@ -82,6 +82,7 @@ void CPictureBuffer::Swap(CPictureBuffer& other) noexcept
     std::swap(yDpi, other.yDpi);
     std::swap(type, other.type);
     lastError.swap(other.lastError);
+    std::swap(loadFailure, other.loadFailure);
 }
 
 std::size_t CPictureBuffer::MemorySize() const

@@ -17,6 +17,17 @@ enum PictureFileType : int {
     kPictureTypeTif = 6,
 };
 
+// Why the last decoding failed, as far as it is known.
+enum class PictureLoadFailure {
+    None,
+    Unreadable,  // the file could not be opened or read
+    Truncated,   // empty, or ends before its picture does
+    TooLarge,    // more pixels than any picture may hold
+    OutOfMemory, // allowed, but the memory left does not hold it
+    NotAPicture, // the content is not a picture of the type asked for
+    Damaged,     // a picture of that type, broken in some other way
+};
+
 // The picture buffer every part of the program passes around: rows stored bottom-up with a
 // 4-byte aligned row width, 1, 4, 8 or 24 bits per pixel (24 is B, G, R in memory), a palette
 // for up to 8 bits, an optional 8-bit alpha plane and selection mask (same row order, one byte
@@ -73,6 +84,8 @@ public:
     int Type() const { return type; }
     void SetType(int t) { type = t; }
     const QString& LastError() const { return lastError; }
+    // After a failed Load or Decode; None after a successful one.
+    PictureLoadFailure LoadFailure() const { return loadFailure; }
     void SetLastError(const QString& text) { lastError = text; }
 
     bool IsInside(int x, int yFromBottom) const { return x >= 0 && yFromBottom >= 0 && x < width && yFromBottom < height; }
@@ -135,4 +148,5 @@ private:
     int yDpi = 96;
     int type = kPictureTypeUnknown;
     QString lastError;
+    PictureLoadFailure loadFailure = PictureLoadFailure::None;
 };

@@ -1,9 +1,9 @@
 // File reading and writing of CPictureBuffer: dispatch by type id to the codecs.
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/PictureCodecs.h"
+#include "shell/ReplacingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -60,14 +60,35 @@ std::uint32_t PixelsPerMetreFromDpi(int dpi)
 
 } // namespace picture_codecs
 
+namespace {
+
+// The codecs say why in their own words; these are the words that name a known reason.
+PictureLoadFailure FailureOfText(const QString& error)
+{
+    static constexpr const char* kTruncated[] = {"truncated", "too small for its declared size", "Not enough image data",
+                                                 "Premature end", "Read Error", "unexpected end"};
+    for (const char* marker : kTruncated)
+        if (error.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return PictureLoadFailure::Truncated;
+    if (error.contains(QLatin1String("Out of memory"), Qt::CaseInsensitive))
+        return PictureLoadFailure::OutOfMemory;
+    if (error.contains(QLatin1String("too large"), Qt::CaseInsensitive))
+        return PictureLoadFailure::TooLarge;
+    return PictureLoadFailure::Damaged;
+}
+
+} // namespace
+
 bool CPictureBuffer::Decode(const std::uint8_t* data, std::size_t size, int fileType)
 {
     using namespace picture_codecs;
     CPictureBuffer decoded;
     QString error;
     bool ok = false;
+    PictureLoadFailure failure = PictureLoadFailure::None;
     if (data == nullptr || size == 0) {
         error = QStringLiteral("The file is empty");
+        failure = PictureLoadFailure::Truncated;
     } else {
         if (fileType == kPictureTypeUnknown)
             fileType = SniffType(data, size);
@@ -91,19 +112,26 @@ bool CPictureBuffer::Decode(const std::uint8_t* data, std::size_t size, int file
         } catch (const std::bad_alloc&) {
             ok = false;
             error = QStringLiteral("Out of memory while decoding the picture");
+            failure = PictureLoadFailure::OutOfMemory;
         }
+        // Content of another kind (or of none) explains any failure better than the codec can.
+        if (!ok && failure == PictureLoadFailure::None && SniffType(data, size) != fileType)
+            failure = PictureLoadFailure::NotAPicture;
     }
     if (ok && !decoded.IsValid()) {
         ok = false;
         error = QStringLiteral("The file holds no picture");
+        failure = PictureLoadFailure::NotAPicture;
     }
     if (!ok) {
         Destroy();
         lastError = error.isEmpty() ? QStringLiteral("The picture could not be decoded") : error;
+        loadFailure = failure != PictureLoadFailure::None ? failure : FailureOfText(lastError);
         return false;
     }
     decoded.type = fileType;
     decoded.lastError.clear();
+    decoded.loadFailure = PictureLoadFailure::None;
     Swap(decoded);
     return true;
 }
@@ -114,12 +142,14 @@ bool CPictureBuffer::Load(const QString& path, int fileType)
     if (!file.open(QIODevice::ReadOnly)) {
         Destroy();
         lastError = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        loadFailure = PictureLoadFailure::Unreadable;
         return false;
     }
     const qint64 size = file.size();
     if (size <= 0) {
         Destroy();
         lastError = QStringLiteral("The file %1 is empty").arg(path);
+        loadFailure = PictureLoadFailure::Truncated;
         return false;
     }
     // Mapping avoids a copy of the compressed data; a pipe or special file falls back to reading.
@@ -177,15 +207,10 @@ bool CPictureBuffer::Save(const QString& path, int fileType)
         return false;
     // Written beside the target and renamed over it, so a failed write never destroys the old file.
     // In a folder that takes no new files a writable picture is overwritten in place instead.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit()) {
-        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    CReplacingFile file(path);
+    file.SetDirectWriteFallback(true);
+    if (!file.Open() || !file.Write(bytes.data(), qint64(bytes.size())) || !file.Commit()) {
+        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.ErrorString());
         return false;
     }
     return true;

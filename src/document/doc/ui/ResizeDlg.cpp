@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-CResizeDlg::CResizeDlg(const CResourceModule& module, int width, int height, std::function<void()> refuseSize,
+CResizeDlg::CResizeDlg(const CResourceModule& module, int width, int height, std::function<void(int)> refuseSize,
                        QWidget* parent)
     : QDialog(parent), rules(width, height), refuse(std::move(refuseSize)) {
     if (!CDialogTemplate::Build(module, kTemplate, this))
@@ -84,10 +84,18 @@ void CResizeDlg::Follow(void (CResizeRules::*rule)(ResizeFields&) const) {
 }
 
 void CResizeDlg::accept() {
-    if (IsBuilt() && !rules.Accept(ReadFields(), newWidth, newHeight)) {
-        if (refuse)
-            refuse();
-        return;
+    if (IsBuilt()) {
+        const CResizeRules::Refusal refusal = rules.Judge(ReadFields(), newWidth, newHeight);
+        if (refusal != CResizeRules::Refusal::None) {
+            if (refuse)
+                refuse(refusal == CResizeRules::Refusal::Scale ? kStringBadScale : kStringZeroSize);
+            QLineEdit* wrong = refusal == CResizeRules::Refusal::Scale || (byScale && byScale->isChecked())
+                                   ? scaleEdit
+                                   : widthEdit;
+            wrong->selectAll();
+            wrong->setFocus();
+            return;
+        }
     }
     QDialog::accept();
 }

@@ -26,9 +26,11 @@ public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
     static constexpr int kStringZeroSize = 61800;
+    static constexpr int kStringBadScale = 62151;
 
-    // `refuse` shows the message of a refused size (string 61800 with an error icon).
-    CResizeDlg(const CResourceModule& module, int width, int height, std::function<void()> refuse,
+    // `refuse` shows the message of a refusal with an error icon: string 61800 for a zero
+    // size, 62151 for a scale that is not a number within 0.1..10.
+    CResizeDlg(const CResourceModule& module, int width, int height, std::function<void(int stringId)> refuse,
                QWidget* parent = nullptr);
 
     bool IsBuilt() const { return scaleEdit && widthEdit && heightEdit; }
@@ -36,7 +38,7 @@ public:
     unsigned NewHeight() const { return newHeight; }
 
 public slots:
-    // Closes with OK only when both sizes are non-zero.
+    // Closes with OK only when the rules accept the fields; otherwise says why and stays.
     void accept() override;
 
 private:
@@ -46,7 +48,7 @@ private:
     void Follow(void (CResizeRules::*rule)(ResizeFields&) const);
 
     CResizeRules rules;
-    std::function<void()> refuse;
+    std::function<void(int stringId)> refuse;
     QLineEdit* scaleEdit = nullptr;
     QLineEdit* widthEdit = nullptr;
     QLineEdit* heightEdit = nullptr;

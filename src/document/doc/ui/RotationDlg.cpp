@@ -8,8 +8,9 @@
 
 #include <cmath>
 
-CRotationDlg::CRotationDlg(const CResourceModule& module, float initialAngle, bool initialKeepSize, QWidget* parent)
-    : QDialog(parent), angle(initialAngle), keepSize(initialKeepSize) {
+CRotationDlg::CRotationDlg(const CResourceModule& module, float initialAngle, bool initialKeepSize,
+                           std::function<void(int)> refuseAngle, QWidget* parent)
+    : QDialog(parent), refuse(std::move(refuseAngle)), angle(initialAngle), keepSize(initialKeepSize) {
     if (!CDialogTemplate::Build(module, kTemplate, this))
         return;
     angleEdit = FindControl<QLineEdit>(this, kAngle);
@@ -32,6 +33,8 @@ void CRotationDlg::accept() {
         bool ok = false;
         const float value = angleEdit->text().trimmed().toFloat(&ok);
         if (!ok || !std::isfinite(value)) {
+            if (refuse)
+                refuse(kStringBadAngle);
             angleEdit->selectAll();
             angleEdit->setFocus();
             return;

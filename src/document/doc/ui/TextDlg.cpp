@@ -25,8 +25,8 @@ void SetUpSlider(QSlider* slider, const CTextStampRules::SliderRange& range, int
 
 } // namespace
 
-CTextDlg::CTextDlg(const CResourceModule& module, const TextStampSettings& settings, QWidget* parent)
-    : QDialog(parent), rules(settings), chosen(settings) {
+CTextDlg::CTextDlg(const CResourceModule& module, const TextStampSettings& settings, bool editing, QWidget* parent)
+    : QDialog(parent), rules(settings, editing), chosen(settings) {
     if (!CDialogTemplate::Build(module, kTemplate, this))
         return;
     textEdit = FindControl<QPlainTextEdit>(this, kText);
@@ -40,8 +40,8 @@ CTextDlg::CTextDlg(const CResourceModule& module, const TextStampSettings& setti
     opacityText = FindControl<QLabel>(this, kOpacityText);
     roundText = FindControl<QLabel>(this, kRoundText);
 
-    // The text starts empty; everything else shows the settings.
-    textEdit->clear();
+    // A new text starts empty, a placed one as it was typed; everything else shows the settings.
+    textEdit->setPlainText(rules.OpeningText());
     if (opaqueBox) {
         opaqueBox->setChecked(rules.OpaqueChecked());
         connect(opaqueBox, &QAbstractButton::clicked, this, [this](bool checked) {
@@ -83,6 +83,7 @@ CTextDlg::CTextDlg(const CResourceModule& module, const TextStampSettings& setti
     ShowBoxControls();
     ShowSliderTexts();
     RestyleEdit();
+    textEdit->selectAll();
     textEdit->setFocus();
 }
 

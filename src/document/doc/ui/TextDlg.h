@@ -34,7 +34,9 @@ public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
 
-    CTextDlg(const CResourceModule& module, const TextStampSettings& settings, QWidget* parent = nullptr);
+    // `editing`: the settings are those of a placed text, shown as they are (see CTextStampRules).
+    CTextDlg(const CResourceModule& module, const TextStampSettings& settings, bool editing = false,
+             QWidget* parent = nullptr);
 
     bool IsBuilt() const { return textEdit != nullptr; }
     // After OK: the settings chosen.
