@@ -23,6 +23,7 @@ PKGS=(
   clang libclang-rt-14-dev
   imagemagick img2pdf xvfb
   poppler-utils qpdf
+  libreoffice-calc-nogui
   lintian desktop-file-utils appstream
 )
 if ! dpkg -s "${PKGS[@]}" >/dev/null 2>&1; then

@@ -7,8 +7,10 @@
 
 class CRecognizedTexts;
 
-// Saving the recognised text of a picture as a file. Whatever extension is chosen, the
-// content is the plain text in the system's 8-bit code page, without byte-order mark.
+// Saving the recognised text of a picture as a file. A name ending in .xls gets a workbook in
+// the XML Spreadsheet 2003 form, one line of the text per row in the first column, which Excel
+// and LibreOffice Calc open under that name with every character intact; any other name gets
+// the plain text in the system's 8-bit code page, without byte-order mark.
 namespace TextExport {
 
 constexpr int kSaveText = 32874; // text, Word or Excel name
@@ -25,8 +27,15 @@ QStringList Filters(int command);
 // The extension a file saved under `filter` gets when the user typed none; `fallback` for
 // filters that match everything.
 QString SuffixOfFilter(const QString& filter, const QString& fallback);
-// Creates or truncates the file and writes the text. False when the file cannot be opened
-// or written; callers skip such a file without a word.
+// Whether a file of this name gets the spreadsheet form (the extension xls, any letter case).
+bool IsSpreadsheetName(const QString& path);
+// The text as an XML Spreadsheet 2003 workbook of one sheet named `sheetName`: each line
+// (split at CR LF, LF or CR; a final line break ends the last line) is one row holding one
+// text cell. Characters XML cannot carry become U+FFFD.
+QByteArray SpreadsheetXml(const QString& text, const QString& sheetName);
+// Creates or truncates the file and writes the text in the form its name asks for (the
+// sheet is named after the file). False when the file cannot be opened or written; callers
+// skip such a file without a word.
 bool WriteTextFile(const QString& path, const QString& text);
 
 // What the save dialog is opened with.

@@ -227,6 +227,12 @@ void CThumbStrip::OnClick(int item, bool shiftOrCtrl) {
     }
 }
 
+void CThumbStrip::OnKeyMove(int from, int to, bool shiftOrCtrl) {
+    if (to < 0 || to == from || shiftOrCtrl)
+        return;
+    OnClick(to, false);
+}
+
 void CThumbStrip::SelectAll() {
     if (ItemCount() == 0)
         return;

@@ -80,6 +80,10 @@ public:
 
     // The user's actions, from the widget.
     void OnClick(int item, bool shiftOrCtrl);
+    // A key moved the list's focus from item `from` to item `to` (-1: none). A plain move
+    // selected `to` and opens it as a click does, so the picture shown is the one chosen;
+    // with Shift or Ctrl held the key only extends the selection or moves the focus.
+    void OnKeyMove(int from, int to, bool shiftOrCtrl);
     void SelectAll();
     void OnDeleteKey();
     // Records the item under the pointer; true when the context menu may be shown there.

@@ -100,7 +100,9 @@ void CThumbView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const int before = currentIndex().row();
     QListView::keyPressEvent(event);
+    strip->OnKeyMove(before, currentIndex().row(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
 }
 
 void CThumbView::contextMenuEvent(QContextMenuEvent* event) {

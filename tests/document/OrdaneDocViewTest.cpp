@@ -212,6 +212,7 @@ TEST_F(DocumentTest, ListFolderFillsTheStripAndRemembersThePictures) {
     EXPECT_EQ(strip.paths, (QStringList{PathOf(QStringLiteral("scans/a.png")), PathOf(QStringLiteral("scans/b.JPG"))}));
     EXPECT_EQ(strip.sortCalls, 1);
     EXPECT_EQ(strip.selectCalls.back(), 0);
+    EXPECT_EQ(strip.openItemCalls, std::vector<int>{0}); // the selected first picture is shown
     ASSERT_EQ(doc->allPictures.size(), 2u);
     EXPECT_EQ(doc->allPictures[1].name, QStringLiteral("b.JPG"));
 }

@@ -227,3 +227,46 @@ TEST_F(LanguageModules, DialogTextsCoverTheTemplateControls) {
         }
     }
 }
+
+TEST_F(LanguageModules, PortugueseIsBrazilianThroughout) {
+    // Qt's own dialogs speak Brazilian Portuguese; a module that mixes in European forms reads
+    // as two languages in one window.
+    const auto& portuguese = *modules[size_t(LanguageCodes().indexOf(QStringLiteral("pg")))];
+    ASSERT_TRUE(portuguese.IsLoaded());
+    QStringList texts;
+    for (const QString& name : portuguese.ResourceNames()) {
+        const int id = name.section(u'/', 1).toInt();
+        if (name.startsWith(QStringLiteral("string/")))
+            texts.append(portuguese.String(id));
+        else if (name.startsWith(QStringLiteral("menu/")))
+            CollectTexts(portuguese.Menu(id)->items, texts);
+        else if (name.startsWith(QStringLiteral("dialog/")))
+            for (const auto& entry : portuguese.DialogTexts(id))
+                texts.append(entry.second);
+    }
+    QFile help(ModuleFolder() + QStringLiteral("../help/PgHelp.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly)) << help.fileName().toStdString();
+    texts.append(QString::fromUtf8(help.readAll()));
+    ASSERT_GT(texts.size(), 100);
+
+    // European word and its Brazilian counterpart.
+    const std::pair<const char*, const char*> european[] = {
+        {"ficheiros?", "arquivo"},         {"c[aâ]maras?", "câmera"},
+        {"guard(ar|e|a|ado|á-lo)", "salvar"}, {"ecrã", "tela"},
+        {"rato", "mouse"},                 {"controlo", "controle"},
+        {"defini[cç][õo]es", "configurações"}, {"utilizador(es)?", "usuário"},
+        {"sítio", "site"},                 {"registo", "registro"},
+        {"cinzento", "cinza"},             {"pré-visualiza\\w*", "visualizar"},
+        {"(está|estão) a \\w+r", "gerúndio"}, {"ambiente de trabalho", "área de trabalho"},
+    };
+    for (const auto& [word, brazilian] : european) {
+        const QRegularExpression pattern(QStringLiteral("(?<!\\w)%1(?!\\w)").arg(QString::fromUtf8(word)),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        for (const QString& text : texts) {
+            const QRegularExpressionMatch match = pattern.match(text);
+            EXPECT_FALSE(match.hasMatch()) << "\"" << match.captured().toStdString() << "\" (Brazilian: " << brazilian
+                                           << ") in: " << text.left(200).toStdString();
+        }
+    }
+}

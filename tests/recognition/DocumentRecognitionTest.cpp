@@ -278,11 +278,11 @@ TEST_F(DocumentRecognitionTest, AreaToolsSetTheModeAndOpenThePane) {
     EXPECT_EQ(doc->currentTool, 0u);
 }
 
-TEST_F(DocumentRecognitionTest, SavingWritesThePaneTextWhateverTheExtension) {
+TEST_F(DocumentRecognitionTest, SavingWritesThePaneTextInTheFormTheNameAsksFor) {
     strip.paths = {WritePicture(QStringLiteral("scan.png"))};
     strip.selected = {0};
     pane.text = QStringLiteral("edited text");
-    ui.savePath = folder.filePath(QStringLiteral("out.xls"));
+    ui.savePath = folder.filePath(QStringLiteral("out.txt"));
 
     Run(DocCommand::SaveRecognizedText); // no text recognised for the picture: nothing asked
     EXPECT_TRUE(ui.saveRequests.empty());
@@ -294,6 +294,45 @@ TEST_F(DocumentRecognitionTest, SavingWritesThePaneTextWhateverTheExtension) {
     QFile file(ui.savePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("edited text"));
+
+    // The Excel choice gets a workbook with the text in its first cell.
+    ui.savePath = folder.filePath(QStringLiteral("out.xls"));
+    Run(DocCommand::SaveRecognizedText);
+    QFile workbook(ui.savePath);
+    ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
+    const QByteArray xml = workbook.readAll();
+    EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<Data ss:Type=\"String\">edited text</Data>")) << xml.toStdString();
+}
+
+// The selection may move on without the pane's text (a Ctrl+click, the strip's keys): the
+// file is named after the picture the text belongs to, and receives that text.
+TEST_F(DocumentRecognitionTest, SavingNamesTheFileAfterThePictureOfThePaneText) {
+    const QString first = WritePicture(QStringLiteral("doc000.png"));
+    const QString second = WritePicture(QStringLiteral("doc001.png"));
+    doc->recognizedTexts.Set(first, QStringLiteral("first page"));
+    doc->recognizedTexts.Set(second, QStringLiteral("second page"));
+    strip.paths = {first, second};
+    strip.selected = {0};
+    ASSERT_TRUE(doc->OpenPicturePath(first));
+    ASSERT_EQ(pane.owner, first);
+    strip.selected = {1};
+    ui.savePath = folder.filePath(QStringLiteral("saved.txt"));
+    EXPECT_TRUE(Rule(DocCommand::SaveRecognizedText).first);
+    for (int command : {DocCommand::SaveRecognizedText, DocCommand::SaveRecognizedWord})
+        ASSERT_TRUE(Run(command));
+    ASSERT_EQ(ui.saveRequests.size(), 2u);
+    EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("doc000"));
+    EXPECT_EQ(ui.saveRequests[1].proposedName, folder.filePath(QStringLiteral("doc000")));
+    QFile file(ui.savePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("first page"));
+
+    // A picture without a text of its own offers nothing to save, whatever is chosen.
+    const QString plain = WritePicture(QStringLiteral("plain.png"));
+    ASSERT_TRUE(doc->OpenPicturePath(plain));
+    strip.selected = {0};
+    EXPECT_FALSE(Rule(DocCommand::SaveRecognizedText).first);
 }
 
 TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture) {
@@ -319,10 +358,34 @@ TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture
     Run(DocCommand::Search);
     EXPECT_TRUE(strip.paths.isEmpty());
     EXPECT_FALSE(doc->HasPicture());
+    // The closed picture's text goes with it.
+    EXPECT_EQ(frame.paneShown, false);
+    EXPECT_TRUE(pane.text.isEmpty());
+    EXPECT_TRUE(pane.owner.isEmpty());
+    EXPECT_EQ(doc->recognizedTexts.Entries().at(a), QStringLiteral("apple pie"));
 
     Run(DocCommand::ShowAllPictures); // the bar's text is not read
     EXPECT_EQ(strip.paths, (QStringList{a, b, c}));
     EXPECT_EQ(doc->PathName(), a);
+}
+
+TEST_F(DocumentRecognitionTest, SearchFindsTheWordJustTypedIntoThePane) {
+    const QString a = WritePicture(QStringLiteral("a.png"));
+    const QString b = WritePicture(QStringLiteral("b.png"));
+    doc->allPictures = {PictureEntry::FromPath(a), PictureEntry::FromPath(b)};
+    doc->recognizedTexts.Set(a, QStringLiteral("apple"));
+    doc->recognizedTexts.Set(b, QStringLiteral("cherry"));
+    ASSERT_TRUE(doc->OpenPicturePath(b));
+    pane.Edit(QStringLiteral("cherry plum"));
+
+    ui.searchText = QStringLiteral("plum");
+    Run(DocCommand::Search);
+    EXPECT_EQ(strip.paths, QStringList{b});
+    EXPECT_EQ(doc->PathName(), b);
+    EXPECT_EQ(pane.text, QStringLiteral("cherry plum"));
+    // The edit still counts as not saved as a file.
+    boxes.answers = {MessageBox::IdCancel};
+    EXPECT_FALSE(doc->OfferUnsavedRecognizedTexts());
 }
 
 // After a batch the pane shows the first chosen picture's text while another picture is

@@ -7,6 +7,8 @@
 #include "recognition/ui/WaitDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -97,6 +99,42 @@ TEST(WaitDialog, WorkerEndingBeforeTheDialogShowsClosesItAtOnce) {
     dialog.exec();
     EXPECT_FALSE(hung);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(WaitDialog, EveryLanguageShowsItsWholeTextWithAllItsDots) {
+    const QDir folder(qEnvironmentVariable("TESSEL_PROGRAM_DIR") + QStringLiteral("/resDll"));
+    const QStringList modules = folder.entryList({QStringLiteral("*.rcc")}, QDir::Files);
+    ASSERT_EQ(modules.size(), 12);
+    const struct {
+        int templateId;
+        int staticId;
+    } dialogs[] = {{CWaitDialog::kRecognitionTemplate, CWaitDialog::kRecognitionStatic},
+                   {CWaitDialog::kOperationTemplate, CWaitDialog::kOperationStatic}};
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * 1.6); // as a desktop set up for poor sight has it
+    for (const QString& name : modules) {
+        CResourceModule module;
+        ASSERT_TRUE(module.Load(folder.filePath(name))) << name.toStdString();
+        for (const auto& [d, font] : {std::pair{dialogs[0], normal}, std::pair{dialogs[1], normal},
+                                      std::pair{dialogs[0], large}}) {
+            QApplication::setFont(font);
+            CWaitDialog dialog(module, d.templateId, d.staticId);
+            dialog.show();
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("c%1").arg(d.staticId));
+            ASSERT_NE(label, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), 5000);
+            const QString base = dialog.ShownText();
+            // The dots grow the text up to 40 characters; a longer text would never show them.
+            EXPECT_LT(base.size(), 40) << name.toStdString() << " " << d.templateId << ": " << base.toStdString();
+            const QString longest = base + QString(std::max<qsizetype>(0, 40 - base.size()), u'.');
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(longest))
+                << name.toStdString() << " " << d.templateId << " at " << font.pointSizeF()
+                << " pt: " << base.toStdString();
+            dialog.Finish();
+        }
+    }
+    QApplication::setFont(normal);
 }
 
 TEST(RecognizeView, ElevenAndAHalfPointPlainTextWithoutWrap) {

@@ -347,12 +347,12 @@ TEST(TextExport, ProposedNamesAndFilters) {
     EXPECT_EQ(SuffixOfFilter(QStringLiteral("All (*.*)"), QStringLiteral("txt")), QStringLiteral("txt"));
 }
 
-TEST(TextExport, PaneTextIsWrittenAsPlainUtf8WhateverTheExtension) {
+TEST(TextExport, PaneTextIsWrittenAsPlainUtf8OutsideExcel) {
     QTemporaryDir dir;
     CRecognizedTexts texts;
     const QString picture = QStringLiteral("/pics/page.jpg");
     texts.Set(picture, QStringLiteral("old"));
-    const QString target = dir.filePath(QStringLiteral("page.xls"));
+    const QString target = dir.filePath(QStringLiteral("page.doc"));
     {
         QFile previous(target);
         ASSERT_TRUE(previous.open(QIODevice::WriteOnly));

@@ -130,8 +130,8 @@ protected:
 };
 
 TEST_F(PrintWiringTest, PrintCommandsAreOfferedOnlyWithAPictureInPictureMode) {
-    // The document's rule for the dialog, the preview, screen scale and page set-up; direct
-    // print and the toolbar's print button are always there while the picture view is shown.
+    // The document's rule for the dialog, direct print, the toolbar's print button, the
+    // preview, screen scale and page set-up: without a picture they would print a blank page.
     struct Case {
         int id;
         bool withoutPicture;
@@ -143,8 +143,8 @@ TEST_F(PrintWiringTest, PrintCommandsAreOfferedOnlyWithAPictureInPictureMode) {
         {kPrintPreview, false, true, false},
         {kPrintScreenScale, false, true, false},
         {57606, false, true, false},
-        {kPrintDirect, true, true, false},
-        {kPrintFromPanel, true, true, false},
+        {kPrintDirect, false, true, false},
+        {kPrintFromPanel, false, true, false},
         {kLivePrint, false, false, true},
         {CMainFrame::kCommandPrintFit, true, true, true},
         {CMainFrame::kCommandPrintScreenScale, true, true, true},
@@ -161,6 +161,16 @@ TEST_F(PrintWiringTest, PrintCommandsAreOfferedOnlyWithAPictureInPictureMode) {
     // The live picture prints through the live view.
     EXPECT_TRUE(app->Binder()->RunCommand(kLivePrint));
     EXPECT_EQ(livePrints, 1);
+
+    // File New leaves no picture: nothing is offered for printing any more, and nothing prints.
+    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app->Binder()->RunCommand(57600));
+    EXPECT_FALSE(doc->HasPicture());
+    for (const Case& c : cases)
+        EXPECT_EQ(Enabled(c.id), c.withoutPicture) << c.id << " after File New";
+    for (int id : {kPrint, kPrintDirect, kPrintFromPanel})
+        EXPECT_FALSE(app->Binder()->RunCommand(id)) << id;
+    EXPECT_FALSE(QFile::exists(PdfPath()));
 }
 
 TEST_F(PrintWiringTest, FitPrintingIsCentredAndScaledByTheSmallerWholeInchRatio) {

@@ -23,6 +23,9 @@ TEST_F(ThumbStripTest, FolderListingSortsByCodeUnitKeepsCaseSelectsFirstAndDraws
     EXPECT_TRUE(strip->IsFirst());
     EXPECT_EQ(strip->FolderPath(), folder.path());
     EXPECT_EQ(doc->allPictures.size(), 3u);
+    // The selected first picture is the one shown.
+    EXPECT_EQ(doc->PathName(), upper);
+    EXPECT_TRUE(doc->HasPicture());
     WaitForLoads();
     EXPECT_TRUE(AllThumbnailsDrawn());
     EXPECT_EQ(strip->List().Thumbnail(1).size(), QSize(210, 157));
@@ -277,8 +280,8 @@ TEST_F(ThumbStripTest, RemoveAllEmptiesTheRunsListsAndDeletesFilesOnlyOnYes) {
         SCOPED_TRACE(answer);
         const QString a = MakeJpeg(QStringLiteral("a.jpg"));
         const QString b = MakeJpeg(QStringLiteral("b.jpg"));
-        doc->ListFolder(folder.path());
         doc->recognizedTexts.Set(a, QStringLiteral("text"));
+        doc->ListFolder(folder.path());
         strip->OpenItemAt(0);
         boxes.answers = {answer};
         strip->OnRemoveAll();
@@ -342,6 +345,7 @@ TEST_F(ThumbStripTest, SwitchingFoldersMidLoadCancelsTheOldLoad) {
         doc->ListFolder(second);
         WaitForLoads();
         EXPECT_EQ(StripPaths(), QStringList({s1, s2}));
+        EXPECT_EQ(doc->PathName(), s1); // no picture of the folder left behind stays shown
         EXPECT_TRUE(AllThumbnailsDrawn());
     }
 }

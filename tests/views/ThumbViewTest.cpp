@@ -62,12 +62,45 @@ TEST_F(ThumbViewTest, CtrlClickChangesTheSelectionWithoutOpeningAndAClickOpens) 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(1));
     EXPECT_EQ(strip->SelectedItems(), std::vector<int>({0, 1}));
     EXPECT_EQ(doc->PathName(), before);
-    EXPECT_FALSE(doc->HasPicture());
+    EXPECT_EQ(before, folder.filePath(QStringLiteral("a1.jpg"))); // the listing opened its first
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CentreOf(2));
     EXPECT_EQ(strip->SelectedItems(), std::vector<int>({2}));
     EXPECT_EQ(doc->PathName(), folder.filePath(QStringLiteral("b.jpg")));
     EXPECT_TRUE(doc->HasPicture());
     EXPECT_EQ(strip->CurrentIndex(), 2);
+}
+
+TEST_F(ThumbViewTest, KeysThatMoveTheSelectionOpenThePictureTheyMoveTo) {
+    const QString names[] = {QStringLiteral("a1.jpg"), QStringLiteral("a2.jpg"), QStringLiteral("b.jpg")};
+    for (const QString& name : names)
+        doc->recognizedTexts.Set(folder.filePath(name), QStringLiteral("text of ") + name);
+    ListThree();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CentreOf(0));
+    ASSERT_EQ(doc->PathName(), folder.filePath(names[0]));
+    view->setFocus();
+    // Each plain move shows the picture it selects with its own text, as a click would.
+    const struct {
+        Qt::Key key;
+        int row;
+    } moves[] = {{Qt::Key_Down, 1}, {Qt::Key_End, 2}, {Qt::Key_Up, 1}, {Qt::Key_Home, 0}};
+    for (const auto& move : moves) {
+        QTest::keyClick(view.get(), move.key);
+        const QString expected = folder.filePath(names[move.row]);
+        EXPECT_EQ(strip->SelectedItems(), std::vector<int>({move.row})) << move.key;
+        EXPECT_EQ(doc->PathName(), expected) << move.key;
+        EXPECT_TRUE(doc->HasPicture());
+        EXPECT_EQ(strip->CurrentIndex(), move.row);
+        EXPECT_EQ(pane.owner, expected);
+        EXPECT_EQ(pane.text, QStringLiteral("text of ") + names[move.row]);
+        EXPECT_EQ(doc->PaneTextPicturePath(), expected);
+    }
+    // Shift widens the choice and Ctrl only moves the focus: the picture shown stays.
+    QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(strip->SelectedItems(), std::vector<int>({0, 1}));
+    QTest::keyClick(view.get(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_EQ(doc->PathName(), folder.filePath(names[0]));
+    EXPECT_EQ(pane.owner, folder.filePath(names[0]));
 }
 
 TEST_F(ThumbViewTest, DeleteKeyOnTheLastItemOpensTheNewLast) {

@@ -66,6 +66,8 @@ constexpr int SaveAsPdf = 32877;
 constexpr int SendMail = 57612;
 constexpr int PrintSetup = 57606;
 constexpr int Print = 57607;
+constexpr int PrintDirect = 57608;
+constexpr int PrintFromPanel = 1043; // the toolbar's print button
 constexpr int PrintPreview = 57609;
 constexpr int PrintScreenScale = 32804;
 

@@ -1,5 +1,6 @@
 #include "document/doc/OrdaneDoc.h"
 
+#include "document/doc/IImageView.h"
 #include "document/doc/IMainFrame.h"
 #include "document/doc/OperationWorker.h"
 #include "recognition/BatchRecognizer.h"
@@ -51,9 +52,24 @@ void COrdaneDoc::DeleteUndoSlots() {
 }
 
 bool COrdaneDoc::OnNewDocument() {
+    // A new document starts without a picture, so nothing of the old one is left to print,
+    // save or recognise.
+    const bool hadPicture = currentPicture != nullptr;
+    if (hadPicture) {
+        ResetTool();
+        currentTool = 0;
+        currentPicture.reset();
+        savedState.Clear();
+        DeleteUndoSlots();
+        if (imageView)
+            imageView->Repaint(true);
+    }
+    ClosePaneText();
     pathName.clear();
     title = UntitledName();
     modified = false;
+    if (hadPicture)
+        UpdateStatusPanes(kStatusAllPanes);
     return true;
 }
 

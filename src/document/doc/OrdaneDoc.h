@@ -134,6 +134,9 @@ public:
     int OcrCodeMode() const;
     // The path of the first picture chosen in the thumbnail strip; empty when none is.
     QString FirstChosenPicturePath() const;
+    // The picture whose text the recognition pane shows; the first chosen one when the pane
+    // names none.
+    QString PaneTextPicturePath() const;
     // Recognises the pictures chosen in the strip in `mode`; returns when all have a text.
     void OnRecognizeChosen(int mode);
     // The end of a batch on the user-interface thread: the first chosen picture's text in
@@ -279,6 +282,7 @@ private:
 
     void AfterPictureOpened();
     void ShowNoPicture();
+    void ClosePaneText();
     void ResetViewForNewPicture();
     void ShowTextOfPicture(const QString& path);
     bool RunSavePrompt(const QString& proposal, QString& chosen, int& chosenType);

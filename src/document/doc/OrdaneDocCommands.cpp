@@ -101,7 +101,9 @@ void COrdaneDoc::RegisterFileCommands() {
     commands.OnCommand(SaveAsJpg, [this] { OnSaveAsJpg(); });
     commands.OnCommand(SaveAsPdf, [this] { OnSaveAsPdf(); });
     commands.OnCommand(SendMail, [this] { OnSendMail(); });
-    // Printing is the views' work; whether it is offered follows the picture.
-    for (int id : {FileSave, FileSaveAs, SaveAsJpg, SaveAsPdf, SendMail, Print, PrintPreview, PrintScreenScale, PrintSetup})
+    // Printing is the views' work; whether it is offered follows the picture. Without one,
+    // direct printing and the toolbar's button would only print a blank page.
+    for (int id : {FileSave, FileSaveAs, SaveAsJpg, SaveAsPdf, SendMail, Print, PrintDirect, PrintFromPanel,
+                   PrintPreview, PrintScreenScale, PrintSetup})
         commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(PictureCommandEnabled()); });
 }

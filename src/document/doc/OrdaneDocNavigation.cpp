@@ -53,6 +53,8 @@ void COrdaneDoc::ListFolder(const QString& path) {
         thumbnailStrip->FillFromFolder(entries);
         thumbnailStrip->SortEntries();
         thumbnailStrip->SelectItem(0);
+        // The picture of the folder left behind is no longer listed: show the one selected.
+        thumbnailStrip->OpenItem(0);
     }
     UpdateStatusPanes(kStatusAllPanes);
 }

@@ -80,6 +80,17 @@ void COrdaneDoc::AfterPictureOpened() {
     ShowTextOfPicture(pathName);
 }
 
+// With no picture shown there is no picture's text to show; the save-modified step has kept
+// it for its picture. Text typed in with no picture of its own is kept nowhere else and
+// stays, as does a pane that shows nothing of a picture.
+void COrdaneDoc::ClosePaneText() {
+    if (!recognitionPane || recognitionPane->TextOwner().isEmpty())
+        return;
+    if (mainFrame)
+        mainFrame->ShowRecognitionPane(false);
+    recognitionPane->SetText(QString(), QString());
+}
+
 // After an open that failed once the old picture was gone: the window shows no picture and
 // no file, as it does before the first picture is opened.
 void COrdaneDoc::ShowNoPicture() {
@@ -137,6 +148,7 @@ bool COrdaneDoc::OpenPicturePath(const QString& path) {
         savedState.Clear();
         if (imageView)
             imageView->Repaint(true);
+        ClosePaneText();
         SetPathName(UntitledName(), false);
         return true;
     }

@@ -117,7 +117,7 @@ void COrdaneDoc::SetUpRecognition() {
 
     for (int id : {SaveRecognizedText, SaveRecognizedWord}) {
         commands.OnCommand(id, [this, id] { OnSaveRecognizedText(id); });
-        commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(recognizedTexts.Contains(FirstChosenPicturePath())); });
+        commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(recognizedTexts.Contains(PaneTextPicturePath())); });
     }
 
     // The PDF export's text layer is a recognition option: it carries the recognised words.
@@ -160,6 +160,12 @@ QString COrdaneDoc::FirstChosenPicturePath() const {
         return {};
     const std::vector<int> chosen = thumbnailStrip->SelectedItems();
     return chosen.empty() ? QString() : thumbnailStrip->ItemPath(chosen.front());
+}
+
+QString COrdaneDoc::PaneTextPicturePath() const {
+    // The pane knows whose text it shows; the strip's selection may have moved on since.
+    const QString owner = recognitionPane ? recognitionPane->TextOwner() : QString();
+    return owner.isEmpty() ? FirstChosenPicturePath() : owner;
 }
 
 void COrdaneDoc::OnRecognizeChosen(int mode) {
@@ -205,8 +211,10 @@ void COrdaneDoc::OnSaveRecognizedText(int command) {
     if (!services.recognitionUi)
         return;
     IRecognitionUi& ui = *services.recognitionUi;
+    // The file is named after the picture whose text it receives, whichever is shown.
+    const QString picture = PaneTextPicturePath();
     const bool saved = TextExport::SaveRecognizedText(
-        command, recognizedTexts, FirstChosenPicturePath(), pathName, recognitionPane ? recognitionPane->Text() : QString(),
+        command, recognizedTexts, picture, picture, recognitionPane ? recognitionPane->Text() : QString(),
         [&ui](const TextExport::SaveRequest& request) { return ui.AskTextFilePath(request); });
     if (saved && recognitionPane)
         MarkTextSaved(recognitionPane->TextOwner());
@@ -222,6 +230,9 @@ void COrdaneDoc::OnSearch(const QString& searchText) {
     // saved keep both the picture and the list.
     if (!SaveModified())
         return;
+    // What was just typed into the pane is searched too.
+    if (recognitionPane)
+        KeepPaneText();
     PictureSearch::Search(*searchLink, recognizedTexts, searchText);
 }
 

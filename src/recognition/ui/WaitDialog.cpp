@@ -31,8 +31,25 @@ CWaitDialog::CWaitDialog(const CResourceModule& module, int templateId, int stat
         progressFormat = progressLine->text();
         progressLine->clear();
     }
+    FitLongestText();
     timer.setInterval(kTickMs);
     connect(&timer, &QTimer::timeout, this, &CWaitDialog::Tick);
+}
+
+void CWaitDialog::FitLongestText() {
+    // The template's fixed minimum size would let the layout squeeze the text; room for the
+    // longest text the dots make keeps every translation whole and the dialog from growing
+    // while it waits.
+    QString longest = staticText->text();
+    if (longest.size() < kMaxShownLength)
+        longest += QString(kMaxShownLength - longest.size(), QLatin1Char('.'));
+    staticText->setMinimumWidth(staticText->fontMetrics().horizontalAdvance(longest));
+    for (QWidget* widget = staticText->parentWidget(); widget; widget = widget->parentWidget()) {
+        widget->setMinimumSize(widget->minimumSize().expandedTo(widget->minimumSizeHint()));
+        if (widget == this)
+            break;
+    }
+    resize(size().expandedTo(minimumSize()));
 }
 
 QString CWaitDialog::ShownText() const { return staticText->text(); }

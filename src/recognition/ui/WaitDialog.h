@@ -40,6 +40,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FitLongestText();
     void Tick();
 
     QLabel* staticText = nullptr;
