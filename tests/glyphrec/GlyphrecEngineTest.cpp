@@ -1,5 +1,6 @@
 // Drives the engine through its exported calls the way the program does: start (again)
 // before every recognition, one image record, the result list, code conversion, last error.
+#include "HeldHelpers.h"
 #include "TextPageRenderer.h"
 #include "glyphrec.h"
 
@@ -31,6 +32,8 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+using namespace held_helpers;
 
 namespace {
 
@@ -112,118 +115,6 @@ struct Engine {
         GR_freeImage(nullptr, &image);
         return ok;
     }
-};
-
-// Child processes of this test that run the helper program.
-std::vector<pid_t> WorkerPids()
-{
-    std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    while (dirent* entry = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        const size_t close = line.rfind(')');
-        const size_t open = line.find('(');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        const std::string name = line.substr(open + 1, close - open - 1);
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        int parent = 0;
-        rest >> state >> parent;
-        if (name == "glyphrec-worker" && parent == getpid())
-            pids.push_back(std::atoi(entry->d_name));
-    }
-    closedir(proc);
-    return pids;
-}
-
-// The state letter of a child process ('T' stopped, 'Z' not yet collected), 0 when gone.
-char ProcessState(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-        return 0;
-    return line[line.rfind(')') + 2];
-}
-
-// Polls `done` until it holds or `bound` has passed; whether it holds.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Ends this test's idle helpers and waits until they are collected, so that the next
-// recognition starts helpers of its own.
-bool EndIdleHelpers()
-{
-    for (pid_t pid : WorkerPids())
-        kill(pid, SIGKILL);
-    return WaitUntil([] { return WorkerPids().empty(); }, std::chrono::seconds(20));
-}
-
-// While it lives, every helper started stops at each picture it takes and says which (the
-// helper's GLYPHREC_WORKER_HOLD), so a test can kill or hold exactly the helper that reads a
-// given picture, on any number of cores. Make it before the engines it is for.
-class CHeldHelpers {
-public:
-    CHeldHelpers()
-    {
-        EXPECT_TRUE(EndIdleHelpers());
-        setenv("GLYPHREC_WORKER_HOLD", QFile::encodeName(notes.path()).constData(), 1);
-    }
-    ~CHeldHelpers()
-    {
-        unsetenv("GLYPHREC_WORKER_HOLD");
-        // Those still stopped would never go on; the next test starts helpers without holds.
-        EXPECT_TRUE(EndIdleHelpers());
-    }
-    // The helpers stopped at a picture now, with the width of the picture each holds.
-    std::map<pid_t, int> Held() const
-    {
-        std::map<pid_t, int> held;
-        for (const QString& name : QDir(notes.path()).entryList({QStringLiteral("*.hold")}, QDir::Files)) {
-            const pid_t pid = name.section(QLatin1Char('.'), 0, 0).toInt();
-            std::ifstream note(notes.filePath(name).toStdString());
-            int width = 0;
-            if (pid > 0 && note >> width && ProcessState(pid) == 'T')
-                held[pid] = width;
-        }
-        return held;
-    }
-    // The helper stopped at a picture this wide; 0 when none stops within the bound.
-    pid_t WaitForHeld(int width) const
-    {
-        pid_t found = 0;
-        WaitUntil(
-            [&] {
-                for (const auto& [pid, held] : Held())
-                    if (held == width)
-                        found = pid;
-                return found != 0;
-            },
-            std::chrono::seconds(60));
-        return found;
-    }
-    // Lets every stopped helper go on except those holding a picture this wide.
-    void ContinueAllBut(int width) const
-    {
-        for (const auto& [pid, held] : Held())
-            if (held != width)
-                kill(pid, SIGCONT);
-    }
-
-private:
-    QTemporaryDir notes;
 };
 
 // A copy of the shipped engine configuration with lines added.
@@ -682,7 +573,7 @@ TEST(GlyphrecHelperProcess, IdleHelperKilledBetweenRecognitionsIsCollectedAndRep
         for (pid_t pid : idle)
             kill(pid, SIGKILL);
         // Collected while nothing else happens, not left as zombies until the next start.
-        EXPECT_TRUE(WaitUntil([&] { return WorkerPids().empty(); }, std::chrono::seconds(20)));
+        EXPECT_TRUE(WaitFor([&] { return WorkerPids().empty(); }, std::chrono::seconds(20)));
         for (pid_t pid : idle)
             EXPECT_EQ(ProcessState(pid), 0) << pid;
         ASSERT_TRUE(engine.Start("en"));
@@ -812,7 +703,7 @@ TEST(GlyphrecHelperProcess, QueueGoesOnWhileOneHelperHangsAndCancelGivesItUp)
     std::atomic<int> recognised{-1};
     std::thread batch([&] { recognised = queue.Run(engine.handle); });
     const bool hung = held.WaitForHeld(narrow.width()) != 0;
-    const bool others = WaitUntil(
+    const bool others = WaitFor(
         [&] {
             held.ContinueAllBut(narrow.width());
             int read = 0;
@@ -822,7 +713,7 @@ TEST(GlyphrecHelperProcess, QueueGoesOnWhileOneHelperHangsAndCancelGivesItUp)
         },
         std::chrono::seconds(120));
     othersRead = true;
-    const bool ended = WaitUntil([&] { return recognised.load() >= 0; }, std::chrono::seconds(20));
+    const bool ended = WaitFor([&] { return recognised.load() >= 0; }, std::chrono::seconds(20));
     if (!ended)
         EndIdleHelpers(); // never leave the batch thread waiting
     batch.join();
