@@ -88,7 +88,11 @@ void CBatchRecognizer::Conclude(bool fault, const QString& faultMessage) {
         prompts.EngineFault(faultMessage);
         return;
     }
-    if (app)
+    if (app) {
+        // Handled before the wait dialog closes, as when the worker posted it: the pane
+        // shows the text by the time the command returns.
         PostRecognitionDone(app);
+        QCoreApplication::sendPostedEvents(app, AppEvent::RecognitionDone);
+    }
     emit Finished();
 }

@@ -55,6 +55,9 @@ void CWaitDialog::AddCancelButton(const QString& text) {
     row->addStretch();
     row->addWidget(cancelButton);
     column->addLayout(row);
+    // The template's size leaves no room for the button row.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(sizeHint()));
     connect(cancelButton, &QPushButton::clicked, this, &CWaitDialog::RequestCancel);
 }
 
