@@ -80,7 +80,8 @@ enum {
     GR_ERR_RECOGNITION = 9,     /* the recognition itself failed */
     GR_ERR_NOT_STARTED = 10,    /* the engine did not start; the start's error follows */
     GR_ERR_MEMORY = 11,
-    GR_ERR_CODEPAGE = 12        /* text conversion failed */
+    GR_ERR_CODEPAGE = 12,       /* text conversion failed */
+    GR_ERR_CANCELLED = 13       /* the caller ended the batch before this picture was read */
 };
 
 GR_API int GR_StartOCR(GR_HANDLE* handle, const char* dataPath, const char* configPath, int mode,
@@ -152,6 +153,33 @@ typedef struct GR_Word {
  * no such recognition or memory ran out. */
 GR_API int GR_extGetWords(GR_HANDLE handle, int imageIndex, GR_Word** words, int* count);
 GR_API int GR_extFreeWords(GR_HANDLE handle, GR_Word* words, int count);
+
+/* A batch whose images are handed to the engine one at a time, each to the next helper
+ * process that is free, so that a picture that takes long (or a helper that hangs) holds up
+ * only its own helper while the others read the rest. Each picture may take the time the
+ * configuration allows for its size. All calls come on the thread that called
+ * GR_extDoImageOCRQueue. */
+typedef struct GR_ImageQueue {
+    void* context;
+    int count; /* images 0 .. count - 1, asked for in that order */
+    /* Image `index`, or null when the caller has none for it (it then gets no done call).
+     * The image stays the caller's and must stay valid until its done call. */
+    GR_Image* (*image)(void* context, int index);
+    /* Image `index` is finished, in the order images finish: list is the caller's (release
+     * with GR_freeBField; null on failure), ok non-zero on success, else code and message
+     * (UTF-8) say why. words/wordCount are its words, valid during the call only. Every
+     * image handed over gets exactly one done call. */
+    void (*done)(void* context, int index, GR_ResultNode* list, int ok, int code,
+                 const char* message, const GR_Word* words, int wordCount);
+    /* May be null. Asked several times a second; non-zero ends the batch: images being read
+     * are given up with GR_ERR_CANCELLED and no further image is asked for. */
+    int (*cancelled)(void* context);
+} GR_ImageQueue;
+
+/* Recognises the queue's images with as many helpers at a time as GR_extGetParallelism says;
+ * returns how many were recognised. GR_extGetWords has no words after it. */
+GR_API int GR_extDoImageOCRQueue(GR_HANDLE handle, const GR_ImageQueue* queue);
+
 
 #ifdef __cplusplus
 }

@@ -1,33 +1,42 @@
 #include "recognition/BatchRecognizer.h"
 
-#include "recognition/PictureFileRecognition.h"
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
 #include "recognition/RecognizedTexts.h"
 #include "shell/AppEvents.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
-#include <algorithm>
-#include <vector>
+#include <utility>
 
 CBatchRecognizer::CBatchRecognizer(CRecognitionSession& ocrSession, CRecognizedTexts& recognizedTexts,
                                    CRecognitionPrompts& userPrompts, QObject* application, QObject* parent)
     : QObject(parent), session(ocrSession), texts(recognizedTexts), prompts(userPrompts), app(application) {}
 
-CBatchRecognizer::~CBatchRecognizer() { Wait(); }
+CBatchRecognizer::~CBatchRecognizer() {
+    // What the worker still has to say is dropped with this object.
+    cancelRequested.store(true);
+    Join();
+}
 
 bool CBatchRecognizer::Start(BatchJob job) {
-    if (running.load())
+    if (running)
         return false;
-    Wait(); // the previous worker has finished its work; collect the thread
-    running.store(true);
+    Join(); // the previous worker has delivered its end; collect the thread
+    running = true;
+    cancelRequested.store(false);
     worker = QThread::create([this, job = std::move(job)] { Run(job); });
     worker->start(QThread::NormalPriority);
     return true;
 }
 
-void CBatchRecognizer::Wait() {
+void CBatchRecognizer::Cancel() {
+    if (running)
+        cancelRequested.store(true);
+}
+
+void CBatchRecognizer::Join() {
     if (!worker)
         return;
     worker->wait();
@@ -35,38 +44,55 @@ void CBatchRecognizer::Wait() {
     worker = nullptr;
 }
 
+void CBatchRecognizer::Wait() {
+    Join();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void CBatchRecognizer::Run(const BatchJob& job) {
     const int count = static_cast<int>(job.paths.size());
-    // The engine says how many pictures it recognises at once (one per core at most); the
-    // pictures go to it in groups of that many, and their texts are stored in the chosen order.
-    int parallelism = 1;
-    if (count > 1 && session.Start(job.mode))
-        parallelism = session.Parallelism();
-    for (int first = 0; first < count;) {
-        const int size = std::min(parallelism, count - first);
-        const QStringList group = job.paths.mid(first, size);
-        for (int i = first; i < first + size; ++i)
-            emit Progress(i + 1, count);
-        std::vector<PictureFileRecognition::Result> results =
-            PictureFileRecognition::RecognizeFiles(session, group, job.mode, job.codeMode, job.failureText);
-        for (std::size_t k = 0; k < results.size(); ++k) {
-            if (results[k].engineFault) {
-                // The process ends once the user has read the notice; nothing more is recognised.
-                running.store(false);
-                prompts.EngineFault(results[k].faultMessage);
-                return;
-            }
-        }
-        for (std::size_t k = 0; k < results.size(); ++k) {
-            const QString& path = group.at(static_cast<qsizetype>(k));
-            texts.Set(path, results[k].text);
-            if (!results[k].words.words.empty())
-                texts.SetWords(path, std::move(results[k].words));
-        }
-        first += size;
+    QString faultMessage;
+    bool fault = false;
+    if (count > 0) {
+        PictureFileRecognition::FileQueueCalls calls;
+        calls.taken = [this, count](int index) {
+            QMetaObject::invokeMethod(
+                this, [this, index, count] { emit Progress(index + 1, count); }, Qt::QueuedConnection);
+        };
+        calls.done = [this, &job](int index, PictureFileRecognition::Result result) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, path = job.paths.at(index), result = std::move(result)]() mutable {
+                    Store(path, std::move(result));
+                },
+                Qt::QueuedConnection);
+        };
+        calls.cancelled = [this] { return cancelRequested.load(); };
+        fault = !PictureFileRecognition::RecognizeFileQueue(session, job.paths, job.mode, job.codeMode,
+                                                            job.failureText, calls, faultMessage);
     }
-    if (app)
+    QMetaObject::invokeMethod(
+        this, [this, fault, faultMessage] { Conclude(fault, faultMessage); }, Qt::QueuedConnection);
+}
+
+void CBatchRecognizer::Store(const QString& path, PictureFileRecognition::Result result) {
+    texts.Set(path, result.text);
+    if (!result.words.words.empty())
+        texts.SetWords(path, std::move(result.words));
+}
+
+void CBatchRecognizer::Conclude(bool fault, const QString& faultMessage) {
+    running = false;
+    if (fault) {
+        // The process ends once the user has read the notice; nothing more is recognised.
+        prompts.EngineFault(faultMessage);
+        return;
+    }
+    if (app) {
+        // Handled before the wait dialog closes, as when the worker posted it: the pane
+        // shows the text by the time the command returns.
         PostRecognitionDone(app);
-    running.store(false);
+        QCoreApplication::sendPostedEvents(app, AppEvent::RecognitionDone);
+    }
     emit Finished();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recognition/PictureFileRecognition.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,10 +21,12 @@ struct BatchJob {
     QString failureText; // string 61824 of the language module
 };
 
-// Recognises a batch of pictures on a worker thread of normal priority. The worker uses the
-// session and writes the texts; while it runs, the user-interface thread only runs the modal
-// wait dialog, so neither is locked. Progress and the end reach the user-interface thread as
-// queued signals; the end also posts the recognition-done event to `app`.
+// Recognises a batch of pictures on a worker thread of normal priority; the engine hands the
+// pictures to its helpers one at a time, so a slow one holds up only its own helper. The
+// worker uses only the session. Every picture's text, the progress and the end come back to
+// the thread that owns this object (the user-interface thread) as queued calls, and only there
+// are the texts stored: nothing else that reads them, the commands' update rules included,
+// ever races the worker. The end also posts the recognition-done event to `app`.
 class CBatchRecognizer : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +34,15 @@ public:
                      CRecognitionPrompts& prompts, QObject* app, QObject* parent = nullptr);
     ~CBatchRecognizer() override;
 
-    // Starts the worker; false while one is still running.
+    // Starts the worker; false while a batch is still running.
     bool Start(BatchJob job);
-    // The worker while it runs (the document's ocrWorker), else null.
-    bool IsRunning() const { return running.load(); }
-    // Waits for the worker thread to end (at shut-down and in tests).
+    // Stops the running batch: pictures being read are given up, no further one is begun;
+    // the texts read so far stay and the batch ends as usual (Finished, the done event).
+    void Cancel();
+    // From Start until the end has been delivered (the document's ocrWorker is set).
+    bool IsRunning() const { return running; }
+    // Waits for the worker thread to end and delivers what it left (without an event loop:
+    // tests, and the document when there are no widgets).
     void Wait();
 
 signals:
@@ -45,11 +53,16 @@ signals:
 
 private:
     void Run(const BatchJob& job);
+    void Join();
+    // On the owning thread.
+    void Store(const QString& path, PictureFileRecognition::Result result);
+    void Conclude(bool fault, const QString& faultMessage);
 
     CRecognitionSession& session;
     CRecognizedTexts& texts;
     CRecognitionPrompts& prompts;
     QObject* app;
     QThread* worker = nullptr;
-    std::atomic<bool> running{false};
+    bool running = false;
+    std::atomic<bool> cancelRequested{false};
 };

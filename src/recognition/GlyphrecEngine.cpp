@@ -62,9 +62,8 @@ int CGlyphrecEngine::SetTextEncoding(GR_Engine* handle, int encoding) {
     return GR_extSetTextEncoding(handle, encoding);
 }
 
-int CGlyphrecEngine::DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
-                                     GR_ResultNode** lists, int* ok, char* errors, int* codes) {
-    return GR_extDoImageOCRBatch(handle, images, count, lists, ok, errors, codes);
+int CGlyphrecEngine::DoImageOCRQueue(GR_Engine* handle, const GR_ImageQueue* queue) {
+    return GR_extDoImageOCRQueue(handle, queue);
 }
 
 int CGlyphrecEngine::GetParallelism(GR_Engine* handle) { return GR_extGetParallelism(handle); }

@@ -26,8 +26,7 @@ public:
     int CloseOCR(GR_Engine** handle) override;
     int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
     int SetTextEncoding(GR_Engine* handle, int encoding) override;
-    int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
-                        GR_ResultNode** lists, int* ok, char* errors, int* codes) override;
+    int DoImageOCRQueue(GR_Engine* handle, const GR_ImageQueue* queue) override;
     int GetParallelism(GR_Engine* handle) override;
     int GetWords(GR_Engine* handle, int imageIndex, GR_Word** words, int* count) override;
     int FreeWords(GR_Engine* handle, GR_Word* words, int count) override;

@@ -5,6 +5,7 @@
 // Only the engine's record types leak through, and only as opaque declarations.
 struct GR_Engine;
 struct GR_Image;
+struct GR_ImageQueue;
 struct GR_ResultNode;
 struct GR_Word;
 
@@ -33,11 +34,10 @@ public:
     // Asks for result texts in UTF-8 (encoding 1) instead of the code mode's code page;
     // non-zero when the engine took it.
     virtual int SetTextEncoding(GR_Engine* handle, int encoding) = 0;
-    // Recognises several whole images at the same time: lists[i], ok[i], codes[i] and 512
-    // bytes of errors per image; returns how many were recognised.
-    virtual int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count,
-                                GR_ResultNode** lists, int* ok, char* errors, int* codes) = 0;
-    // How many images DoImageOCRBatch recognises at the same time.
+    // Recognises whole images asked for one at a time, each when a helper is free, with their
+    // results handed back as they finish (GR_ImageQueue); returns how many were recognised.
+    virtual int DoImageOCRQueue(GR_Engine* handle, const GR_ImageQueue* queue) = 0;
+    // How many images DoImageOCRQueue recognises at the same time.
     virtual int GetParallelism(GR_Engine* handle) = 0;
     // The words of image `imageIndex` of the last recognition (0 for a single one) with their
     // boxes; released with FreeWords. An engine without words gives none.

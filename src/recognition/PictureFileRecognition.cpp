@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <map>
 
 namespace PictureFileRecognition {
 
@@ -95,63 +96,70 @@ Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode
     return result;
 }
 
-std::vector<Result> RecognizeFiles(CRecognitionSession& session, const QStringList& paths, int mode,
-                                   int codeMode, const QString& failureText) {
-    std::vector<Result> results(static_cast<std::size_t>(paths.size()));
-    if (paths.size() == 1) {
-        results[0] = RecognizeFile(session, paths.first(), mode, codeMode, failureText);
-        return results;
-    }
+bool RecognizeFileQueue(CRecognitionSession& session, const QStringList& paths, int mode, int codeMode,
+                        const QString& failureText, const FileQueueCalls& calls, QString& faultMessage) {
+    const int count = static_cast<int>(paths.size());
+    int current = 0;
+    std::map<int, PictureWords> described; // of the files handed to the engine
+    auto decode = [&](int index, CPictureBuffer& picture) {
+        current = index;
+        if (calls.taken)
+            calls.taken(index);
+        QString reason;
+        int code = 0;
+        const QString& path = paths.at(index);
+        if (!Decode(path, picture, reason, code)) {
+            Result result;
+            result.text = FailureText(failureText, reason, code);
+            calls.done(index, std::move(result));
+            return false;
+        }
+        described[index] = DescribePicture(path, picture);
+        return true;
+    };
     session.SetCodeMode(codeMode);
     try {
-        std::vector<CPictureBuffer> pictures(results.size());
-        std::vector<CPictureBuffer*> decoded;
-        std::vector<std::size_t> decodedIndex;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            QString reason;
+        if (!session.Start(mode)) {
+            QString errorText;
             int code = 0;
-            if (Decode(paths.at(static_cast<qsizetype>(i)), pictures[i], reason, code)) {
-                results[i].words = DescribePicture(paths.at(static_cast<qsizetype>(i)), pictures[i]);
-                decoded.push_back(&pictures[i]);
-                decodedIndex.push_back(i);
-            } else {
-                results[i].text = FailureText(failureText, reason, code);
+            session.LastError(errorText, code);
+            for (int i = 0; i < count && !(calls.cancelled && calls.cancelled()); ++i) {
+                CPictureBuffer picture;
+                if (!decode(i, picture))
+                    continue;
+                Result result;
+                result.text = FailureText(failureText, errorText, code);
+                calls.done(i, std::move(result));
             }
+            return true;
         }
-        if (!decoded.empty()) {
-            if (!session.Start(mode)) {
-                QString errorText;
-                int code = 0;
-                session.LastError(errorText, code);
-                for (std::size_t i : decodedIndex)
-                    results[i].text = FailureText(failureText, errorText, code);
-            } else {
-                auto outcomes = session.RecognizeWholeBatch(decoded);
-                for (std::size_t k = 0; k < outcomes.size(); ++k) {
-                    Result& result = results[decodedIndex[k]];
-                    if (outcomes[k].recognised) {
-                        result.text = outcomes[k].text;
-                        result.words.recognizedText = outcomes[k].text;
-                        result.words.words = std::move(outcomes[k].words);
-                    } else {
-                        result.text = FailureText(failureText, outcomes[k].errorText, outcomes[k].errorCode);
-                    }
+        session.RecognizeWholeQueue(
+            count, decode,
+            [&](int index, CRecognitionSession::WholeOutcome outcome) {
+                Result result;
+                result.words = std::move(described[index]);
+                described.erase(index);
+                if (outcome.errorCode == GR_ERR_CANCELLED)
+                    return; // given up unread: nothing to keep
+                if (outcome.recognised) {
+                    result.text = outcome.text;
+                    result.words.recognizedText = outcome.text;
+                    result.words.words = std::move(outcome.words);
+                } else {
+                    result.words = PictureWords{};
+                    result.text = FailureText(failureText, outcome.errorText, outcome.errorCode);
                 }
-            }
-        }
+                if (result.text.isEmpty())
+                    result.text = failureText;
+                calls.done(index, std::move(result));
+            },
+            calls.cancelled);
     } catch (...) {
         // As for one picture: this process's state can no longer be trusted.
-        for (Result& result : results) {
-            result.engineFault = true;
-            result.faultMessage = paths.first() + RecognitionTexts::EngineFaultSuffix();
-            result.text.clear();
-        }
-        return results;
+        faultMessage = paths.value(current) + RecognitionTexts::EngineFaultSuffix();
+        return false;
     }
-    for (Result& result : results)
-        if (result.text.isEmpty())
-            result.text = failureText;
-    return results;
+    return true;
 }
 
 } // namespace PictureFileRecognition

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class CRecognitionSession;
@@ -33,10 +34,19 @@ QString FailureText(const QString& failureText, const QString& errorText, int co
 Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode, int codeMode,
                      const QString& failureText);
 
-// Recognises several picture files at the same time with one start of the engine; one result
-// per path, in their order, each as RecognizeFile gives it. An engine fault marks every
-// result, with the first path in the notice.
-std::vector<Result> RecognizeFiles(CRecognitionSession& session, const QStringList& paths, int mode,
-                                   int codeMode, const QString& failureText);
+// What a batch over several picture files reports as it goes, on the calling thread.
+struct FileQueueCalls {
+    std::function<void(int index)> taken;               // file `index` is being taken up
+    std::function<void(int index, Result result)> done; // its result, as RecognizeFile gives it
+    std::function<bool()> cancelled;                    // may be empty
+};
+
+// Recognises the picture files with one start of the engine, each handed to the next helper
+// that is free, and reports every file's result as soon as it is read, in the order they
+// finish. Once `cancelled` says so, no further file is taken up, and files being read when it
+// did get no result. False on a fault in this process: `faultMessage` then names the file
+// being taken up with the fault notice, and nothing more is reported.
+bool RecognizeFileQueue(CRecognitionSession& session, const QStringList& paths, int mode, int codeMode,
+                        const QString& failureText, const FileQueueCalls& calls, QString& faultMessage);
 
 } // namespace PictureFileRecognition

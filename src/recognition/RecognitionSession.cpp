@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <map>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcRecognition, "tessel.recognition", QtWarningMsg)
@@ -226,72 +228,126 @@ int CRecognitionSession::Parallelism() {
     return engineHandle ? std::max(1, engine.GetParallelism(engineHandle)) : 1;
 }
 
-std::vector<CRecognitionSession::WholeOutcome>
-CRecognitionSession::RecognizeWholeBatch(const std::vector<CPictureBuffer*>& pictures) {
+struct CRecognitionSession::QueueCall {
+    CRecognitionSession& session;
+    const std::function<bool(int, CPictureBuffer&)>& picture;
+    const std::function<void(int, WholeOutcome)>& done;
+    const std::function<bool()>& cancelled;
+    std::map<int, GR_Image*> images; // handed to the engine, until their done call
+    std::exception_ptr error;        // from a callback; the engine is C and must not see it
+
+    ~QueueCall() {
+        for (auto& [index, image] : images)
+            session.engine.FreeImage(nullptr, &image);
+    }
+
+    static GR_Image* Image(void* context, int index) {
+        auto& call = *static_cast<QueueCall*>(context);
+        if (call.error)
+            return nullptr;
+        try {
+            CPictureBuffer picture;
+            if (!call.picture(index, picture))
+                return nullptr;
+            GR_Image* image = nullptr;
+            CRecognitionSession& session = call.session;
+            if (!session.PrepareImage(picture, RecognitionArea{0, 0, picture.Width(), picture.Height()}, image)) {
+                WholeOutcome outcome;
+                outcome.errorText = session.failureText;
+                outcome.errorCode = session.failureCode;
+                session.failureText.clear();
+                session.failureCode = 0;
+                call.done(index, std::move(outcome));
+                return nullptr;
+            }
+            call.images[index] = image;
+            return image;
+        } catch (...) {
+            call.error = std::current_exception();
+            return nullptr;
+        }
+    }
+
+    static void Done(void* context, int index, GR_ResultNode* list, int ok, int code, const char* message,
+                     const GR_Word* words, int wordCount) {
+        auto& call = *static_cast<QueueCall*>(context);
+        CRecognitionSession& session = call.session;
+        WholeOutcome outcome;
+        try {
+            outcome.recognised = ok != 0;
+            if (outcome.recognised) {
+                outcome.text = session.AssembleList(list);
+                for (int i = 0; i < wordCount; ++i)
+                    if (words[i].text)
+                        outcome.words.push_back(RecognizedWord{
+                            QString::fromUtf8(words[i].text),
+                            QRect(QPoint(words[i].left, words[i].top), QPoint(words[i].right, words[i].bottom)),
+                            words[i].confidence, words[i].lineIndex});
+            } else {
+                outcome.errorText = message && *message ? FromAnsi(QByteArray(message)) : QStringLiteral("unknown error.");
+                outcome.errorCode = code;
+            }
+        } catch (...) {
+            if (!call.error)
+                call.error = std::current_exception();
+        }
+        if (list)
+            session.engine.FreeBField(session.engineHandle, list, 0);
+        const auto it = call.images.find(index);
+        if (it != call.images.end()) {
+            session.engine.FreeImage(nullptr, &it->second);
+            call.images.erase(it);
+        }
+        if (call.error)
+            return;
+        try {
+            call.done(index, std::move(outcome));
+        } catch (...) {
+            call.error = std::current_exception();
+        }
+    }
+
+    static int Cancelled(void* context) {
+        auto& call = *static_cast<QueueCall*>(context);
+        if (call.error)
+            return 1;
+        try {
+            return call.cancelled && call.cancelled() ? 1 : 0;
+        } catch (...) {
+            call.error = std::current_exception();
+            return 1;
+        }
+    }
+};
+
+void CRecognitionSession::RecognizeWholeQueue(int count, const std::function<bool(int, CPictureBuffer&)>& picture,
+                                              const std::function<void(int, WholeOutcome)>& done,
+                                              const std::function<bool()>& cancelled) {
     failureText.clear();
     failureCode = 0;
-    const std::size_t count = pictures.size();
-    std::vector<WholeOutcome> outcomes(count);
     if (!engineHandle) {
-        for (WholeOutcome& outcome : outcomes)
+        for (int i = 0; i < count && !(cancelled && cancelled()); ++i) {
+            CPictureBuffer unused;
+            if (!picture(i, unused))
+                continue;
+            WholeOutcome outcome;
             LastError(outcome.errorText, outcome.errorCode);
-        return outcomes;
-    }
-    // Pictures that reach the engine, and their engine images; released however this ends.
-    std::vector<std::size_t> handed;
-    std::vector<GR_Image*> images;
-    std::vector<GR_ResultNode*> lists;
-    auto release = [&] {
-        for (GR_ResultNode*& list : lists)
-            if (list)
-                engine.FreeBField(engineHandle, list, 0);
-        for (GR_Image*& image : images)
-            if (image)
-                engine.FreeImage(nullptr, &image);
-        lists.clear();
-        images.clear();
-    };
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            GR_Image* image = nullptr;
-            CPictureBuffer& picture = *pictures[i];
-            if (!PrepareImage(picture, RecognitionArea{0, 0, picture.Width(), picture.Height()}, image)) {
-                outcomes[i].errorText = failureText;
-                outcomes[i].errorCode = failureCode;
-                continue;
-            }
-            images.push_back(image);
-            handed.push_back(i);
+            done(i, std::move(outcome));
         }
-        failureText.clear();
-        failureCode = 0;
-        const int n = static_cast<int>(images.size());
-        lists.assign(images.size(), nullptr);
-        std::vector<int> ok(images.size(), 0);
-        std::vector<int> codes(images.size(), 0);
-        std::vector<char> errors(images.size() * kErrorBufferSize, '\0');
-        if (n > 0)
-            engine.DoImageOCRBatch(engineHandle, images.data(), n, lists.data(), ok.data(), errors.data(),
-                                   codes.data());
-        for (std::size_t k = 0; k < handed.size(); ++k) {
-            WholeOutcome& outcome = outcomes[handed[k]];
-            outcome.recognised = ok[k] != 0;
-            if (outcome.recognised) {
-                outcome.text = AssembleList(lists[k]);
-                outcome.words = TakeWords(static_cast<int>(k));
-                continue;
-            }
-            char* error = errors.data() + k * kErrorBufferSize;
-            error[kErrorBufferSize - 1] = '\0';
-            outcome.errorText = error[0] ? FromAnsi(QByteArray(error)) : QStringLiteral("unknown error.");
-            outcome.errorCode = codes[k];
-        }
-    } catch (...) {
-        release();
-        throw; // a fault in this process: the caller tells the user and ends it
+        return;
     }
-    release();
-    return outcomes;
+    QueueCall call{*this, picture, done, cancelled, {}, {}};
+    GR_ImageQueue queue{};
+    queue.context = &call;
+    queue.count = count;
+    queue.image = &QueueCall::Image;
+    queue.done = &QueueCall::Done;
+    queue.cancelled = &QueueCall::Cancelled;
+    engine.DoImageOCRQueue(engineHandle, &queue); // a fault in this process leaves it as an exception
+    failureText.clear();
+    failureCode = 0;
+    if (call.error)
+        std::rethrow_exception(call.error);
 }
 
 void CRecognitionSession::LastError(QString& text, int& code) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class CConfigFile;
@@ -53,7 +54,7 @@ public:
     // The words of the last whole-picture recognition with their boxes in the picture.
     std::vector<RecognizedWord> Words();
 
-    // What became of one picture of RecognizeWholeBatch.
+    // What became of one picture of RecognizeWholeQueue.
     struct WholeOutcome {
         bool recognised = false;
         QString text;      // assembled like AssembleText
@@ -61,10 +62,17 @@ public:
         QString errorText; // why it failed, as LastError would say
         int errorCode = 0;
     };
-    // Recognises several whole pictures at the same time (see Parallelism), each as
-    // RecognizeWhole would; one outcome per picture, in their order. The pictures may be
-    // turned grey. Leaves the last single recognition's results alone.
-    std::vector<WholeOutcome> RecognizeWholeBatch(const std::vector<CPictureBuffer*>& pictures);
+    // Recognises `count` whole pictures, each as RecognizeWhole would, handed one at a time to
+    // the next helper that is free (see Parallelism), so that a slow picture holds up only its
+    // own. `picture` (index, out picture) gives picture i, false when there is none (it is
+    // passed over); `done` (index, outcome) receives each as soon as it is read, in the order
+    // they finish; `cancelled`, which may be empty, is asked several times a second and, once
+    // true, ends the batch: pictures being read end with GR_ERR_CANCELLED, later ones are not
+    // asked for. All calls come on this thread; an exception from one ends the batch and
+    // leaves this call. Leaves the last single recognition's results alone.
+    void RecognizeWholeQueue(int count, const std::function<bool(int, CPictureBuffer&)>& picture,
+                             const std::function<void(int, WholeOutcome)>& done,
+                             const std::function<bool()>& cancelled);
     // How many pictures the started engine recognises at the same time; 1 when not started.
     int Parallelism();
     // Why the last call failed and the engine's error code; a failure found before the
@@ -76,6 +84,7 @@ public:
     void SetFailure(const QString& text, int code);
 
 private:
+    struct QueueCall; // the engine's callbacks of RecognizeWholeQueue
     bool PrepareImage(CPictureBuffer& picture, const RecognitionArea& area, GR_Image*& image);
     QString AssembleList(const GR_ResultNode* list);
     std::vector<RecognizedWord> TakeWords(int imageIndex);

@@ -1,5 +1,6 @@
 #include "shell/QtRecognitionUi.h"
 
+#include "platform/resources/ResourceModule.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/ui/SearchBar.h"
 #include "recognition/ui/TextFileDialog.h"
@@ -10,6 +11,7 @@
 
 namespace {
 const QPoint kFloatingPosition(300, 300); // on the screen
+constexpr int kCancelButtonString = 62050; // "Cancel" of the recognition wait dialog
 } // namespace
 
 CQtRecognitionUi::CQtRecognitionUi(const CResourceModule& resourceModule, std::function<void(int)> raise)
@@ -42,9 +44,12 @@ void CQtRecognitionUi::RunBatchWaitDialog(CBatchRecognizer& batch, const std::fu
     CWaitDialog dialog(module, CWaitDialog::kRecognitionTemplate, CWaitDialog::kRecognitionStatic,
                        CWaitDialog::kRecognitionProgress, owner);
     // Connected before the worker starts, so neither its progress nor its end can be missed;
-    // the signals come from the worker thread and are queued to the dialog.
+    // the batch delivers them on this thread, from the dialog's event loop.
     QObject::connect(&batch, &CBatchRecognizer::Progress, &dialog, &CWaitDialog::SetProgress);
     QObject::connect(&batch, &CBatchRecognizer::Finished, &dialog, &CWaitDialog::Finish);
+    // Stopping keeps the texts read so far; the batch then ends as usual.
+    dialog.AddCancelButton(module.String(kCancelButtonString));
+    QObject::connect(&dialog, &CWaitDialog::CancelRequested, &batch, &CBatchRecognizer::Cancel);
     if (!start())
         return;
     dialog.exec();

@@ -1,5 +1,6 @@
 // Drives the engine through its exported calls the way the program does: start (again)
 // before every recognition, one image record, the result list, code conversion, last error.
+#include "HeldHelpers.h"
 #include "TextPageRenderer.h"
 #include "glyphrec.h"
 
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,11 +24,16 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fstream>
+#include <functional>
 #include <iconv.h>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+using namespace held_helpers;
 
 namespace {
 
@@ -109,30 +117,16 @@ struct Engine {
     }
 };
 
-// Child processes of this test that run the helper program.
-std::vector<pid_t> WorkerPids()
+// A copy of the shipped engine configuration with lines added.
+std::string ConfigWith(const QTemporaryDir& dir, const char* lines)
 {
-    std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    while (dirent* entry = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        const size_t close = line.rfind(')');
-        const size_t open = line.find('(');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        const std::string name = line.substr(open + 1, close - open - 1);
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        int parent = 0;
-        rest >> state >> parent;
-        if (name == "glyphrec-worker" && parent == getpid())
-            pids.push_back(std::atoi(entry->d_name));
-    }
-    closedir(proc);
-    return pids;
+    const QString path = dir.filePath(QStringLiteral("Tracer_pc.cfg"));
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(QString::fromStdString(ConfigPath()), path));
+    QFile config(path);
+    EXPECT_TRUE(config.open(QIODevice::Append));
+    config.write(lines);
+    return path.toStdString();
 }
 
 const QString kEnglish = QStringLiteral(
@@ -143,14 +137,6 @@ const QString kEnglish = QStringLiteral(
 QImage EnglishPage(int pixelSize = 32, int width = 1400)
 {
     return CTextPageRenderer::Render(kEnglish, QStringLiteral("DejaVu Serif"), pixelSize, width);
-}
-
-QImage LargeTextPage()
-{
-    QString text;
-    for (int i = 0; i < 30; ++i)
-        text += kEnglish + QLatin1Char(' ');
-    return CTextPageRenderer::Render(text, QStringLiteral("DejaVu Sans"), 22, 2400);
 }
 
 } // namespace
@@ -257,7 +243,8 @@ TEST(GlyphrecRecognition, LayoutPerLanguageComesFromTheConfiguration)
 
     QFile config(configPath);
     ASSERT_TRUE(config.open(QIODevice::Append));
-    config.write("mode1.layout.eng = block\nmode2.layout.eng = auto\n");
+    // Mode 2 reads traditional Chinese first as shipped; here it reads the page's language.
+    config.write("mode2.languages = ui\nmode1.layout.eng = block\nmode2.layout.eng = auto\n");
     config.close();
     const QString blockInModeOne = readInMode(1);
     EXPECT_TRUE(acrossColumns(blockInModeOne)) << blockInModeOne.toStdString();
@@ -532,19 +519,25 @@ TEST(GlyphrecHelperProcess, RestartKeepsTheHelperAndItsModels)
 
 TEST(GlyphrecHelperProcess, DeathMidRecognitionFailsTheCallAndTheNextStartWorks)
 {
+    const QImage page = EnglishPage();
     for (int sig : {SIGKILL, SIGSEGV, SIGABRT}) {
         SCOPED_TRACE(sig);
+        std::optional<CHeldHelpers> held{std::in_place};
         Engine engine;
         ASSERT_TRUE(engine.Start("en"));
-        GR_Image* image = CTextPageRenderer::ToEngineImage(LargeTextPage());
+        GR_Image* image = CTextPageRenderer::ToEngineImage(page);
         ASSERT_NE(image, nullptr);
         GR_ResultNode* list = nullptr;
         int result = -1;
         std::thread recognition([&] { result = GR_DoImageOCR(engine.handle, image, &list); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        for (pid_t pid : WorkerPids())
-            kill(pid, sig);
+        // The helper has taken the picture and stands still: it dies in the middle of it.
+        const pid_t helper = held->WaitForHeld(page.width());
+        if (helper > 0) {
+            kill(helper, sig);
+            kill(helper, SIGCONT); // a caught signal is handled once it runs again
+        }
         recognition.join();
+        ASSERT_GT(helper, 0) << "the helper never took the picture";
         EXPECT_EQ(result, 0);
         EXPECT_EQ(list, nullptr);
         int code = 0;
@@ -552,28 +545,40 @@ TEST(GlyphrecHelperProcess, DeathMidRecognitionFailsTheCallAndTheNextStartWorks)
         EXPECT_EQ(code, GR_ERR_WORKER_DIED) << message;
         EXPECT_NE(message.find("helper process"), std::string::npos) << message;
         GR_freeImage(nullptr, &image);
+        held.reset();
 
         ASSERT_TRUE(engine.Start("en"));
         QString text;
         std::string again;
-        ASSERT_TRUE(engine.Recognize(EnglishPage(), text, code, again)) << again;
+        ASSERT_TRUE(engine.Recognize(page, text, code, again)) << again;
         EXPECT_GE(WordAccuracy(kEnglish, text, false), 0.95);
     }
 }
 
-TEST(GlyphrecHelperProcess, IdleHelperKilledBetweenRecognitionsIsReplaced)
+TEST(GlyphrecHelperProcess, IdleHelperKilledBetweenRecognitionsIsCollectedAndReplaced)
 {
     Engine engine;
-    ASSERT_TRUE(engine.Start("en"));
-    engine.Close();
-    for (pid_t pid : WorkerPids())
-        kill(pid, SIGKILL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(engine.Start("en"));
     QString text;
     int code = 0;
     std::string message;
-    EXPECT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+    ASSERT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+    // Between recognitions of a started engine and after it is closed, the helpers wait.
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        if (closed)
+            engine.Close();
+        const std::vector<pid_t> idle = WorkerPids();
+        ASSERT_FALSE(idle.empty());
+        for (pid_t pid : idle)
+            kill(pid, SIGKILL);
+        // Collected while nothing else happens, not left as zombies until the next start.
+        EXPECT_TRUE(WaitFor([&] { return WorkerPids().empty(); }, std::chrono::seconds(20)));
+        for (pid_t pid : idle)
+            EXPECT_EQ(ProcessState(pid), 0) << pid;
+        ASSERT_TRUE(engine.Start("en"));
+        EXPECT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+    }
 }
 
 TEST(GlyphrecInterface, UnknownUiLanguageReadsTheConfiguredDefault)
@@ -595,23 +600,133 @@ TEST(GlyphrecInterface, UnknownUiLanguageReadsTheConfiguredDefault)
     EXPECT_NE(message.find("deu+eng"), std::string::npos) << message;
 }
 
-TEST(GlyphrecHelperProcess, HungRecognitionTimesOut)
+TEST(GlyphrecHelperProcess, HungHelperIsGivenUpWhenThePicturesTimeIsUp)
 {
-    QTemporaryDir dir;
-    QFile::copy(QString::fromStdString(ConfigPath()), dir.filePath(QStringLiteral("Tracer_pc.cfg")));
-    QFile config(dir.filePath(QStringLiteral("Tracer_pc.cfg")));
-    ASSERT_TRUE(config.open(QIODevice::Append));
-    config.write("timeout = 1\n");
-    config.close();
+    // A helper that stands still is stopped once the picture's time is up: the base time
+    // plus the time per million pixels, never more than the configured time-out.
+    const struct {
+        const char* what;
+        const char* lines;
+    } cases[] = {
+        {"time for the picture's size", "timeout = 600\ntimeout.base = 1\ntimeout.per_megapixel = 1\n"},
+        {"capped by the time-out", "timeout = 1\ntimeout.base = 600\n"},
+    };
+    const QImage page = EnglishPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string config = ConfigWith(dir, c.lines);
+        CHeldHelpers held;
+        Engine engine;
+        ASSERT_TRUE(engine.Start("en", 1, DataPath(), config));
+        QString text;
+        int code = 0;
+        std::string message;
+        EXPECT_FALSE(engine.Recognize(page, text, code, message)); // held all along
+        EXPECT_EQ(code, GR_ERR_TIMEOUT) << message;
+        EXPECT_TRUE(held.Held().empty()) << "the hung helper was stopped";
+    }
     Engine engine;
-    ASSERT_TRUE(engine.Start("en", 1, DataPath(), config.fileName().toStdString()));
+    ASSERT_TRUE(engine.Start("en"));
     QString text;
     int code = 0;
     std::string message;
-    EXPECT_FALSE(engine.Recognize(LargeTextPage(), text, code, message));
-    EXPECT_EQ(code, GR_ERR_TIMEOUT) << message;
-    ASSERT_TRUE(engine.Start("en"));
-    EXPECT_TRUE(engine.Recognize(EnglishPage(), text, code, message)) << message;
+    EXPECT_TRUE(engine.Recognize(page, text, code, message)) << message;
+}
+
+namespace {
+
+// A queue over rendered pages for GR_extDoImageOCRQueue, recording what the engine reports.
+struct PageQueue {
+    std::vector<GR_Image*> images;
+    std::vector<std::atomic<int>> codes; // per image; -1 until its done call
+    std::vector<QString> texts;
+    std::vector<int> finishOrder;    // indices in the order their done calls came
+    std::function<bool()> cancel;    // may be empty
+    GR_HANDLE handle = nullptr;
+
+    explicit PageQueue(const std::vector<QImage>& pages)
+    {
+        for (const QImage& page : pages)
+            images.push_back(CTextPageRenderer::ToEngineImage(page));
+        codes = std::vector<std::atomic<int>>(pages.size());
+        for (std::atomic<int>& code : codes)
+            code = -1;
+        texts.resize(pages.size());
+    }
+    ~PageQueue()
+    {
+        for (GR_Image*& image : images)
+            GR_freeImage(nullptr, &image);
+    }
+    int Run(GR_HANDLE engine)
+    {
+        handle = engine;
+        GR_ImageQueue queue{};
+        queue.context = this;
+        queue.count = int(images.size());
+        queue.image = [](void* context, int index) { return static_cast<PageQueue*>(context)->images[size_t(index)]; };
+        queue.done = [](void* context, int index, GR_ResultNode* list, int ok, int code, const char* message,
+                        const GR_Word*, int) {
+            auto& self = *static_cast<PageQueue*>(context);
+            self.codes[size_t(index)] = code;
+            self.texts[size_t(index)] = ok ? Assemble(self.handle, list) : QString::fromUtf8(message);
+            self.finishOrder.push_back(index);
+            GR_freeBField(self.handle, list, 0);
+        };
+        queue.cancelled = [](void* context) {
+            auto& self = *static_cast<PageQueue*>(context);
+            return self.cancel && self.cancel() ? 1 : 0;
+        };
+        return GR_extDoImageOCRQueue(handle, &queue);
+    }
+};
+
+} // namespace
+
+TEST(GlyphrecHelperProcess, QueueGoesOnWhileOneHelperHangsAndCancelGivesItUp)
+{
+    // Two helpers; the one that takes the narrow picture hangs. The other reads every other
+    // picture meanwhile, and cancelling then gives the hung one up at once.
+    QTemporaryDir dir;
+    const std::string config = ConfigWith(dir, "parallel = 2\n");
+    const QImage page = EnglishPage();
+    const QImage narrow = EnglishPage(32, 1000);
+    PageQueue queue({page, narrow, page, page});
+    std::atomic<bool> othersRead{false};
+    queue.cancel = [&] { return othersRead.load(); };
+    CHeldHelpers held;
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 1, DataPath(), config));
+    if (GR_extGetParallelism(engine.handle) < 2)
+        GTEST_SKIP() << "a single core recognises one picture at a time";
+    std::atomic<int> recognised{-1};
+    std::thread batch([&] { recognised = queue.Run(engine.handle); });
+    const bool hung = held.WaitForHeld(narrow.width()) != 0;
+    const bool others = WaitFor(
+        [&] {
+            held.ContinueAllBut(narrow.width());
+            int read = 0;
+            for (const std::atomic<int>& code : queue.codes)
+                read += code.load() == GR_OK ? 1 : 0;
+            return read == 3;
+        },
+        std::chrono::seconds(120));
+    othersRead = true;
+    const bool ended = WaitFor([&] { return recognised.load() >= 0; }, std::chrono::seconds(20));
+    if (!ended)
+        EndIdleHelpers(); // never leave the batch thread waiting
+    batch.join();
+    ASSERT_TRUE(hung) << "no helper took the narrow picture";
+    EXPECT_TRUE(others) << "the other pictures waited for the hung helper";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(recognised.load(), 3);
+    EXPECT_EQ(queue.codes[1].load(), GR_ERR_CANCELLED) << queue.texts[1].toStdString();
+    ASSERT_EQ(queue.finishOrder.size(), 4u);
+    EXPECT_EQ(queue.finishOrder.back(), 1);
+    for (int i : {0, 2, 3})
+        EXPECT_GE(WordAccuracy(kEnglish, queue.texts[size_t(i)], false), 0.95) << i;
+    EXPECT_TRUE(held.Held().empty()) << "the hung helper was stopped";
 }
 
 TEST(GlyphrecBadInput, ImagesThatCannotBeRecognised)
@@ -794,7 +909,7 @@ TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
         GTEST_SKIP() << "nm not available";
     for (const std::string& name : exported)
         EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
-    EXPECT_EQ(exported.size(), 20u);
+    EXPECT_EQ(exported.size(), 21u);
 }
 
 int main(int argc, char** argv)

@@ -140,6 +140,64 @@ TEST(GlyphrecConfig, LanguagesPerModeAndUiLanguage)
     EXPECT_EQ(config.variables[0].first, "preserve_interword_spaces");
 }
 
+TEST(GlyphrecConfig, ModeListsMayNameTheUiLanguages)
+{
+    EngineConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseEngineConfig("languages.en = eng\n"
+                                  "languages.ger = deu+eng\n"
+                                  "languages.cht = chi_tra+eng\n"
+                                  "mode1.languages = ui\n"
+                                  "mode2.languages = chi_tra+ui\n",
+                                  config, error))
+        << error;
+    const struct {
+        int mode;
+        const char* ui;
+        const char* languages;
+    } cases[] = {
+        {2, "en", "chi_tra+eng"}, {2, "ger", "chi_tra+deu+eng"}, {2, "cht", "chi_tra+eng"}, // read once
+        {2, "xx", "chi_tra+eng"}, {1, "ger", "deu+eng"},         {1, "cht", "chi_tra+eng"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config.LanguagesFor(c.mode, c.ui), c.languages) << c.mode << " " << c.ui;
+
+    // The shipped file: the traditional-Chinese commands read traditional Chinese whatever
+    // the interface language.
+    EngineConfig shipped;
+    ASSERT_TRUE(LoadEngineConfig(std::string(GLYPHREC_SOURCE_DIR) + "/Tracer_pc.cfg", shipped, error)) << error;
+    for (const char* ui : {"en", "ch", "cht", "jp", "ger", "ko", "poli"}) {
+        const std::string languages = shipped.LanguagesFor(2, ui);
+        EXPECT_EQ(languages.rfind("chi_tra", 0), 0u) << ui << ": " << languages;
+        EXPECT_NE(languages.find(shipped.LanguagesFor(1, ui).substr(0, shipped.LanguagesFor(1, ui).find('+'))),
+                  std::string::npos)
+            << ui << ": " << languages;
+    }
+}
+
+TEST(GlyphrecConfig, PictureTimeGrowsWithItsSizeUpToTheTimeout)
+{
+    EngineConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseEngineConfig("timeout = 100\ntimeout.base = 20\ntimeout.per_megapixel = 10\n", config, error))
+        << error;
+    const struct {
+        int width, height;
+        long long milliseconds;
+    } cases[] = {
+        {0, 0, 20000},         {100, 100, 20100},     {1000, 1000, 30000},
+        {2592, 1944, 70388},   {4000, 3000, 100000},  {16383, 16383, 100000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config.PictureTimeout(c.width, c.height).count(), c.milliseconds) << c.width << " x " << c.height;
+    EngineConfig defaults;
+    EXPECT_EQ(defaults.PictureTimeout(1000, 1000).count(), 40000);
+    for (const char* bad : {"timeout.base = 0\n", "timeout.per_megapixel = -1\n", "timeout.base = x\n"}) {
+        EngineConfig rejected;
+        EXPECT_FALSE(ParseEngineConfig(bad, rejected, error)) << bad;
+    }
+}
+
 TEST(GlyphrecConfig, LayoutAndStraighteningPerModeAndLanguage)
 {
     EngineConfig defaults;

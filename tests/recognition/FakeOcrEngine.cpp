@@ -2,8 +2,10 @@
 
 #include "glyphrec.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 // Any non-null address serves as the fake's handle; it is never dereferenced.
@@ -146,23 +148,31 @@ int CFakeOcrEngine::SetTextEncoding(GR_Engine*, int encoding) {
     return takesUtf8 && encoding == GR_TEXT_UTF8 ? 1 : 0;
 }
 
-int CFakeOcrEngine::DoImageOCRBatch(GR_Engine*, GR_Image* const* images, int count, GR_ResultNode** lists,
-                                    int* ok, char* errors, int* codes) {
-    calls << QStringLiteral("DoImageOCRBatch:%1").arg(count);
+int CFakeOcrEngine::DoImageOCRQueue(GR_Engine*, const GR_ImageQueue* queue) {
+    calls << QStringLiteral("DoImageOCRQueue:%1").arg(queue->count);
     int recognised = 0;
-    for (int i = 0; i < count; ++i) {
+    auto cancelled = [queue] { return queue->cancelled && queue->cancelled(queue->context) != 0; };
+    for (int i = 0; i < queue->count && !cancelled(); ++i) {
+        GR_Image* image = queue->image(queue->context, i);
+        if (!image)
+            continue;
+        calls << QStringLiteral("queued:%1").arg(i);
         if (duringRecognition)
             duringRecognition();
         QList<QByteArray> texts = lineTexts;
-        const int code = batchImage ? batchImage(*images[i], texts) : 0;
-        lists[i] = code == 0 ? BuildList(texts) : nullptr;
-        ok[i] = code == 0 ? 1 : 0;
-        codes[i] = code;
-        char* error = errors + std::size_t(i) * 512;
-        error[0] = '\0';
-        if (code != 0)
-            std::strncpy(error, errorText.constData(), 511);
-        recognised += ok[i];
+        int code = batchImage ? batchImage(*image, texts) : (recognitionSucceeds ? 0 : errorCode);
+        if (!batchImage && !recognitionSucceeds && code == 0)
+            code = GR_ERR_RECOGNITION;
+        if (code == kHangs) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!cancelled() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            code = cancelled() ? GR_ERR_CANCELLED : GR_ERR_TIMEOUT;
+        }
+        GR_ResultNode* list = code == 0 ? BuildList(texts) : nullptr;
+        queue->done(queue->context, i, list, code == 0 ? 1 : 0, code, code == 0 ? "" : errorText.constData(),
+                    nullptr, 0);
+        recognised += code == 0 ? 1 : 0;
     }
     return recognised;
 }

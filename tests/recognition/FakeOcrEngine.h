@@ -27,8 +27,11 @@ public:
     bool takesUtf8 = false;      // whether SetTextEncoding(1) is taken
     bool knowsUiLanguage = true; // whether SetUILanguage succeeds
     int parallelism = 1;         // what GetParallelism says
-    // For each image of DoImageOCRBatch: its error code (0: recognised) and, when recognised,
-    // its line texts. Unset: every image gets lineTexts.
+    // For each image of DoImageOCRQueue: its error code (0: recognised) and, when recognised,
+    // its line texts; kHangs acts out a helper that hangs until the batch is cancelled (a
+    // bounded wait, then GR_ERR_TIMEOUT). Unset: every image gets lineTexts, or fails as
+    // recognitionSucceeds and errorCode say. The queue reads one image after another.
+    static constexpr int kHangs = -1;
     std::function<int(const GR_Image& image, QList<QByteArray>& texts)> batchImage;
 
     // What happened.
@@ -61,8 +64,7 @@ public:
     int CloseOCR(GR_Engine** handle) override;
     int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
     int SetTextEncoding(GR_Engine* handle, int encoding) override;
-    int DoImageOCRBatch(GR_Engine* handle, GR_Image* const* images, int count, GR_ResultNode** lists,
-                        int* ok, char* errors, int* codes) override;
+    int DoImageOCRQueue(GR_Engine* handle, const GR_ImageQueue* queue) override;
     int GetParallelism(GR_Engine* handle) override;
 
 private:

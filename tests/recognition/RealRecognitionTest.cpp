@@ -1,6 +1,8 @@
 // Recognition of real text through the whole chain the program uses: picture buffer, session,
 // the glyphrec engine with its helper process, assembled text. Needs the engine's helper and
 // data in the build's program folder; a language whose data is not installed is skipped.
+#include "BoundedWait.h"
+#include "HeldHelpers.h"
 #include "RenderedText.h"
 
 #include "config/ConfigFile.h"
@@ -21,11 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <csignal>
-#include <fstream>
 #include <thread>
-#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -89,37 +91,30 @@ struct LanguageCase {
     std::vector<std::pair<QString, int>> fonts; // family, pixel size
 };
 
-// Helper processes of this test process.
-std::vector<pid_t> WorkerPids() {
-    std::vector<pid_t> pids;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const int pid = entry.toInt(&numeric);
-        if (!numeric)
-            continue;
-        std::ifstream stat("/proc/" + entry.toStdString() + "/stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        const size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        const std::string name = line.substr(open + 1, close - open - 1);
-        int ppid = 0;
-        char state = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2)
-            continue;
-        if (ppid == getpid() && name.rfind("glyphrec", 0) == 0)
-            pids.push_back(pid);
-    }
-    return pids;
-}
-
 class CNoPrompts : public CRecognitionPrompts {
 public:
     int faults = 0;
     void EngineFault(const QString&) override { ++faults; }
     void RecognitionFailed(const QString&) override {}
+};
+
+// A program folder of its own whose engine configuration has `lines` added, with the
+// build's language files.
+struct OwnProgramFolder {
+    QTemporaryDir folder;
+    CConfigFile config;
+    explicit OwnProgramFolder(const QByteArray& lines) {
+        QDir(folder.path()).mkpath(QStringLiteral("ocr"));
+        EXPECT_TRUE(QFile::link(ProgramFolder() + QStringLiteral("ocr/tessdata"), folder.filePath(QStringLiteral("ocr/tessdata"))));
+        const QString path = folder.filePath(QStringLiteral("ocr/Tracer_pc.cfg"));
+        EXPECT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("ocr/Tracer_pc.cfg"), path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        file.write(lines);
+        config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"), QStringLiteral("ocr/tessdata"));
+        config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("ConfigPath"), QStringLiteral("ocr/"));
+    }
+    QString Path() const { return folder.path() + QLatin1Char('/'); }
 };
 
 } // namespace
@@ -160,6 +155,33 @@ TEST(RealRecognition, TraditionalChineseComesBackThroughBig5) {
     RealSession real{QStringLiteral("cht")};
     const QString text = real.Recognize(RenderedText::Render(reference, QStringLiteral("Noto Sans CJK TC"), 48, 1700), 2);
     EXPECT_GE(RenderedText::Accuracy(reference, text, true), 0.9) << text.toStdString();
+}
+
+TEST(RealRecognition, TraditionalChineseCommandsReadItWhateverTheInterface) {
+    if (!HasLanguage(QStringLiteral("chi_tra")) || !RenderedText::HasFont(QStringLiteral("Noto Sans CJK TC")))
+        GTEST_SKIP() << "traditional Chinese data or font missing";
+    const QString reference = QStringLiteral("文件攝影機放在桌子上方，拍攝每一頁文件。之後可以辨識每一頁的文字，進行搜尋與編輯。");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(RenderedText::Render(reference, QStringLiteral("Noto Sans CJK TC"), 48, 1700).save(path));
+    const QString english = dir.filePath(QStringLiteral("english.png"));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1700).save(english));
+    // Mode 2 is the commands "(Traditional Chinese)"; the code mode follows the interface.
+    const struct {
+        const char* ui;
+        int languageIndex;
+    } interfaces[] = {{"en", 0}, {"ger", 6}, {"jp", 4}, {"cht", 3}};
+    for (const auto& ui : interfaces) {
+        SCOPED_TRACE(ui.ui);
+        RealSession real{QString::fromLatin1(ui.ui)};
+        const int codeMode = PictureFileRecognition::CodeModeForLanguage(ui.languageIndex);
+        const auto result = PictureFileRecognition::RecognizeFile(real.session, path, 2, codeMode, kFailure);
+        EXPECT_GE(RenderedText::Accuracy(reference, result.text, true), 0.9) << result.text.toStdString();
+    }
+    // The interface's own language is still read beside it.
+    RealSession real{QStringLiteral("en")};
+    const auto result = PictureFileRecognition::RecognizeFile(real.session, english, 2, 1, kFailure);
+    EXPECT_GE(RenderedText::Accuracy(kEnglish, result.text, false), 0.9) << result.text.toStdString();
 }
 
 TEST(RealRecognition, PhotographedPageSkewedByThreeDegrees) {
@@ -316,56 +338,92 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
     if (!HasLanguage(QStringLiteral("eng")))
         GTEST_SKIP() << "English data missing";
     QTemporaryDir dir;
-    QString longText;
-    for (int i = 0; i < 12; ++i)
-        longText += kEnglish + QLatin1Char(' ');
+    // The pictures' widths tell the helpers' notes apart.
     const QString big = dir.filePath(QStringLiteral("a-big.png"));
     const QString small = dir.filePath(QStringLiteral("b-small.png"));
-    ASSERT_TRUE(RenderedText::Render(longText, QStringLiteral("DejaVu Serif"), 30, 2400).save(big));
-    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1700).save(small));
-    // Read after the crash, by the helper that replaces the dead one.
     const QString after = dir.filePath(QStringLiteral("c-after.png"));
-    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Serif"), 34, 1700).save(after));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Serif"), 30, 1800).save(big));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, 1700).save(small));
+    ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Serif"), 34, 1600).save(after));
 
-    // Helpers left idle by earlier tests are ended, so that the batch starts its own: the
-    // engine's helper first, which reads the first picture, then one per further core.
-    const std::vector<pid_t> earlier = WorkerPids();
-    for (pid_t pid : earlier)
-        kill(pid, SIGKILL);
-    auto started = [&earlier] {
-        std::vector<pid_t> fresh;
-        for (pid_t pid : WorkerPids())
-            if (std::find(earlier.begin(), earlier.end(), pid) == earlier.end())
-                fresh.push_back(pid);
-        return fresh;
-    };
-
-    RealSession real{QStringLiteral("en")};
+    // One helper, so that the last picture is read by the one that replaces the dead helper
+    // on any number of cores.
+    OwnProgramFolder program("parallel = 1\n");
+    held_helpers::CHeldHelpers held;
+    CRecognitionSession session(program.config, program.Path());
+    session.SetUiLanguage(QStringLiteral("en"));
     CRecognizedTexts texts;
     CNoPrompts prompts;
     QObject app;
-    CBatchRecognizer batch(real.session, texts, prompts, &app);
+    CBatchRecognizer batch(session, texts, prompts, &app);
     QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
     ASSERT_TRUE(batch.Start({{big, small, after}, 1, 1, kFailure}));
-    // Kill the helper while it works on the first picture; the other goes on.
-    const unsigned parallel = std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<pid_t> workers;
-    for (int i = 0; i < 200 && workers.size() < parallel; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        workers = started();
-    }
-    ASSERT_FALSE(workers.empty()) << "no helper process appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(*std::min_element(workers.begin(), workers.end()), SIGKILL);
-    ASSERT_TRUE(finished.wait(300000));
+    // The helper dies in the middle of the first picture; the others go on.
+    const pid_t first = held.WaitForHeld(1800);
+    if (first > 0)
+        kill(first, SIGKILL);
+    const bool ended = WaitUntil(
+        [&] {
+            held.ContinueAllBut(1800);
+            return finished.size() == 1;
+        },
+        300s);
     batch.Wait();
+    ASSERT_GT(first, 0) << "no helper took the first picture";
+    ASSERT_TRUE(ended);
     EXPECT_EQ(prompts.faults, 0);
-    const QString first = texts.Entries().at(big);
-    EXPECT_TRUE(first.startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: "))) << first.toStdString();
-    EXPECT_TRUE(first.endsWith(QStringLiteral("Error code: 5"))) << first.toStdString();
+    ASSERT_EQ(texts.Entries().size(), 3u);
+    const QString failed = texts.Entries().at(big);
+    EXPECT_TRUE(failed.startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: "))) << failed.toStdString();
+    EXPECT_TRUE(failed.endsWith(QStringLiteral("Error code: 5"))) << failed.toStdString();
     EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(small), false), 0.95);
     EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(after), false), 0.95);
-    EXPECT_EQ(texts.Entries().size(), 3u);
+}
+
+TEST(RealRecognition, StoppedHelperHoldsUpOnlyItsPictureAndCancelKeepsTheRest) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "a single core recognises one picture at a time";
+    QTemporaryDir dir;
+    QStringList paths;
+    const int widths[] = {1700, 1200, 1700, 1700, 1700};
+    for (int i = 0; i < 5; ++i) {
+        paths << dir.filePath(QStringLiteral("page-%1.png").arg(i));
+        ASSERT_TRUE(RenderedText::Render(kEnglish, QStringLiteral("DejaVu Sans"), 34, widths[i]).save(paths.back()));
+    }
+    // Two helpers; the one that takes the narrow picture stands still, as after kill -STOP,
+    // while the other reads the rest. The time-out for its size is far away.
+    OwnProgramFolder program("parallel = 2\n");
+    held_helpers::CHeldHelpers held;
+    CRecognitionSession session(program.config, program.Path());
+    session.SetUiLanguage(QStringLiteral("en"));
+    CRecognizedTexts texts;
+    CNoPrompts prompts;
+    QObject app;
+    CBatchRecognizer batch(session, texts, prompts, &app);
+    QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+    ASSERT_TRUE(batch.Start({paths, 1, 1, kFailure}));
+    const pid_t stopped = held.WaitForHeld(1200);
+    const bool othersRead = WaitUntil(
+        [&] {
+            held.ContinueAllBut(1200);
+            return texts.Count() == 4;
+        },
+        300s);
+    EXPECT_TRUE(finished.isEmpty());
+    batch.Cancel(); // the wait dialog's Cancel
+    const bool ended = WaitUntil([&] { return finished.size() == 1; }, 60s);
+    if (!ended)
+        held_helpers::EndIdleHelpers();
+    batch.Wait();
+    ASSERT_GT(stopped, 0) << "no helper took the narrow picture";
+    EXPECT_TRUE(othersRead) << "the other pictures waited for the stopped helper";
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(texts.Contains(paths[1]));
+    for (int i : {0, 2, 3, 4})
+        EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(paths[i]), false), 0.95) << i;
+    EXPECT_NE(held_helpers::ProcessState(stopped), 'T') << "the stopped helper was ended";
 }
 
 int main(int argc, char** argv) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <stdexcept>
 
 namespace {
@@ -288,7 +290,7 @@ TEST(RecognitionSession, Utf8ResultsKeepEveryCharacterInBothCodeModes) {
     }
 }
 
-TEST(RecognitionSession, BatchGivesEachPictureItsTextOrItsFailure) {
+TEST(RecognitionSession, QueueGivesEachPictureItsTextOrItsFailure) {
     SessionFixture f;
     f.engine.parallelism = 3;
     f.engine.errorText = "The helper process died.";
@@ -299,32 +301,56 @@ TEST(RecognitionSession, BatchGivesEachPictureItsTextOrItsFailure) {
         texts = {QByteArray("w") + QByteArray::number(image.width)};
         return 0;
     };
-    CPictureBuffer first = NumberedGrey(4, 4);
-    CPictureBuffer empty;
-    CPictureBuffer crashing = NumberedGrey(5, 4);
-    CPictureBuffer last = NumberedGrey(6, 4);
+    // Picture 2 is one the caller has none for; picture 1 cannot reach the engine.
+    const std::vector<int> widths = {4, 0, -1, 5, 6};
+    auto picture = [&widths](int index, CPictureBuffer& out) {
+        if (widths[size_t(index)] < 0)
+            return false;
+        if (widths[size_t(index)] > 0)
+            out = NumberedGrey(widths[size_t(index)], 4);
+        return true;
+    };
+    std::map<int, CRecognitionSession::WholeOutcome> outcomes;
+    auto done = [&outcomes](int index, CRecognitionSession::WholeOutcome outcome) {
+        EXPECT_EQ(outcomes.count(index), 0u) << "one result per picture";
+        outcomes[index] = std::move(outcome);
+    };
     EXPECT_EQ(f.session.Parallelism(), 1); // not started
     ASSERT_TRUE(f.session.Start(1));
     EXPECT_EQ(f.session.Parallelism(), 3);
-    const auto outcomes = f.session.RecognizeWholeBatch({&first, &empty, &crashing, &last});
+    f.session.RecognizeWholeQueue(int(widths.size()), picture, done, {});
     ASSERT_EQ(outcomes.size(), 4u);
     EXPECT_TRUE(outcomes[0].recognised);
     EXPECT_EQ(outcomes[0].text, QStringLiteral("w4\r\n"));
     EXPECT_FALSE(outcomes[1].recognised);
     EXPECT_EQ(outcomes[1].errorCode, GR_ERR_IMAGE);
     EXPECT_FALSE(outcomes[1].errorText.isEmpty());
-    EXPECT_FALSE(outcomes[2].recognised);
-    EXPECT_EQ(outcomes[2].errorCode, GR_ERR_WORKER_DIED);
-    EXPECT_EQ(outcomes[2].errorText, QStringLiteral("The helper process died."));
-    EXPECT_TRUE(outcomes[3].recognised);
-    EXPECT_EQ(outcomes[3].text, QStringLiteral("w6\r\n"));
-    EXPECT_TRUE(f.engine.calls.contains(QStringLiteral("DoImageOCRBatch:3"))); // the empty one never went
+    EXPECT_EQ(outcomes.count(2), 0u);
+    EXPECT_FALSE(outcomes[3].recognised);
+    EXPECT_EQ(outcomes[3].errorCode, GR_ERR_WORKER_DIED);
+    EXPECT_EQ(outcomes[3].errorText, QStringLiteral("The helper process died."));
+    EXPECT_TRUE(outcomes[4].recognised);
+    EXPECT_EQ(outcomes[4].text, QStringLiteral("w6\r\n"));
+    EXPECT_EQ(f.engine.calls.filter(QStringLiteral("queued:")),
+              QStringList({QStringLiteral("queued:0"), QStringLiteral("queued:3"), QStringLiteral("queued:4")}));
     EXPECT_EQ(f.engine.liveImages, 0);
     EXPECT_EQ(f.engine.liveLists, 0);
 
+    // Cancelled after the first result: nothing more is asked for.
+    outcomes.clear();
+    int asked = 0;
+    f.session.RecognizeWholeQueue(
+        int(widths.size()),
+        [&](int index, CPictureBuffer& out) {
+            ++asked;
+            return picture(index, out);
+        },
+        done, [&outcomes] { return !outcomes.empty(); });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(outcomes.size(), 1u);
+
     f.engine.duringRecognition = [] { throw std::runtime_error("boom"); };
-    CPictureBuffer again = NumberedGrey(4, 4);
-    EXPECT_THROW(f.session.RecognizeWholeBatch({&again}), std::runtime_error);
+    EXPECT_THROW(f.session.RecognizeWholeQueue(1, picture, done, {}), std::runtime_error);
     EXPECT_EQ(f.engine.liveImages, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +136,44 @@ TEST(WaitDialog, EveryLanguageShowsItsWholeTextWithAllItsDots) {
         }
     }
     QApplication::setFont(normal);
+}
+
+TEST(WaitDialog, CancelAsksTheWorkerOnceAndTheDialogWaitsForItsEnd) {
+    CWaitDialog dialog(English(), CWaitDialog::kRecognitionTemplate, CWaitDialog::kRecognitionStatic,
+                       CWaitDialog::kRecognitionProgress);
+    dialog.AddCancelButton(English().String(62050));
+    QPushButton* cancel = dialog.CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    QSignalSpy asked(&dialog, &CWaitDialog::CancelRequested);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_TRUE(cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_FALSE(cancel->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Escape); // asked already: nothing more
+        stayedOpen = dialog.isVisible();
+        dialog.Finish(); // the worker's end
+    });
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [&] { dialog.done(0); });
+    failsafe.start(5000);
+    dialog.exec();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(failsafe.isActive()) << "closed by the end, not by the failsafe";
+}
+
+TEST(WaitDialog, EscapeCancelsWhereTheButtonWould) {
+    CWaitDialog dialog(English(), CWaitDialog::kRecognitionTemplate, CWaitDialog::kRecognitionStatic,
+                       CWaitDialog::kRecognitionProgress);
+    QSignalSpy asked(&dialog, &CWaitDialog::CancelRequested);
+    dialog.reject();
+    EXPECT_EQ(asked.size(), 0) << "a dialog without the button cannot be cancelled";
+    dialog.AddCancelButton(English().String(62050));
+    dialog.reject();
+    EXPECT_EQ(asked.size(), 1);
 }
 
 TEST(RecognizeView, ElevenAndAHalfPointPlainTextWithoutWrap) {

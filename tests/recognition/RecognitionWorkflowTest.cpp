@@ -1,5 +1,6 @@
 // The workflow around the session: one batch picture's stored text, the batch worker, the
 // per-picture texts, search, text export and the drag image.
+#include "BoundedWait.h"
 #include "FakeOcrEngine.h"
 
 #include "config/ConfigFile.h"
@@ -21,10 +22,15 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -142,8 +148,9 @@ TEST(BatchRecognizer, StoresEveryPictureReportsProgressAndPostsDone) {
     const QString a = WritePicture(f.dir, QStringLiteral("a.png"));
     const QString b = f.dir.filePath(QStringLiteral("b.txt"));
     ASSERT_TRUE(batch.Start({{a, b}, 1, 1, kFailure}));
-    ASSERT_TRUE(finished.wait(20000));
-    batch.Wait();
+    EXPECT_TRUE(batch.IsRunning());
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }, 20s));
+    EXPECT_FALSE(batch.IsRunning());
     QCoreApplication::processEvents();
     EXPECT_EQ(app.recognitionDone, 1);
     ASSERT_EQ(progress.size(), 2);
@@ -153,9 +160,41 @@ TEST(BatchRecognizer, StoresEveryPictureReportsProgressAndPostsDone) {
     EXPECT_TRUE(texts.Entries().at(b).startsWith(kFailure));
     EXPECT_EQ(texts.Entries().at(QStringLiteral("/elsewhere.png")), QStringLiteral("kept"));
     EXPECT_TRUE(prompts.faults.isEmpty());
+    batch.Wait();
 }
 
-TEST(BatchRecognizer, PicturesGoTogetherAndKeepTheirOrderAndFailures) {
+TEST(BatchRecognizer, TextsAndSignalsArriveOnTheOwningThreadOnly) {
+    BatchFixture f;
+    CRecognizedTexts texts;
+    CRecordingPrompts prompts;
+    CEventRecorder app;
+    CBatchRecognizer batch(f.session, texts, prompts, &app);
+    const QString a = WritePicture(f.dir, QStringLiteral("a.png"));
+    const QString b = WritePicture(f.dir, QStringLiteral("b.png"));
+    f.engine.lineTexts = {QByteArray("Text")};
+    // While the worker reads b, this thread runs no event loop: a's text must not be stored
+    // yet, as the update rules read the texts on this thread at any time.
+    std::promise<bool> storedByWorker;
+    f.engine.duringRecognition = [&, n = 0]() mutable {
+        if (n++ == 1)
+            storedByWorker.set_value(texts.Contains(a));
+    };
+    QList<QThread*> signalThreads;
+    QObject::connect(&batch, &CBatchRecognizer::Progress, [&] { signalThreads << QThread::currentThread(); });
+    QObject::connect(&batch, &CBatchRecognizer::Finished, [&] { signalThreads << QThread::currentThread(); });
+    ASSERT_TRUE(batch.Start({{a, b}, 1, 1, kFailure}));
+    std::future<bool> early = storedByWorker.get_future();
+    ASSERT_EQ(early.wait_for(20s), std::future_status::ready);
+    EXPECT_FALSE(early.get());
+    ASSERT_TRUE(WaitUntil([&] { return !batch.IsRunning(); }, 20s));
+    EXPECT_EQ(texts.Count(), 2);
+    ASSERT_EQ(signalThreads.size(), 3); // two pictures, one end
+    for (QThread* thread : signalThreads)
+        EXPECT_EQ(thread, QThread::currentThread());
+    batch.Wait();
+}
+
+TEST(BatchRecognizer, PicturesGoThroughOneQueueAndKeepTheirFailures) {
     BatchFixture f;
     CRecognizedTexts texts;
     CRecordingPrompts prompts;
@@ -172,14 +211,12 @@ TEST(BatchRecognizer, PicturesGoTogetherAndKeepTheirOrderAndFailures) {
         lines = {QByteArray("w") + QByteArray::number(image.width)};
         return 0;
     };
-    f.engine.lineTexts = {QByteArray("alone")}; // what a picture recognised on its own gets
     const QStringList paths = {
         WritePicture(f.dir, QStringLiteral("c.png"), 33), WritePicture(f.dir, QStringLiteral("a.png"), 34),
         f.dir.filePath(QStringLiteral("notes.txt")), WritePicture(f.dir, QStringLiteral("b.png"), 35),
         WritePicture(f.dir, QStringLiteral("d.png"), 36)};
     ASSERT_TRUE(batch.Start({paths, 1, 1, kFailure}));
-    ASSERT_TRUE(finished.wait(20000));
-    batch.Wait();
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }, 20s));
     QCoreApplication::processEvents();
     EXPECT_EQ(app.recognitionDone, 1);
     ASSERT_EQ(progress.size(), paths.size());
@@ -187,9 +224,10 @@ TEST(BatchRecognizer, PicturesGoTogetherAndKeepTheirOrderAndFailures) {
         EXPECT_EQ(progress.at(i).at(0).toInt(), i + 1);
         EXPECT_EQ(progress.at(i).at(1).toInt(), paths.size());
     }
-    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCRBatch:2")), 1); // c and a
-    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCRBatch:1")), 1); // b; notes.txt failed before
-    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCR")), 1);        // d, the last one alone
+    // One start and one queue for the whole batch; notes.txt failed before reaching it.
+    EXPECT_EQ(f.engine.calls.count(QStringLiteral("StartOCR")), 1);
+    EXPECT_EQ(f.engine.calls.filter(QStringLiteral("DoImageOCR")), QStringList{QStringLiteral("DoImageOCRQueue:5")});
+    EXPECT_EQ(f.engine.calls.filter(QStringLiteral("queued:")).size(), 4);
     ASSERT_EQ(texts.Entries().size(), 5u);
     EXPECT_EQ(texts.Entries().at(paths[0]), QStringLiteral("w33\r\n"));
     EXPECT_EQ(texts.Entries().at(paths[1]),
@@ -197,19 +235,65 @@ TEST(BatchRecognizer, PicturesGoTogetherAndKeepTheirOrderAndFailures) {
     EXPECT_TRUE(texts.Entries().at(paths[2]).startsWith(kFailure + QStringLiteral("\r\nOcr error infomation: ")));
     EXPECT_TRUE(texts.Entries().at(paths[2]).contains(QStringLiteral("not a picture file")));
     EXPECT_EQ(texts.Entries().at(paths[3]), QStringLiteral("w35\r\n"));
-    EXPECT_EQ(texts.Entries().at(paths[4]), QStringLiteral("alone\r\n"));
+    EXPECT_EQ(texts.Entries().at(paths[4]), QStringLiteral("w36\r\n"));
     EXPECT_TRUE(prompts.faults.isEmpty());
-    EXPECT_EQ(f.engine.liveImages, 1); // the session keeps the last single recognition's image
+    EXPECT_EQ(f.engine.liveImages, 0);
+    EXPECT_EQ(f.engine.liveLists, 0);
+    batch.Wait();
 }
 
-TEST(BatchRecognizer, FaultInAGroupStopsTheBatch) {
+TEST(BatchRecognizer, CancelKeepsTheTextsReadSoFarAndEndsTheBatch) {
+    BatchFixture f;
+    CRecognizedTexts texts;
+    CRecordingPrompts prompts;
+    CEventRecorder app;
+    CBatchRecognizer batch(f.session, texts, prompts, &app);
+    QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+    // The second picture's helper hangs until the batch is cancelled.
+    f.engine.batchImage = [](const GR_Image& image, QList<QByteArray>& lines) -> int {
+        if (image.width == 34)
+            return CFakeOcrEngine::kHangs;
+        lines = {QByteArray("w") + QByteArray::number(image.width)};
+        return 0;
+    };
+    const QString read = WritePicture(f.dir, QStringLiteral("a.png"), 33);
+    const QString hung = WritePicture(f.dir, QStringLiteral("b.png"), 34);
+    const QString later = WritePicture(f.dir, QStringLiteral("c.png"), 35);
+    batch.Cancel(); // nothing runs yet: no effect on the batch started next
+    ASSERT_TRUE(batch.Start({{read, hung, later}, 1, 1, kFailure}));
+    ASSERT_TRUE(WaitUntil([&] { return texts.Contains(read); }, 20s));
+    EXPECT_TRUE(finished.isEmpty());
+    batch.Cancel();
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }, 20s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.recognitionDone, 1);
+    EXPECT_EQ(texts.Entries().at(read), QStringLiteral("w33\r\n"));
+    EXPECT_FALSE(texts.Contains(hung)) << "given up unread: no text, not a failure";
+    EXPECT_FALSE(texts.Contains(later));
+    EXPECT_FALSE(f.engine.calls.contains(QStringLiteral("queued:2")));
+    EXPECT_FALSE(batch.IsRunning());
+    EXPECT_TRUE(prompts.faults.isEmpty());
+    batch.Wait();
+
+    // The next batch is not cancelled by the last one's request.
+    ASSERT_TRUE(batch.Start({{later}, 1, 1, kFailure}));
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 2; }, 20s));
+    EXPECT_EQ(texts.Entries().at(later), QStringLiteral("w35\r\n"));
+    batch.Wait();
+}
+
+TEST(BatchRecognizer, FaultStopsTheQueueAndKeepsWhatWasRead) {
     BatchFixture f;
     CRecognizedTexts texts;
     CRecordingPrompts prompts;
     CEventRecorder app;
     CBatchRecognizer batch(f.session, texts, prompts, &app);
     f.engine.parallelism = 2;
-    f.engine.duringRecognition = [] { throw std::bad_alloc(); };
+    f.engine.lineTexts = {QByteArray("Text")};
+    f.engine.duringRecognition = [n = 0]() mutable {
+        if (n++ == 1)
+            throw std::bad_alloc();
+    };
     const QString a = WritePicture(f.dir, QStringLiteral("a.png"));
     const QString b = WritePicture(f.dir, QStringLiteral("b.png"));
     const QString c = WritePicture(f.dir, QStringLiteral("c.png"));
@@ -217,10 +301,11 @@ TEST(BatchRecognizer, FaultInAGroupStopsTheBatch) {
     batch.Wait();
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.faults.size(), 1);
-    EXPECT_EQ(prompts.faults.first(), a + QStringLiteral("\r\nThe breakdown of OCR engine! Click ok button to exit process!"));
-    EXPECT_TRUE(texts.IsEmpty());
+    EXPECT_EQ(prompts.faults.first(), b + QStringLiteral("\r\nThe breakdown of OCR engine! Click ok button to exit process!"));
+    EXPECT_EQ(texts.Count(), 1);
+    EXPECT_TRUE(texts.Contains(a));
     EXPECT_EQ(app.recognitionDone, 0);
-    EXPECT_EQ(f.engine.calls.count(QStringLiteral("DoImageOCRBatch:2")), 1);
+    EXPECT_FALSE(f.engine.calls.contains(QStringLiteral("queued:2")));
     EXPECT_FALSE(batch.IsRunning());
 }
 
@@ -232,11 +317,12 @@ TEST(BatchRecognizer, EmptyChoiceFinishesAtOnce) {
     CBatchRecognizer batch(f.session, texts, prompts, &app);
     QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
     ASSERT_TRUE(batch.Start({{}, 2, 1, kFailure}));
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }, 5s));
     QCoreApplication::processEvents();
     EXPECT_EQ(app.recognitionDone, 1);
     EXPECT_TRUE(texts.IsEmpty());
     EXPECT_EQ(texts.TextOrCreate(QString()), QString()); // what the done handler shows
+    batch.Wait();
 }
 
 TEST(BatchRecognizer, FaultStopsTheBatchAndTellsTheUser) {

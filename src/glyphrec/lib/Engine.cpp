@@ -87,7 +87,13 @@ struct CEngine::PreparedImage {
 
 CEngine::~CEngine()
 {
+    ReturnWorker();
+}
+
+void CEngine::ReturnWorker()
+{
     CWorkerPool::Instance().Release(std::move(worker));
+    worker.reset();
 }
 
 bool CEngine::Fail(int code, std::string message)
@@ -97,9 +103,9 @@ bool CEngine::Fail(int code, std::string message)
     return false;
 }
 
-CFrameChannel::Clock::time_point CEngine::Deadline() const
+CFrameChannel::Clock::time_point CEngine::Deadline(uint32_t width, uint32_t height) const
 {
-    return CFrameChannel::Clock::now() + std::chrono::seconds(config.timeoutSeconds);
+    return CFrameChannel::Clock::now() + config.PictureTimeout(int(width), int(height));
 }
 
 bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int modeArg)
@@ -125,6 +131,7 @@ bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int mode
     int code = GR_OK;
     if (!EnsureWorker(worker, code, error))
         return Fail(code, error);
+    ReturnWorker(); // ready in the pool for the first recognition
     started = true;
     lastCode = GR_OK;
     lastMessage.clear();
@@ -265,11 +272,11 @@ bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
         return Fail(code, message);
     std::vector<RecognizedLine> lines;
     std::vector<RecognizedWord> words;
-    if (!worker->Recognize(prepared.request, Deadline(), lines, words, code, message)) {
-        if (worker->Broken())
-            worker.reset();
+    const auto deadline = Deadline(prepared.request.width, prepared.request.height);
+    const bool answered = worker->Recognize(prepared.request, deadline, lines, words, code, message);
+    ReturnWorker(); // a broken one is stopped there
+    if (!answered)
         return Fail(code, message);
-    }
     bool ok = false;
     *list = BuildResultList(lines, prepared.offsetX, prepared.offsetY, utf8Text, ok);
     if (!ok)
@@ -349,22 +356,64 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
         if (errors)
             errors[size_t(i) * kBatchErrorSize] = '\0';
     }
-    int recognised = 0;
-    auto fail = [&](int index, int code, const std::string& message) {
-        Fail(code, message);
+    Queue queue;
+    queue.count = count;
+    queue.image = [&](int index) -> const GR_Image* {
+        if (!images[index]) {
+            Fail(GR_ERR_ARGUMENT, "No picture was given.");
+            if (codes)
+                codes[index] = GR_ERR_ARGUMENT;
+            if (errors)
+                CopyText(lastMessage, errors + size_t(index) * kBatchErrorSize, kBatchErrorSize);
+        }
+        return images[index];
+    };
+    queue.done = [&](int index, GR_ResultNode* list, int code, const std::string& message,
+                     std::vector<RecognizedWord>& words) {
+        lists[index] = list;
+        ok[index] = code == GR_OK ? 1 : 0;
         if (codes)
             codes[index] = code;
-        if (errors)
+        if (errors && code != GR_OK)
             CopyText(message, errors + size_t(index) * kBatchErrorSize, kBatchErrorSize);
+        lastWords[size_t(index)] = std::move(words);
+    };
+    return RunQueue(queue);
+}
+
+int CEngine::RecognizeQueue(const Queue& queue)
+{
+    lastWords.clear();
+    if (queue.count < 0 || !queue.image || !queue.done) {
+        Fail(GR_ERR_ARGUMENT, "Invalid batch.");
+        return 0;
+    }
+    return RunQueue(queue);
+}
+
+int CEngine::RunQueue(const Queue& queue)
+{
+    const int count = queue.count;
+    int recognised = 0;
+    std::vector<RecognizedWord> noWords;
+    auto fail = [&](int index, int code, const std::string& message) {
+        Fail(code, message);
+        noWords.clear();
+        queue.done(index, nullptr, code, message, noWords);
     };
     if (!started) {
+        // The failed start's error stays the one to report.
+        const int code = lastCode;
+        const std::string message = lastMessage;
         for (int i = 0; i < count; ++i)
-            fail(i, lastCode, lastMessage);
+            if (queue.image(i))
+                fail(i, code, message);
         return 0;
     }
 
     // Each slot is one helper process with at most one picture in flight; the first is the
-    // engine's own, the others are borrowed from the pool for this batch.
+    // engine's own, the others are borrowed from the pool for this batch. A slot that is
+    // free takes the next picture, so a slow picture holds up only its own helper.
     struct Slot {
         std::unique_ptr<CWorkerProcess>* worker;
         int index = -1;
@@ -376,84 +425,124 @@ int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** 
     std::vector<Slot> slots{Slot{&worker, -1, 0, 0, {}}};
     for (auto& extra : borrowed)
         slots.push_back(Slot{&extra, -1, 0, 0, {}});
+    // However this ends, helpers still reading are stopped and the others go back to the
+    // pool.
+    struct GiveBack {
+        CEngine& engine;
+        std::vector<Slot>& slots;
+        std::vector<std::unique_ptr<CWorkerProcess>>& borrowed;
+        ~GiveBack()
+        {
+            for (Slot& slot : slots)
+                if (slot.index >= 0)
+                    slot.worker->reset();
+            engine.ReturnWorker();
+            for (auto& extra : borrowed)
+                CWorkerPool::Instance().Release(std::move(extra));
+        }
+    } giveBack{*this, slots, borrowed};
 
     const uint32_t flags = WholePictureFlags();
     const int pageSegMode = WholePicturePageSegMode();
-    int next = 0, done = 0;
-    while (done < count) {
-        for (Slot& slot : slots) {
-            while (slot.index < 0 && next < count) {
-                const int index = next++;
-                PreparedImage prepared;
-                int code = GR_OK;
-                std::string message;
-                if (!Prepare(images[index], pageSegMode, flags, prepared, code, message) ||
-                    !EnsureWorker(*slot.worker, code, message)) {
-                    fail(index, code, message);
-                    ++done;
-                    continue;
-                }
-                slot.deadline = Deadline();
-                if (!(*slot.worker)->SendRequest(Encode(prepared.request), slot.deadline, code,
-                                                 message)) {
-                    slot.worker->reset();
-                    fail(index, code, message);
-                    ++done;
-                    continue;
-                }
-                slot.index = index;
-                slot.offsetX = prepared.offsetX;
-                slot.offsetY = prepared.offsetY;
+    int next = 0;
+    // Hands the slot the next picture there is; false when none is left.
+    auto feed = [&](Slot& slot) {
+        while (next < count) {
+            const int index = next++;
+            const GR_Image* image = queue.image(index);
+            if (!image)
+                continue; // the caller has none for this index
+            PreparedImage prepared;
+            int code = GR_OK;
+            std::string message;
+            if (!Prepare(image, pageSegMode, flags, prepared, code, message) ||
+                !EnsureWorker(*slot.worker, code, message)) {
+                fail(index, code, message);
+                continue;
             }
+            slot.deadline = Deadline(prepared.request.width, prepared.request.height);
+            (*slot.worker)->Begin(Encode(prepared.request));
+            slot.index = index;
+            slot.offsetX = prepared.offsetX;
+            slot.offsetY = prepared.offsetY;
+            return true;
         }
+        return false;
+    };
+    // How often a caller that may cancel is asked.
+    constexpr std::chrono::milliseconds kCancelPoll(100);
+    for (;;) {
+        const bool cancelled = queue.cancelled && queue.cancelled();
+        if (cancelled) {
+            for (Slot& slot : slots) {
+                if (slot.index < 0)
+                    continue;
+                slot.worker->reset(); // stopped wherever it was
+                const int index = slot.index;
+                slot.index = -1;
+                fail(index, GR_ERR_CANCELLED, "The recognition was cancelled before this picture was read.");
+            }
+            break;
+        }
+        for (Slot& slot : slots)
+            if (slot.index < 0)
+                feed(slot);
         std::vector<pollfd> fds;
-        std::vector<Slot*> waiting;
+        std::vector<Slot*> busy;
         auto earliest = CFrameChannel::Clock::time_point::max();
         for (Slot& slot : slots)
             if (slot.index >= 0) {
-                fds.push_back(pollfd{(*slot.worker)->SocketFd(), POLLIN, 0});
-                waiting.push_back(&slot);
+                fds.push_back(pollfd{(*slot.worker)->SocketFd(), (*slot.worker)->Events(), 0});
+                busy.push_back(&slot);
                 earliest = std::min(earliest, slot.deadline);
             }
-        if (waiting.empty())
+        if (busy.empty())
             break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            earliest - CFrameChannel::Clock::now()).count();
-        const int rc = poll(fds.data(), fds.size(), int(std::clamp<long long>(left, 0, 60000)));
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(earliest - CFrameChannel::Clock::now());
+        if (queue.cancelled)
+            wait = std::min(wait, kCancelPoll);
+        const int rc = poll(fds.data(), fds.size(), int(std::clamp<long long>(wait.count(), 0, 60000)));
         if (rc < 0 && errno != EINTR)
             for (pollfd& p : fds)
                 p.revents = POLLERR; // let the reads below report what is wrong
-        for (size_t k = 0; k < waiting.size(); ++k) {
-            Slot& slot = *waiting[k];
-            const bool due = CFrameChannel::Clock::now() >= slot.deadline;
-            if (!fds[k].revents && !due)
-                continue;
+        for (size_t k = 0; k < busy.size(); ++k) {
+            Slot& slot = *busy[k];
             std::vector<RecognizedLine> lines;
             std::vector<RecognizedWord> words;
             int code = GR_OK;
             std::string message;
+            bool answered = false;
+            CWorkerProcess::Pumped pumped = CWorkerProcess::Pumped::Pending;
+            if (fds[k].revents)
+                pumped = (*slot.worker)->Pump(answered, lines, words, code, message);
+            if (pumped == CWorkerProcess::Pumped::Pending) {
+                if (CFrameChannel::Clock::now() < slot.deadline)
+                    continue;
+                (*slot.worker)->TimedOut(code, message);
+                pumped = CWorkerProcess::Pumped::Failed;
+            }
             const int index = slot.index;
             slot.index = -1;
-            ++done;
-            if (!(*slot.worker)->ReceiveReply(slot.deadline, lines, words, code, message)) {
-                if ((*slot.worker)->Broken())
-                    slot.worker->reset();
+            if (pumped == CWorkerProcess::Pumped::Failed) {
+                slot.worker->reset();
                 fail(index, code, message);
                 continue;
             }
+            if (!answered) {
+                fail(index, code, message); // the recogniser's own failure; the helper is fine
+                continue;
+            }
             bool built = false;
-            lists[index] = BuildResultList(lines, slot.offsetX, slot.offsetY, utf8Text, built);
+            GR_ResultNode* list = BuildResultList(lines, slot.offsetX, slot.offsetY, utf8Text, built);
             if (!built) {
                 fail(index, GR_ERR_CODEPAGE, "The recognised text could not be converted.");
                 continue;
             }
-            lastWords[size_t(index)] = MovedWords(std::move(words), slot.offsetX, slot.offsetY);
-            ok[index] = 1;
+            std::vector<RecognizedWord> moved = MovedWords(std::move(words), slot.offsetX, slot.offsetY);
             ++recognised;
+            queue.done(index, list, GR_OK, std::string(), moved);
         }
     }
-    for (auto& extra : borrowed)
-        CWorkerPool::Instance().Release(std::move(extra));
     if (recognised == count) {
         lastCode = GR_OK;
         lastMessage.clear();

@@ -4,6 +4,7 @@
 #include "EngineConfig.h"
 #include "WorkerProcess.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,18 @@ public:
     bool RecognizeImage(const GR_Image* image, GR_ResultNode** list);
     int RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
                        char* errors, int* codes);
+    // A batch whose images are asked for one at a time, each when a helper is free; see
+    // GR_ImageQueue. `done` receives the list (the caller's), GR_OK or the error, and the
+    // words in the caller's picture coordinates.
+    struct Queue {
+        int count = 0;
+        std::function<const GR_Image*(int index)> image;
+        std::function<void(int index, GR_ResultNode* list, int code, const std::string& message,
+                           std::vector<RecognizedWord>& words)>
+            done;
+        std::function<bool()> cancelled; // may be empty
+    };
+    int RecognizeQueue(const Queue& queue);
     // Pictures of a batch recognised at the same time.
     int Parallelism() const;
 
@@ -49,6 +62,10 @@ private:
                  int& code, std::string& message) const;
     bool EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std::string& message);
     bool Recognize(const GR_Image* image, int pageSegMode, uint32_t flags, GR_ResultNode** list);
+    int RunQueue(const Queue& queue);
+    // Between recognitions the engine's helper waits in the pool, which notices at once when
+    // an idle helper dies.
+    void ReturnWorker();
     bool Fail(int code, std::string message);
     // The layout and the request flags of whole-picture recognition in the current mode and
     // languages.
@@ -56,7 +73,8 @@ private:
     uint32_t WholePictureFlags() const;
     // The configured user-interface language to assume, else the desktop's.
     std::string DefaultUiLanguage() const;
-    CFrameChannel::Clock::time_point Deadline() const;
+    // When the helper must have answered about a picture of this size, sent now.
+    CFrameChannel::Clock::time_point Deadline(uint32_t width, uint32_t height) const;
 
     bool started = false;
     EngineConfig config;

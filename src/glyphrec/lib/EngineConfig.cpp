@@ -1,5 +1,6 @@
 #include "EngineConfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -66,6 +67,19 @@ bool ParseLayout(const std::string& value, int& mode)
 } // namespace
 
 namespace {
+std::vector<std::string> SplitLanguages(const std::string& list)
+{
+    std::vector<std::string> names;
+    size_t begin = 0;
+    while (begin < list.size()) {
+        const size_t end = std::min(list.find('+', begin), list.size());
+        if (end > begin)
+            names.push_back(list.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return names;
+}
+
 std::string Lower(const std::string& text)
 {
     std::string lower;
@@ -82,14 +96,31 @@ bool EngineConfig::KnowsUiLanguage(const std::string& uiCode) const
 
 std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
 {
-    const std::string& chosen = modeLanguages[mode == 2 ? 1 : 0];
-    if (chosen != "ui")
-        return chosen;
+    std::string uiLanguages = "eng";
     const auto it = languagesByUi.find(Lower(uiCode));
-    if (it != languagesByUi.end())
-        return it->second;
     const auto fallback = languagesByUi.find("en");
-    return fallback != languagesByUi.end() ? fallback->second : "eng";
+    if (it != languagesByUi.end())
+        uiLanguages = it->second;
+    else if (fallback != languagesByUi.end())
+        uiLanguages = fallback->second;
+    // "chi_tra+ui" reads traditional Chinese first and then whatever the interface's
+    // language reads; a name met twice is read once, where it first came.
+    std::vector<std::string> names;
+    for (const std::string& name : SplitLanguages(modeLanguages[mode == 2 ? 1 : 0]))
+        for (const std::string& part : name == "ui" ? SplitLanguages(uiLanguages) : std::vector<std::string>{name})
+            if (std::find(names.begin(), names.end(), part) == names.end())
+                names.push_back(part);
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : "+") + name;
+    return joined.empty() ? uiLanguages : joined;
+}
+
+std::chrono::milliseconds EngineConfig::PictureTimeout(int width, int height) const
+{
+    const double megapixels = double(std::max(0, width)) * double(std::max(0, height)) / 1e6;
+    const double seconds = std::min(double(timeoutSeconds), timeoutBaseSeconds + timeoutPerMegapixel * megapixels);
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
 }
 
 int EngineConfig::PageSegModeFor(int mode, const std::string& languages) const
@@ -125,7 +156,7 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
                 return fail("\"" + value + "\" is not a list of language names joined by '+'");
             config.languagesByUi[key.substr(10)] = value;
         } else if (key == "mode1.languages" || key == "mode2.languages") {
-            if (value != "ui" && !ValidLanguageList(value))
+            if (!ValidLanguageList(value))
                 return fail("\"" + value + "\" is neither \"ui\" nor a list of language names");
             config.modeLanguages[key[4] - '1'] = value;
         } else if (key == "mode1.layout" || key == "mode2.layout") {
@@ -152,6 +183,12 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
         } else if (key == "timeout") {
             if (!ParseInt(value, 1, 86400, config.timeoutSeconds))
                 return fail("timeout must be 1 to 86400 seconds");
+        } else if (key == "timeout.base") {
+            if (!ParseInt(value, 1, 86400, config.timeoutBaseSeconds))
+                return fail("timeout.base must be 1 to 86400 seconds");
+        } else if (key == "timeout.per_megapixel") {
+            if (!ParseInt(value, 0, 86400, config.timeoutPerMegapixel))
+                return fail("timeout.per_megapixel must be 0 to 86400 seconds");
         } else if (key == "parallel") {
             if (!ParseInt(value, 1, kMaxParallel, config.parallel))
                 return fail("parallel must be 1 to " + std::to_string(kMaxParallel));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,12 +24,19 @@ struct EngineConfig {
     bool modeStraighten[2] = {true, true};
     std::string uiLanguage;                             // assumed UI language; empty: locale
     int resolution = 300;
+    // A picture may take timeoutBaseSeconds plus timeoutPerMegapixel for every million
+    // pixels it has, never more than timeoutSeconds.
     int timeoutSeconds = 300;
+    int timeoutBaseSeconds = 30;
+    int timeoutPerMegapixel = 10;
     int parallel = 2;
     std::vector<std::pair<std::string, std::string>> variables;
 
-    // Languages to read in mode 1 or 2 for a user-interface language code.
+    // Languages to read in mode 1 or 2 for a user-interface language code: the mode's list,
+    // in which "ui" stands for the user-interface language's languages, without repeats.
     std::string LanguagesFor(int mode, const std::string& uiCode) const;
+    // How long the helper may take over a picture of this size.
+    std::chrono::milliseconds PictureTimeout(int width, int height) const;
     // The page layout (a Tesseract page segmentation mode) to read whole pictures with in mode
     // 1 or 2 when reading these languages ("kor+eng").
     int PageSegModeFor(int mode, const std::string& languages) const;

@@ -219,6 +219,31 @@ int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int count,
     });
 }
 
+int GR_extDoImageOCRQueue(GR_HANDLE handle, const GR_ImageQueue* queue)
+{
+    if (!handle || !queue || !queue->image || !queue->done || queue->count < 0)
+        return 0;
+    return Guarded(handle, [&] {
+        CEngine::Queue calls;
+        calls.count = queue->count;
+        calls.image = [queue](int index) -> const GR_Image* { return queue->image(queue->context, index); };
+        calls.done = [queue](int index, GR_ResultNode* list, int code, const std::string& message,
+                             std::vector<glyphrec::RecognizedWord>& words) {
+            std::vector<GR_Word> handed(words.size());
+            for (size_t i = 0; i < words.size(); ++i) {
+                const glyphrec::RecognizedWord& word = words[i];
+                handed[i] = GR_Word{const_cast<char*>(word.text.c_str()), word.left, word.top, word.right,
+                                    word.bottom, word.confidence, word.lineIndex};
+            }
+            queue->done(queue->context, index, list, code == GR_OK ? 1 : 0, code, message.c_str(),
+                        handed.empty() ? nullptr : handed.data(), static_cast<int>(handed.size()));
+        };
+        if (queue->cancelled)
+            calls.cancelled = [queue] { return queue->cancelled(queue->context) != 0; };
+        return handle->engine.RecognizeQueue(calls);
+    });
+}
+
 int GR_extGetParallelism(GR_HANDLE handle)
 {
     if (!handle)

@@ -11,6 +11,8 @@ namespace glyphrec {
 
 // Keeps helper processes alive between engine starts, so the language models they have
 // loaded survive the restart before every recognition. Shared by all engines of the process.
+// A thread of its own watches the idle helpers: one that dies (killed, out of memory) is
+// collected at once instead of lingering as a zombie until the next recognition.
 class CWorkerPool {
 public:
     static CWorkerPool& Instance();
@@ -29,8 +31,14 @@ private:
     // Enough idle workers for a parallel batch on every core, so that the next batch finds
     // its language models loaded.
     static size_t MaxIdle();
+    // Tells the watching thread that the idle list changed; starts it the first time.
+    void WakeWatcher();
+    void Watch();
+
     std::mutex mutex;
     std::vector<std::unique_ptr<CWorkerProcess>> idle;
+    int wakeRead = -1, wakeWrite = -1; // a pipe that interrupts the watcher's poll
+    bool watching = false;
 };
 
 } // namespace glyphrec

@@ -2,6 +2,7 @@
 
 #include "../glyphrec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -216,6 +217,160 @@ bool CWorkerProcess::Recognize(const RecognizeRequest& request,
 {
     return SendRequest(Encode(request), deadline, code, message) &&
            ReceiveReply(deadline, lines, words, code, message);
+}
+
+void CWorkerProcess::Begin(const std::vector<uint8_t>& encoded)
+{
+    outgoing.resize(8 + encoded.size());
+    const uint32_t header[2] = {kRecognizeRequest, static_cast<uint32_t>(encoded.size())};
+    for (int i = 0; i < 8; ++i)
+        outgoing[size_t(i)] = static_cast<uint8_t>(header[i / 4] >> (8 * (i % 4)));
+    std::copy(encoded.begin(), encoded.end(), outgoing.begin() + 8);
+    sent = 0;
+    sending = true;
+    incoming.clear();
+}
+
+short CWorkerProcess::Events() const { return sending ? POLLOUT : POLLIN; }
+
+void CWorkerProcess::TimedOut(int& code, std::string& message)
+{
+    Fail(CFrameChannel::Status::Timeout, code, message);
+}
+
+namespace {
+
+uint32_t FrameU32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+bool CWorkerProcess::ParseReply(bool& complete, bool& recognised, std::vector<RecognizedLine>& lines,
+                                std::vector<RecognizedWord>& words, int& code, std::string& message)
+{
+    complete = false;
+    // The frames that have fully arrived: (type, offset of payload, size).
+    struct Frame {
+        uint32_t type;
+        size_t offset, size;
+    };
+    std::vector<Frame> frames;
+    size_t at = 0;
+    while (frames.size() < 2 && incoming.size() - at >= 8) {
+        const uint32_t type = FrameU32(incoming, at), size = FrameU32(incoming, at + 4);
+        if (size > CFrameChannel::maxPayload)
+            return false;
+        if (incoming.size() - at - 8 < size)
+            break;
+        frames.push_back(Frame{type, at + 8, size});
+        at += 8 + size;
+        if (type != kRecognizeReply)
+            break; // an error reply stands alone
+    }
+    if (frames.empty())
+        return true;
+    auto payload = [this](const Frame& frame) {
+        return std::vector<uint8_t>(incoming.begin() + std::ptrdiff_t(frame.offset),
+                                    incoming.begin() + std::ptrdiff_t(frame.offset + frame.size));
+    };
+    const Frame& first = frames[0];
+    if (first.type == kErrorReply) {
+        ErrorReply error;
+        if (!Decode(payload(first), error) || at != incoming.size())
+            return false;
+        complete = true;
+        recognised = false;
+        code = static_cast<int>(error.code);
+        message = error.message;
+        return true;
+    }
+    if (first.type != kRecognizeReply || !Decode(payload(first), lines))
+        return false;
+    if (frames.size() < 2)
+        return true;
+    // The words come right behind the lines; a worker that sends anything else would be out
+    // of step with the next request.
+    if (frames[1].type != kWordsReply || !Decode(payload(frames[1]), words) || at != incoming.size())
+        return false;
+    complete = true;
+    recognised = true;
+    return true;
+}
+
+CWorkerProcess::Pumped CWorkerProcess::Pump(bool& recognised, std::vector<RecognizedLine>& lines,
+                                            std::vector<RecognizedWord>& words, int& code,
+                                            std::string& message)
+{
+    if (broken || socketFd < 0) {
+        code = GR_ERR_WORKER_DIED;
+        message = "The recognition helper process is gone.";
+        return Pumped::Failed;
+    }
+    while (sending && sent < outgoing.size()) {
+        const ssize_t n = ::send(socketFd, outgoing.data() + sent, outgoing.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Pumped::Pending;
+        Fail(n < 0 && (errno == EPIPE || errno == ECONNRESET) ? CFrameChannel::Status::Closed
+                                                              : CFrameChannel::Status::Failed,
+             code, message);
+        return Pumped::Failed;
+    }
+    if (sending) {
+        sending = false;
+        std::vector<uint8_t>().swap(outgoing); // the picture is the largest thing held
+    }
+    bool closed = false;
+    for (;;) {
+        constexpr size_t kChunk = 65536;
+        const size_t had = incoming.size();
+        incoming.resize(had + kChunk);
+        const ssize_t n = ::recv(socketFd, incoming.data() + had, kChunk, MSG_DONTWAIT);
+        incoming.resize(had + size_t(std::max<ssize_t>(n, 0)));
+        if (n > 0)
+            continue;
+        if (n == 0 || errno == ECONNRESET) {
+            closed = true;
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
+        Fail(CFrameChannel::Status::Failed, code, message);
+        return Pumped::Failed;
+    }
+    bool complete = false;
+    if (!ParseReply(complete, recognised, lines, words, code, message)) {
+        broken = true;
+        code = GR_ERR_PROTOCOL;
+        message = "The recognition helper process sent an answer that could not be read.";
+        Stop();
+        return Pumped::Failed;
+    }
+    if (closed && !complete) {
+        Fail(CFrameChannel::Status::Closed, code, message);
+        return Pumped::Failed;
+    }
+    if (closed) {
+        // It answered, then went away: the answer counts, the worker does not.
+        broken = true;
+        Stop();
+    }
+    if (!complete)
+        return Pumped::Pending;
+    incoming.clear();
+    return Pumped::Replied;
 }
 
 bool CWorkerProcess::Usable()

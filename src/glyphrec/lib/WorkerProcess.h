@@ -28,12 +28,19 @@ public:
                    std::vector<RecognizedLine>& lines, std::vector<RecognizedWord>& words,
                    int& code, std::string& message);
 
-    // The two halves of Recognize, for driving two workers at once.
-    bool SendRequest(const std::vector<uint8_t>& encoded, CFrameChannel::Clock::time_point deadline,
-                     int& code, std::string& message);
-    // A recognition's reply is its lines followed by its words.
-    bool ReceiveReply(CFrameChannel::Clock::time_point deadline, std::vector<RecognizedLine>& lines,
-                      std::vector<RecognizedWord>& words, int& code, std::string& message);
+    // A recognition driven without ever blocking, so that one thread keeps several workers
+    // busy and a worker that hangs holds up nobody else: Begin queues the request; every time
+    // poll reports the events asked for by Events(), Pump moves what it can.
+    enum class Pumped { Pending, Replied, Failed };
+    void Begin(const std::vector<uint8_t>& encoded);
+    short Events() const;
+    // Replied: the worker's answer is in lines and words, or, when the recogniser itself
+    // failed, false in `recognised` with its code and message. Failed: the worker is broken
+    // (code and message say how).
+    Pumped Pump(bool& recognised, std::vector<RecognizedLine>& lines, std::vector<RecognizedWord>& words,
+                int& code, std::string& message);
+    // The request ran past its deadline: the worker is stopped and broken.
+    void TimedOut(int& code, std::string& message);
 
     // Still running and not broken, with nothing unexpected waiting on the socket.
     bool Usable();
@@ -43,7 +50,14 @@ public:
 
 private:
     CWorkerProcess(pid_t pid, int socketFd) : pid(pid), socketFd(socketFd), channel(socketFd) {}
+    bool SendRequest(const std::vector<uint8_t>& encoded, CFrameChannel::Clock::time_point deadline,
+                     int& code, std::string& message);
+    // A recognition's reply is its lines followed by its words.
+    bool ReceiveReply(CFrameChannel::Clock::time_point deadline, std::vector<RecognizedLine>& lines,
+                      std::vector<RecognizedWord>& words, int& code, std::string& message);
     bool Fail(CFrameChannel::Status status, int& code, std::string& message);
+    bool ParseReply(bool& complete, bool& recognised, std::vector<RecognizedLine>& lines,
+                    std::vector<RecognizedWord>& words, int& code, std::string& message);
     std::string DescribeEnd();
     void Stop();
 
@@ -52,6 +66,10 @@ private:
     CFrameChannel channel;
     bool broken = false;
     bool reaped = false;
+    std::vector<uint8_t> outgoing; // the frame Begin queued, until it is sent
+    size_t sent = 0;
+    bool sending = false;
+    std::vector<uint8_t> incoming; // what arrived of the reply so far
 };
 
 } // namespace glyphrec

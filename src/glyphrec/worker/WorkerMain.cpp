@@ -7,10 +7,37 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glyphrec;
+
+namespace {
+
+// For tests of how the library copes with a helper that dies or hangs in the middle of a
+// picture: with GLYPHREC_WORKER_HOLD naming a folder, the helper announces every request it
+// has taken in "<folder>/<pid>.hold" (the picture's width and height) and stops itself until
+// it is continued or killed; it removes the note when it goes on.
+void HoldIfAsked(const RecognizeRequest& request)
+{
+    const char* folder = std::getenv("GLYPHREC_WORKER_HOLD");
+    if (!folder || !*folder)
+        return;
+    const std::string note = std::string(folder) + "/" + std::to_string(getpid()) + ".hold";
+    const std::string partial = note + ".part";
+    if (FILE* file = std::fopen(partial.c_str(), "w")) {
+        std::fprintf(file, "%u %u\n", request.width, request.height);
+        std::fclose(file);
+        std::rename(partial.c_str(), note.c_str());
+    }
+    raise(SIGSTOP);
+    std::remove(note.c_str());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,6 +66,7 @@ int main(int argc, char** argv)
         }
         payload.clear();
         payload.shrink_to_fit();
+        HoldIfAsked(request);
         std::vector<RecognizedLine> lines;
         ErrorReply error;
         const bool ok = recognizer.Recognize(request, lines, error);

@@ -3,7 +3,9 @@
 #include "platform/resources/DialogTemplate.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +58,35 @@ QString CWaitDialog::ShownText() const { return staticText->text(); }
 
 QString CWaitDialog::ProgressText() const { return progressLine ? progressLine->text() : QString(); }
 
+void CWaitDialog::AddCancelButton(const QString& text) {
+    if (cancelButton)
+        return;
+    auto* column = qobject_cast<QBoxLayout*>(layout()); // the template's, or the plain one
+    if (!column)
+        return;
+    cancelButton = new QPushButton(text, this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(16, 0, 16, 14);
+    row->addStretch();
+    row->addWidget(cancelButton);
+    column->addLayout(row);
+    // The template's size leaves no room for the button row.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(sizeHint()));
+    connect(cancelButton, &QPushButton::clicked, this, &CWaitDialog::RequestCancel);
+}
+
+void CWaitDialog::RequestCancel() {
+    if (!cancelButton || !cancelButton->isEnabled() || finished)
+        return;
+    // Stopping takes a moment (the pictures being read are given up); the dialog stays until
+    // the worker has ended.
+    cancelButton->setEnabled(false);
+    emit CancelRequested();
+}
+
 void CWaitDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     baseText = staticText->text();
@@ -93,4 +124,6 @@ void CWaitDialog::closeEvent(QCloseEvent* event) {
 void CWaitDialog::reject() {
     if (finished)
         QDialog::reject();
+    else
+        RequestCancel();
 }

@@ -6,11 +6,13 @@
 
 class CResourceModule;
 class QLabel;
+class QPushButton;
 
 // The small modal dialog shown while a worker runs: its static text grows by a dot every
 // 200 ms and starts again past 40 characters; an optional second line tells which picture of
 // how many is being worked on. Only the worker's end closes it, also when that end came
-// before the dialog was shown.
+// before the dialog was shown. A dialog given a cancel button asks the worker to stop (the
+// button, or Escape) and still waits for its end.
 class CWaitDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,13 +28,21 @@ public:
 
     QString ShownText() const;
     QString ProgressText() const;
+    // Adds the button that asks the worker to stop, labelled `text`.
+    void AddCancelButton(const QString& text);
+    QPushButton* CancelButton() const { return cancelButton; }
+
+signals:
+    // The user asked to stop the work; raised once.
+    void CancelRequested();
 
 public slots:
     // The worker has finished: close now, or as soon as the dialog is shown.
     void Finish();
     // Picture `number` (from 1) of `count` is being worked on.
     void SetProgress(int number, int count);
-    // Escape and the window's close do not end the wait.
+    // Escape and the window's close do not end the wait; Escape cancels where the button
+    // would.
     void reject() override;
 
 protected:
@@ -42,9 +52,11 @@ protected:
 private:
     void FitLongestText();
     void Tick();
+    void RequestCancel();
 
     QLabel* staticText = nullptr;
     QLabel* progressLine = nullptr;
+    QPushButton* cancelButton = nullptr;
     QString baseText;
     QString progressFormat;
     QTimer timer;
