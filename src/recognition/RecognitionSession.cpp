@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -195,9 +196,16 @@ std::vector<RecognizedWord> CRecognitionSession::TakeWords(int imageIndex) {
         if (!word.text)
             continue;
         // Word texts are UTF-8 whatever the code mode.
-        words.push_back(RecognizedWord{QString::fromUtf8(word.text),
-                                       QRect(QPoint(word.left, word.top), QPoint(word.right, word.bottom)),
-                                       word.confidence, word.lineIndex});
+        RecognizedWord recognised{QString::fromUtf8(word.text),
+                                  QRect(QPoint(word.left, word.top), QPoint(word.right, word.bottom)),
+                                  word.confidence, word.lineIndex};
+        const bool outlined = word.height > 0 && std::isfinite(word.height) && std::isfinite(word.baseX0) &&
+                              std::isfinite(word.baseY0) && std::isfinite(word.baseX1) && std::isfinite(word.baseY1);
+        if (outlined) {
+            recognised.bottomEdge = QLineF(word.baseX0, word.baseY0, word.baseX1, word.baseY1);
+            recognised.outlineHeight = word.height;
+        }
+        words.push_back(std::move(recognised));
     }
     engine.FreeWords(engineHandle, found, count);
     return words;

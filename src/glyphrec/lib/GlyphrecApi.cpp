@@ -257,6 +257,11 @@ int GR_extGetWords(GR_HANDLE handle, int imageIndex, GR_Word** words, int* count
         target.bottom = word.bottom;
         target.confidence = word.confidence;
         target.lineIndex = word.lineIndex;
+        target.baseX0 = word.baseX0;
+        target.baseY0 = word.baseY0;
+        target.baseX1 = word.baseX1;
+        target.baseY1 = word.baseY1;
+        target.height = word.height;
     }
     *words = out;
     *count = static_cast<int>(found->size());
