@@ -229,8 +229,8 @@ TEST(SearchablePdfExport, ViewersFindTheWordsOnTheirBoxesAndThePictureIsUntouche
     const std::vector<RecognizedWord> words = Grid(texts, 3);
     const std::vector<PictureWords> layers{Layer(QSize(800, 600), words), Layer(QSize(800, 600), words)};
     const QString target = dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    ASSERT_TRUE(ExportPicturesToPdf({jpeg, png}, target, &error, &layers)) << error.toStdString();
+    PdfExportError error;
+    ASSERT_TRUE(ExportPicturesToPdf({jpeg, png}, target, &error, &layers)) << error.path.toStdString() << error.detail.toStdString();
 
     QString check;
     EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();

@@ -171,8 +171,8 @@ TEST(SearchablePdf, RecognisedPagesInFourLanguagesAreFoundWhereTheWordsStand) {
         ASSERT_EQ(layers[0].words.size(), result.words.words.size());
 
         const QString target = dir.filePath(QLatin1String(c.ui) + QStringLiteral(".pdf"));
-        QString error;
-        ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.toStdString();
+        PdfExportError error;
+        ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.path.toStdString() << error.detail.toStdString();
         QString check;
         EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();
 
@@ -228,8 +228,8 @@ TEST(SearchablePdf, ATurnedPhotographReadsLineByLineAndItsWordsLieOnThePrintedOn
     texts.SetWords(picture, result.words);
     const std::vector<PictureWords> layers{TextLayerWords::ForExport(texts, picture)};
     const QString target = dir.filePath(QStringLiteral("turned.pdf"));
-    QString error;
-    ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.toStdString();
+    PdfExportError error;
+    ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.path.toStdString() << error.detail.toStdString();
     QString check;
     EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();
 
