@@ -37,6 +37,7 @@ QString TestString(int id) {
     case RecognitionTexts::kFailureStringId: return kFailure;
     case PdfExportTexts::kUnrecognised: return QStringLiteral("%1 of %2 without text");
     case PdfExportTexts::kOneUnrecognised: return QStringLiteral("%1 of %2 without text (one)");
+    case PdfExportTexts::kPictureUnrecognised: return QStringLiteral("this one without text");
     case PdfExportTexts::kNotAPicture: return QStringLiteral("Keine Bilddatei: %1");
     default: return QString();
     }
@@ -330,8 +331,8 @@ TEST_F(DocumentRecognitionTest, ExportAsksBeforePicturesWithoutRecognisedTextGoI
         EXPECT_EQ(doc->recognizedTexts.Entries().at(strip.paths[3]), QStringLiteral("Hello\r\n"));
     }
 
-    // One picture without text of two; none without text; the layer switched off: no question
-    // in the last two.
+    // One picture without text of two; the only picture chosen, without text; none without
+    // text; the layer switched off: no question in the last two.
     doc->recognizedTexts.Clear();
     markRecognised(strip.paths[0]);
     strip.selected = {0, 1};
@@ -339,6 +340,11 @@ TEST_F(DocumentRecognitionTest, ExportAsksBeforePicturesWithoutRecognisedTextGoI
     boxes.answers = {MessageBox::IdNo};
     EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("one.pdf"))));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("1 of 2 without text (one)")});
+    strip.selected = {1};
+    boxes.shown.clear();
+    boxes.answers = {MessageBox::IdNo};
+    EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("only.pdf"))));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("this one without text")});
     strip.selected = {0};
     boxes.shown.clear();
     EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("all.pdf"))));

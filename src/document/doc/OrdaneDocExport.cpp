@@ -92,7 +92,9 @@ bool COrdaneDoc::OfferRecognitionBeforeExport(const QStringList& paths) {
     }
     if (unrecognised.isEmpty())
         return true;
-    const int text = unrecognised.size() == 1 ? PdfExportTexts::kOneUnrecognised : PdfExportTexts::kUnrecognised;
+    const int text = paths.size() == 1          ? PdfExportTexts::kPictureUnrecognised
+                     : unrecognised.size() == 1 ? PdfExportTexts::kOneUnrecognised
+                                                : PdfExportTexts::kUnrecognised;
     const int answer = MessageBox(LoadString(text).arg(QString::number(unrecognised.size()), QString::number(paths.size())),
                                   MessageBox::YesNoCancel | MessageBox::IconQuestion);
     if (answer == MessageBox::IdCancel)

@@ -48,9 +48,10 @@ constexpr int kCannotWrite = 62453;     // %1 the PDF file
 constexpr int kLibraryError = 62454;    // %1 error number (hexadecimal), %2 detail number, %3 the file
 constexpr int kNoDocument = 62455;
 // Before a searchable export: %1 pictures of the %2 chosen have no recognised text (for one
-// of them, kOneUnrecognised).
+// of them, kOneUnrecognised; for the only picture, kPictureUnrecognised).
 constexpr int kUnrecognised = 62456;
 constexpr int kOneUnrecognised = 62457;
+constexpr int kPictureUnrecognised = 62458;
 } // namespace PdfExportTexts
 
 // The message for a failed export, in the words `loadString` gives for the strings above;

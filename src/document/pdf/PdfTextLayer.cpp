@@ -316,10 +316,12 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
         double left = spans[i].left;
         double width = spans[i].right - spans[i].left;
         // Text extraction tells words apart by the gap between them, not by spaces; words the
-        // engine found touching (a box that took in the space) start a little later.
+        // engine found touching (a box that took in the space) start a little later. It
+        // measures the gap between the words' upright bounds, and on a turned line each
+        // glyph's box leans into the gap by its height times the slant.
         if (previous < words.size() && SpaceBetween(words[previous], word)) {
             const double gap = left - spans[previous].right;
-            const double minGap = size * kMinWordGap;
+            const double minGap = size * (kMinWordGap + std::fabs(frame.s));
             if (gap < minGap) {
                 const double shift = std::min(minGap - gap, width / 2);
                 left += shift;
