@@ -135,7 +135,14 @@ GR_API int GR_extGetParallelism(GR_HANDLE handle);
 
 /* One recognised word: its text, its box in the caller's picture (the same coordinates as the
  * result nodes' boxes, also when the engine straightened or cropped the picture before
- * reading it), the recogniser's confidence and the line node it belongs to. */
+ * reading it), the recogniser's confidence and the line node it belongs to.
+ *
+ * The box is upright; on a turned page the word itself lies along its line's slant, which
+ * the outline gives: a rectangle whose lower edge runs from (baseX0, baseY0), the word's
+ * start, to (baseX1, baseY1), its end, at the bottom of its lowest glyph, and which reaches
+ * height pixels above that edge at right angles. The outline is in the caller's picture,
+ * in pixel edges (pixel x covers x .. x + 1), turned back with the picture when the engine
+ * straightened it. height 0: no outline, the box alone describes the word. */
 typedef struct GR_Word {
     char* text;             /* UTF-8, NUL-terminated, whatever GR_extSetTextEncoding chose */
     int32_t left;           /* inclusive bounds in image pixels */
@@ -144,6 +151,11 @@ typedef struct GR_Word {
     int32_t bottom;
     float confidence;       /* 0..100 */
     int32_t lineIndex;      /* lineIndex of the result node holding the word */
+    float baseX0;           /* the outline's lower edge, from the word's start ... */
+    float baseY0;
+    float baseX1;           /* ... to its end */
+    float baseY1;
+    float height;           /* the outline's height above that edge */
 } GR_Word;
 
 /* The words of the last recognition: of the picture of the last GR_DoImageOCR or

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -24,6 +25,21 @@ namespace {
 constexpr int kLineScratchSize = 4096;
 constexpr int kErrorBufferSize = 512;
 constexpr int kWhite = 255;
+
+// Word texts are UTF-8 whatever the code mode. The outline along the line is kept only when
+// the engine gave a usable one; the upright box is always there.
+RecognizedWord ToRecognizedWord(const GR_Word& word) {
+    RecognizedWord recognised{QString::fromUtf8(word.text),
+                              QRect(QPoint(word.left, word.top), QPoint(word.right, word.bottom)),
+                              word.confidence, word.lineIndex};
+    const bool outlined = word.height > 0 && std::isfinite(word.height) && std::isfinite(word.baseX0) &&
+                          std::isfinite(word.baseY0) && std::isfinite(word.baseX1) && std::isfinite(word.baseY1);
+    if (outlined) {
+        recognised.bottomEdge = QLineF(word.baseX0, word.baseY0, word.baseX1, word.baseY1);
+        recognised.outlineHeight = word.height;
+    }
+    return recognised;
+}
 
 // Anything deeper than 8 bits, and 8-bit pictures whose palette is not the grey ramp, go to
 // grey: the engine reads one brightness per pixel, and palette indices of a colour picture
@@ -196,10 +212,7 @@ std::vector<RecognizedWord> CRecognitionSession::TakeWords(int imageIndex) {
         const GR_Word& word = found[i];
         if (!word.text)
             continue;
-        // Word texts are UTF-8 whatever the code mode.
-        words.push_back(RecognizedWord{QString::fromUtf8(word.text),
-                                       QRect(QPoint(word.left, word.top), QPoint(word.right, word.bottom)),
-                                       word.confidence, word.lineIndex});
+        words.push_back(ToRecognizedWord(word));
     }
     engine.FreeWords(engineHandle, found, count);
     return words;
@@ -279,10 +292,7 @@ struct CRecognitionSession::QueueCall {
                 outcome.text = session.AssembleList(list);
                 for (int i = 0; i < wordCount; ++i)
                     if (words[i].text)
-                        outcome.words.push_back(RecognizedWord{
-                            QString::fromUtf8(words[i].text),
-                            QRect(QPoint(words[i].left, words[i].top), QPoint(words[i].right, words[i].bottom)),
-                            words[i].confidence, words[i].lineIndex});
+                        outcome.words.push_back(ToRecognizedWord(words[i]));
             } else {
                 outcome.errorText = message && *message ? FromAnsi(QByteArray(message)) : QStringLiteral("unknown error.");
                 outcome.errorCode = code;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QTemporaryDir>
 #include <QTransform>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -403,6 +405,13 @@ TEST(GlyphrecWords, WordsOfAWholePictureLieInTheirLinesInReadingOrder)
         EXPECT_LT(word.left, word.right);
         EXPECT_GT(word.confidence, 50.f);
         EXPECT_TRUE(QString::fromUtf8(line.text).contains(QString::fromUtf8(word.text)));
+        // On a level page the outline is the box, give or take a pixel of the baseline's fit.
+        EXPECT_GT(word.height, 0.f);
+        EXPECT_NEAR(word.baseX0, word.left, 2.0);
+        EXPECT_NEAR(word.baseX1, word.right + 1, 2.0);
+        EXPECT_NEAR(word.baseY0, word.bottom + 1, 2.0);
+        EXPECT_NEAR(word.baseY1, word.bottom + 1, 2.0);
+        EXPECT_NEAR(word.height, word.bottom + 1 - word.top, 2.0);
         previousLine = word.lineIndex;
         previousRight = word.right;
     }
@@ -454,6 +463,24 @@ TEST(GlyphrecWords, BoxesOfAStraightenedPhotographAndOfARegionAreInTheCallersPic
         EXPECT_GE(first.right + 4, firstWord.x());
         EXPECT_LE(first.top - 4, firstWord.y());
         EXPECT_GE(first.bottom + 4, firstWord.y());
+        // Every word's outline lies along the turned lines, no higher than a line of 30-pixel
+        // text, and its box is the outline's bounds.
+        for (int i = 0; i < words.count; ++i) {
+            const GR_Word& word = words.words[i];
+            SCOPED_TRACE(word.text);
+            const double degrees = std::atan2(word.baseY1 - word.baseY0, word.baseX1 - word.baseX0) * 180.0 / M_PI;
+            EXPECT_NEAR(degrees, 2.0, 0.5);
+            EXPECT_GT(word.height, 5.f);
+            EXPECT_LT(word.height, 40.f);
+            const QPointF up = QPointF(word.baseY1 - word.baseY0, word.baseX0 - word.baseX1) *
+                               (word.height / std::hypot(word.baseX1 - word.baseX0, word.baseY1 - word.baseY0));
+            const QPointF start(word.baseX0, word.baseY0), end(word.baseX1, word.baseY1);
+            const QRectF bounds = QPolygonF({start, end, end + up, start + up}).boundingRect();
+            EXPECT_NEAR(bounds.left(), word.left, 3.0);
+            EXPECT_NEAR(bounds.right(), word.right + 1, 3.0);
+            EXPECT_NEAR(bounds.top(), word.top, 3.0);
+            EXPECT_NEAR(bounds.bottom(), word.bottom + 1, 3.0);
+        }
         GR_freeBField(engine.handle, list, 0);
     }
     GR_freeImage(nullptr, &image);

@@ -310,7 +310,8 @@ TEST(GlyphrecProtocol, MessagesSurviveTheWireAndTruncationIsCaught)
     std::vector<uint8_t> lying{0xFF, 0xFF, 0xFF, 0x7F};
     EXPECT_FALSE(Decode(lying, linesBack));
 
-    const std::vector<RecognizedWord> words{{"Wörter", -3, 2, 40, 19, 88.5f, 0}, {"中文", 50, 2, 90, 20, 71.f, 3}};
+    const std::vector<RecognizedWord> words{{"Wörter", -3, 2, 40, 19, 88.5f, 0, -3.f, 20.f, 41.f, 18.5f, 17.25f},
+                                            {"中文", 50, 2, 90, 20, 71.f, 3}};
     const std::vector<uint8_t> wordBytes = Encode(words);
     std::vector<RecognizedWord> wordsBack;
     ASSERT_TRUE(Decode(wordBytes, wordsBack));
@@ -319,6 +320,12 @@ TEST(GlyphrecProtocol, MessagesSurviveTheWireAndTruncationIsCaught)
     EXPECT_EQ(wordsBack[0].left, -3);
     EXPECT_EQ(wordsBack[0].bottom, 19);
     EXPECT_FLOAT_EQ(wordsBack[0].confidence, 88.5f);
+    EXPECT_FLOAT_EQ(wordsBack[0].baseX0, -3.f);
+    EXPECT_FLOAT_EQ(wordsBack[0].baseY0, 20.f);
+    EXPECT_FLOAT_EQ(wordsBack[0].baseX1, 41.f);
+    EXPECT_FLOAT_EQ(wordsBack[0].baseY1, 18.5f);
+    EXPECT_FLOAT_EQ(wordsBack[0].height, 17.25f);
+    EXPECT_FLOAT_EQ(wordsBack[1].height, 0.f);
     EXPECT_EQ(wordsBack[1].text, "中文");
     EXPECT_EQ(wordsBack[1].lineIndex, 3);
     for (size_t cut = 0; cut < wordBytes.size(); ++cut) {

@@ -48,8 +48,9 @@ TEST(PdfExport, PagesTakeThePictureSizeInOrderAndOpenOnTheLastPage) {
         WritePicture(dir, QStringLiteral("tall.bmp"), 1944, 2592),
     };
     const QString target = dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    ASSERT_TRUE(ExportPicturesToPdf(pictures, target, &error)) << error.toStdString();
+    PdfExportError error;
+    ASSERT_TRUE(ExportPicturesToPdf(pictures, target, &error)) << error.path.toStdString();
+    EXPECT_EQ(error.failure, PdfExportFailure::None);
 
     PdfSummary pdf;
     ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
@@ -99,23 +100,30 @@ TEST(PdfExport, FailuresLeaveNoFileAndKeepAnOldOne) {
     // libharu refuses pages wider than 14400 points.
     const QString huge = WritePicture(dir, QStringLiteral("huge.png"), 14500, 4);
 
+    const QString gone = dir.filePath(QStringLiteral("gone.png"));
     const struct {
         const char* what;
         QStringList pictures;
+        PdfExportFailure failure;
+        QString path; // the picture the failure names
+        bool detail;  // whether a reason comes with it
     } cases[] = {
-        {"unknown type", {good, notPicture.fileName()}},
-        {"corrupt picture", {good, corrupt.fileName()}},
-        {"page too large for PDF", {good, huge}},
-        {"missing file", {good, dir.filePath(QStringLiteral("gone.png"))}},
+        {"unknown type", {good, notPicture.fileName()}, PdfExportFailure::NotAPicture, notPicture.fileName(), false},
+        {"corrupt picture", {good, corrupt.fileName()}, PdfExportFailure::CannotRead, corrupt.fileName(), true},
+        {"page too large for PDF", {good, huge}, PdfExportFailure::LibraryError, huge, false},
+        {"missing file", {good, gone}, PdfExportFailure::CannotRead, gone, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString target = dir.filePath(QStringLiteral("out.pdf"));
         QFile::remove(target);
         const int before = FilesIn(dir.path());
-        QString error;
+        PdfExportError error;
         EXPECT_FALSE(ExportPicturesToPdf(c.pictures, target, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error.failure, c.failure);
+        EXPECT_EQ(error.path, c.path);
+        EXPECT_EQ(!error.detail.isEmpty(), c.detail) << error.detail.toStdString();
+        EXPECT_EQ(error.libraryCode != 0, c.failure == PdfExportFailure::LibraryError);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(FilesIn(dir.path()), before);
     }
@@ -130,7 +138,38 @@ TEST(PdfExport, FailuresLeaveNoFileAndKeepAnOldOne) {
 TEST(PdfExport, UnwritableTargetFails) {
     QTemporaryDir dir;
     const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);
-    EXPECT_FALSE(ExportPicturesToPdf({good}, dir.filePath(QStringLiteral("no/such/folder/out.pdf"))));
+    const QString target = dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+    PdfExportError error;
+    EXPECT_FALSE(ExportPicturesToPdf({good}, target, &error));
+    EXPECT_EQ(error.failure, PdfExportFailure::CannotWrite);
+    EXPECT_EQ(error.path, target);
+    EXPECT_FALSE(error.detail.isEmpty());
+}
+
+TEST(PdfExport, MessagesComeFromTheLanguageModule) {
+    // A module whose texts name their string and show where each argument goes.
+    const auto module = [](int id) { return QStringLiteral("<%1> ").arg(id) + QStringLiteral("%1|%2|%3"); };
+    const struct {
+        PdfExportFailure failure;
+        QString path, detail;
+        unsigned long code, codeDetail;
+        QString expected;
+    } cases[] = {
+        {PdfExportFailure::None, "/p/a.png", "why", 0, 0, ""},
+        {PdfExportFailure::NotAPicture, "/p/notes", "", 0, 0, "<62450> /p/notes|%2|%3"},
+        {PdfExportFailure::CannotRead, "/p/a.png", "truncated", 0, 0, "<62451> /p/a.png|%2|%3\ntruncated"},
+        {PdfExportFailure::NoTemporaryFile, "", "disk full", 0, 0, "<62452> %1|%2|%3\ndisk full"},
+        {PdfExportFailure::CannotWrite, "/p/out.pdf", "", 0, 0, "<62453> /p/out.pdf|%2|%3"},
+        {PdfExportFailure::CannotWrite, "/p/out.pdf", "Permission denied", 0, 0,
+         "<62453> /p/out.pdf|%2|%3\nPermission denied"},
+        // A name holding a place holder stays as it is.
+        {PdfExportFailure::LibraryError, "/p/%1.png", "", 0x1017, 3, "<62454> 1017|3|/p/%1.png"},
+        {PdfExportFailure::NoDocument, "", "", 0, 0, "<62455> %1|%2|%3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        EXPECT_EQ(PdfExportMessage(PdfExportError{c.failure, c.path, c.detail, c.code, c.codeDetail}, module), c.expected);
+    }
 }
 
 TEST(PdfExport, NewFileGetsTheUsersUsualPermissionsAndAReplacedOneKeepsItsOwn) {
@@ -170,8 +209,8 @@ TEST(PdfExport, FolderThatTakesNoNewFilesIsWrittenInPlace) {
     const LockedFolder lock(folder);
     if (!lock.IsLocked())
         GTEST_SKIP() << "the system does not let the test take away its right to create files";
-    QString error;
-    EXPECT_TRUE(ExportPicturesToPdf({good, good}, target, &error)) << error.toStdString();
+    PdfExportError error;
+    EXPECT_TRUE(ExportPicturesToPdf({good, good}, target, &error)) << error.detail.toStdString();
     PdfSummary pdf;
     ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
     EXPECT_EQ(pdf.pages.size(), 2u);

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -100,6 +102,83 @@ TEST(PdfTextLayer, WordsAreInvisibleAndStretchedOverTheirBoxesOnTheLinesBaseline
         << touchingContent.toStdString();
 }
 
+namespace {
+
+// A word of a line turned clockwise by `degrees` in the picture: its outline starts `along`
+// pixels after `origin` on the line, is `width` long and `height` high.
+RecognizedWord OnTurnedLine(const QString& text, QPointF origin, double degrees, double along, double width,
+                            double height, int line) {
+    const double angle = degrees * M_PI / 180.0;
+    const QPointF direction(std::cos(angle), std::sin(angle));
+    const QLineF edge(origin + direction * along, origin + direction * (along + width));
+    RecognizedWord word{text, QRectF(edge.p1(), edge.p2()).normalized().adjusted(0, -height, 0, 0).toAlignedRect(),
+                        90.f, line};
+    word.bottomEdge = edge;
+    word.outlineHeight = height;
+    return word;
+}
+
+// The text matrices of the content, in order.
+std::vector<std::array<double, 6>> TextMatrices(const QByteArray& content) {
+    static const QRegularExpression kTm(QStringLiteral("([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) Tm"));
+    std::vector<std::array<double, 6>> matrices;
+    for (auto it = kTm.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        std::array<double, 6> matrix{};
+        for (int i = 0; i < 6; ++i)
+            matrix[std::size_t(i)] = m.captured(i + 1).toDouble();
+        matrices.push_back(matrix);
+    }
+    return matrices;
+}
+
+} // namespace
+
+TEST(PdfTextLayer, WordsOfATurnedLineRunAlongItAtTheLinesHeight) {
+    // Two words of a line turned by 3 degrees, the first 30 pixels high, the second 24, then a
+    // second line, 60 pixels lower, turned by a degree: short enough that its end rises less
+    // than a quarter of its height, so it is laid level.
+    const QPointF origin(100, 200);
+    const std::vector<RecognizedWord> words{
+        OnTurnedLine(QStringLiteral("ab"), origin, 3.0, 0, 200, 30, 0),
+        OnTurnedLine(QStringLiteral("cd"), origin, 3.0, 220, 100, 24, 0),
+        OnTurnedLine(QStringLiteral("ef"), origin + QPointF(0, 60), 1.0, 0, 200, 30, 1),
+    };
+    CPdfTextLayer layer;
+    const QByteArray content = layer.PageContent(words, QSizeF(1000, 1000), QSizeF(1000, 1000), "F");
+    // One size for the turned line, its real height rather than the height of its upright band.
+    EXPECT_EQ(content.count("/F 30 Tf"), 1) << content.toStdString();
+    const std::vector<std::array<double, 6>> matrices = TextMatrices(content);
+    ASSERT_EQ(matrices.size(), 3u) << content.toStdString();
+    // On the page (y up) the line turns clockwise; both words start on its baseline where
+    // their outlines start.
+    const double c = std::cos(3.0 * M_PI / 180.0), s = std::sin(3.0 * M_PI / 180.0);
+    const struct {
+        double x, y;
+    } starts[] = {{100, 800}, {100 + 220 * c, 800 - 220 * s}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::array<double, 6>& m = matrices[i];
+        EXPECT_NEAR(m[0], c, 1e-5);
+        EXPECT_NEAR(m[1], -s, 1e-5);
+        EXPECT_NEAR(m[2], s, 1e-5);
+        EXPECT_NEAR(m[3], c, 1e-5);
+        EXPECT_NEAR(m[4], starts[i].x, 0.01);
+        EXPECT_NEAR(m[5], starts[i].y, 0.01);
+    }
+    // Each word stretched over its own length along the line: 2 glyphs of 15 points.
+    EXPECT_TRUE(content.contains("666.67 Tz\n" + QByteArray::number(c, 'f', 5))) << content.toStdString();
+    // The slightly turned line stands level on the bottom of its upright band: the outline's
+    // lowest corner, at its end.
+    const std::array<double, 6>& level = matrices[2];
+    EXPECT_EQ(level[0], 1.0);
+    EXPECT_EQ(level[1], 0.0);
+    EXPECT_EQ(level[2], 0.0);
+    EXPECT_EQ(level[3], 1.0);
+    EXPECT_NEAR(level[4], 100, 0.01);
+    EXPECT_NEAR(level[5], 1000 - (260 + 200 * std::sin(M_PI / 180.0)), 0.01);
+}
+
 TEST(PdfTextLayer, CharactersNoTextCanCarryAreLeftOutAndOthersKeepTheirUnicode) {
     const struct {
         const char* what;
@@ -150,8 +229,8 @@ TEST(SearchablePdfExport, ViewersFindTheWordsOnTheirBoxesAndThePictureIsUntouche
     const std::vector<RecognizedWord> words = Grid(texts, 3);
     const std::vector<PictureWords> layers{Layer(QSize(800, 600), words), Layer(QSize(800, 600), words)};
     const QString target = dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    ASSERT_TRUE(ExportPicturesToPdf({jpeg, png}, target, &error, &layers)) << error.toStdString();
+    PdfExportError error;
+    ASSERT_TRUE(ExportPicturesToPdf({jpeg, png}, target, &error, &layers)) << error.path.toStdString() << error.detail.toStdString();
 
     QString check;
     EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();

@@ -46,6 +46,14 @@ QString Text(const QString& path) {
     return exitCode == 0 ? QString::fromUtf8(text) : QString();
 }
 
+QString RawText(const QString& path) {
+    int exitCode = 0;
+    const QByteArray text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                              QStringLiteral("UTF-8"), path, QStringLiteral("-")},
+                                exitCode);
+    return exitCode == 0 ? QString::fromUtf8(text) : QString();
+}
+
 std::vector<WordBox> Words(const QString& path) {
     int exitCode = 0;
     const QString html = QString::fromUtf8(Run(QStringLiteral("pdftotext"),

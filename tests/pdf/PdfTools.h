@@ -19,6 +19,8 @@ struct WordBox {
 bool Check(const QString& path, QString& output);
 // The text pdftotext finds, pages in order.
 QString Text(const QString& path);
+// The text pdftotext -raw finds: the words in the order the page's content shows them.
+QString RawText(const QString& path);
 // The words pdftotext finds, with their boxes.
 std::vector<WordBox> Words(const QString& path);
 

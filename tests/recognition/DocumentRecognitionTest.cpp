@@ -7,6 +7,7 @@
 #include "document/doc/DocCommandIds.h"
 #include "document/doc/IRecognitionUi.h"
 #include "document/doc/OrdaneDoc.h"
+#include "document/pdf/PdfExport.h"
 #include "document/picture/PictureBuffer.h"
 #include "platform/commands/CmdUI.h"
 #include "recognition/BatchRecognizer.h"
@@ -15,6 +16,7 @@
 #include "shell/MessageBoxTypes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,7 +32,16 @@ namespace {
 
 const QString kFailure = QStringLiteral("The text could not be recognised.");
 
-QString TestString(int id) { return id == RecognitionTexts::kFailureStringId ? kFailure : QString(); }
+QString TestString(int id) {
+    switch (id) {
+    case RecognitionTexts::kFailureStringId: return kFailure;
+    case PdfExportTexts::kUnrecognised: return QStringLiteral("%1 of %2 without text");
+    case PdfExportTexts::kOneUnrecognised: return QStringLiteral("%1 of %2 without text (one)");
+    case PdfExportTexts::kPictureUnrecognised: return QStringLiteral("this one without text");
+    case PdfExportTexts::kNotAPicture: return QStringLiteral("Keine Bilddatei: %1");
+    default: return QString();
+    }
+}
 
 class CRecordingPrompts : public CRecognitionPrompts {
 public:
@@ -264,6 +275,95 @@ TEST_F(DocumentRecognitionTest, SearchablePdfIsOnByDefaultTogglesAndIsRemembered
     // A text edited to be empty leaves the picture without a layer, in a valid file.
     doc->StoreRecognizedText(QString(), page);
     EXPECT_FALSE(exportHasLayer(QStringLiteral("emptied.pdf")));
+}
+
+TEST_F(DocumentRecognitionTest, ExportAsksBeforePicturesWithoutRecognisedTextGoIntoTheSearchablePdf) {
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+        strip.paths.push_back(WritePicture(QLatin1String(name)));
+    // Pictures 0 and 3 were recognised and have their words; the others never were.
+    const auto markRecognised = [&](const QString& path) {
+        doc->recognizedTexts.Set(path, QStringLiteral("Hello\r\n"));
+        PictureWords words;
+        words.recognizedText = QStringLiteral("Hello\r\n");
+        words.pictureSize = QSize(32, 16);
+        words.fileModified = QFileInfo(path).lastModified();
+        words.fileSize = QFileInfo(path).size();
+        words.words = {{QStringLiteral("Hello"), QRect(1, 1, 14, 8), 90.f, 0}};
+        doc->recognizedTexts.SetWords(path, words);
+    };
+    const struct {
+        const char* what;
+        int answer;
+        bool exported;
+        bool recognised; // whether the three were recognised before the export
+    } cases[] = {
+        {"yes", MessageBox::IdYes, true, true},
+        {"no", MessageBox::IdNo, true, false},
+        {"cancel", MessageBox::IdCancel, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->recognizedTexts.Clear();
+        markRecognised(strip.paths[0]);
+        markRecognised(strip.paths[3]);
+        strip.selected = {0, 1, 2, 3, 4};
+        boxes.shown.clear();
+        boxes.answers = {c.answer};
+        ui.waitDialogs = 0;
+        const QString target = folder.filePath(QLatin1String(c.what) + QStringLiteral(".pdf"));
+        int recognitions = 0;
+        engine.duringRecognition = [&] {
+            ++recognitions;
+            EXPECT_FALSE(QFile::exists(target)) << "recognised after the export";
+            engine.lineTexts = {"read"};
+        };
+
+        EXPECT_EQ(doc->ExportPdf(target), c.exported);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("3 of 5 without text"));
+        EXPECT_EQ(boxes.shown[0].type & MessageBox::ButtonMask, MessageBox::YesNoCancel);
+        EXPECT_EQ(QFile::exists(target), c.exported);
+        EXPECT_EQ(ui.waitDialogs, c.recognised ? 1 : 0);
+        EXPECT_EQ(recognitions, c.recognised ? 3 : 0);
+        for (int i : {1, 2, 4})
+            EXPECT_EQ(doc->recognizedTexts.Contains(strip.paths[i]), c.recognised) << i;
+        // The recognised pictures keep their texts.
+        EXPECT_EQ(doc->recognizedTexts.Entries().at(strip.paths[3]), QStringLiteral("Hello\r\n"));
+    }
+
+    // One picture without text of two; the only picture chosen, without text; none without
+    // text; the layer switched off: no question in the last two.
+    doc->recognizedTexts.Clear();
+    markRecognised(strip.paths[0]);
+    strip.selected = {0, 1};
+    boxes.shown.clear();
+    boxes.answers = {MessageBox::IdNo};
+    EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("one.pdf"))));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("1 of 2 without text (one)")});
+    strip.selected = {1};
+    boxes.shown.clear();
+    boxes.answers = {MessageBox::IdNo};
+    EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("only.pdf"))));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("this one without text")});
+    strip.selected = {0};
+    boxes.shown.clear();
+    EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("all.pdf"))));
+    ASSERT_TRUE(Run(DocCommand::SearchablePdf));
+    strip.selected = {0, 1};
+    EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("plain.pdf"))));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DocumentRecognitionTest, ExportFailuresAreToldInTheLanguageModulesWords) {
+    const QString notes = folder.filePath(QStringLiteral("notes"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    strip.paths = {WritePicture(QStringLiteral("a.png")), notes};
+    strip.selected = {0, 1};
+    ASSERT_TRUE(Run(DocCommand::SearchablePdf)); // no question about texts first
+    EXPECT_FALSE(doc->ExportPdf(folder.filePath(QStringLiteral("out.pdf"))));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Keine Bilddatei: ") + QDir::toNativeSeparators(notes)});
 }
 
 TEST_F(DocumentRecognitionTest, AreaToolsSetTheModeAndOpenThePane) {

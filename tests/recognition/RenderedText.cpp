@@ -36,16 +36,28 @@ QImage Render(const QString& text, const QString& family, int pixelSize, int wid
     return image;
 }
 
+namespace {
+
+constexpr int kPhotographBorder = 80;
+
+} // namespace
+
+QTransform PhotographPlacement(const QImage& page, double degrees) {
+    QTransform placement;
+    placement.translate(page.width() / 2.0 + kPhotographBorder, page.height() / 2.0 + kPhotographBorder);
+    placement.rotate(degrees);
+    placement.translate(-page.width() / 2.0, -page.height() / 2.0);
+    return placement;
+}
+
 QImage Photograph(const QImage& page, double degrees) {
-    const int border = 80;
-    QImage photo(page.width() + 2 * border, page.height() + 2 * border, QImage::Format_RGB32);
+    QImage photo(page.width() + 2 * kPhotographBorder, page.height() + 2 * kPhotographBorder, QImage::Format_RGB32);
     photo.fill(QColor(45, 40, 38));
     {
         QPainter painter(&photo);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(photo.width() / 2.0, photo.height() / 2.0);
-        painter.rotate(degrees);
-        painter.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
+        painter.setTransform(PhotographPlacement(page, degrees));
+        painter.drawImage(QPointF(0, 0), page);
     }
     // Light falling off to one side, and sensor noise.
     QRandomGenerator random(20240601);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QTransform>
 
 // Pictures of known text for the recognition tests, and how close a recognised text is.
 namespace RenderedText {
@@ -12,6 +13,8 @@ namespace RenderedText {
 QImage Render(const QString& text, const QString& family, int pixelSize, int width);
 // The same page as a camera sees it: turned by `degrees` on a dark desk, unevenly lit, noisy.
 QImage Photograph(const QImage& page, double degrees);
+// Where a point of the page lies in its Photograph.
+QTransform PhotographPlacement(const QImage& page, double degrees);
 CPictureBuffer ToPicture(const QImage& image);
 
 // 1 - edit distance / reference length, over words, or over characters with all white space

@@ -14,12 +14,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPolygonF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -79,6 +83,39 @@ DrawnPage Draw(const QString& text, const QString& family, int pixelSize, int wi
     return page;
 }
 
+QStringList Words(const QString& text) {
+    static const QRegularExpression kSpace(QStringLiteral("\\s+"));
+    return text.split(kSpace, Qt::SkipEmptyParts);
+}
+
+// The share of the neighbouring word pairs of `reference` that also stand next to each other,
+// in that order, in `found`: lines read into each other or words run together break pairs.
+double PairsInOrder(const QStringList& reference, const QStringList& found) {
+    if (reference.size() < 2)
+        return 0.0;
+    std::map<std::pair<QString, QString>, int> pairs;
+    for (qsizetype i = 0; i + 1 < found.size(); ++i)
+        ++pairs[{found.at(i), found.at(i + 1)}];
+    int kept = 0;
+    for (qsizetype i = 0; i + 1 < reference.size(); ++i) {
+        auto it = pairs.find({reference.at(i), reference.at(i + 1)});
+        if (it != pairs.end() && it->second > 0) {
+            --it->second;
+            ++kept;
+        }
+    }
+    return double(kept) / double(reference.size() - 1);
+}
+
+PictureFileRecognition::Result Recognise(const QString& picture, const char* ui) {
+    CConfigFile config;
+    config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"), QStringLiteral("ocr/tessdata"));
+    config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("ConfigPath"), QStringLiteral("ocr"));
+    CRecognitionSession session(config, ProgramFolder());
+    session.SetUiLanguage(QLatin1String(ui));
+    return PictureFileRecognition::RecognizeFile(session, picture, 1, 1, kFailure);
+}
+
 struct LanguageCase {
     const char* ui;
     const char* data;
@@ -134,8 +171,8 @@ TEST(SearchablePdf, RecognisedPagesInFourLanguagesAreFoundWhereTheWordsStand) {
         ASSERT_EQ(layers[0].words.size(), result.words.words.size());
 
         const QString target = dir.filePath(QLatin1String(c.ui) + QStringLiteral(".pdf"));
-        QString error;
-        ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.toStdString();
+        PdfExportError error;
+        ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.path.toStdString() << error.detail.toStdString();
         QString check;
         EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();
 
@@ -158,6 +195,64 @@ TEST(SearchablePdf, RecognisedPagesInFourLanguagesAreFoundWhereTheWordsStand) {
         }
         EXPECT_EQ(inside, int(boxes.size()));
     }
+}
+
+TEST(SearchablePdf, ATurnedPhotographReadsLineByLineAndItsWordsLieOnThePrintedOnes) {
+    // A page photographed turned by 3 degrees: the engine straightens it before reading, and
+    // the layer lays every word along its line's slant, so that extraction in content order
+    // (as selection and search go) reads the page line by line.
+    const QString text = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog. A document camera looks down on the page lying on "
+        "the desk and takes a photograph of it. The program straightens the picture, trims it to the "
+        "paper and stores it in the chosen folder. Later the text of each page is recognised and can be "
+        "searched, edited and saved as a file. Copies of the pages go out by mail or to the printer, "
+        "and several pages together make one searchable document that any viewer opens.");
+    ASSERT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("ocr/tessdata/eng.traineddata")));
+    ASSERT_TRUE(RenderedText::HasFont(QStringLiteral("DejaVu Serif")));
+    const double degrees = 3.0;
+    const DrawnPage page = Draw(text, QStringLiteral("DejaVu Serif"), 36, 1800, false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("turned.jpg"));
+    ASSERT_TRUE(RenderedText::Photograph(page.image, degrees).save(picture, nullptr, 92));
+
+    const PictureFileRecognition::Result result = Recognise(picture, "en");
+    ASSERT_FALSE(result.words.words.empty()) << result.text.toStdString();
+    QStringList recognised;
+    for (const RecognizedWord& word : result.words.words)
+        recognised << word.text;
+    ASSERT_GE(RenderedText::Accuracy(text, recognised.join(QLatin1Char(' ')), false), 0.9)
+        << recognised.join(QLatin1Char(' ')).toStdString();
+    CRecognizedTexts texts;
+    texts.Set(picture, result.text);
+    texts.SetWords(picture, result.words);
+    const std::vector<PictureWords> layers{TextLayerWords::ForExport(texts, picture)};
+    const QString target = dir.filePath(QStringLiteral("turned.pdf"));
+    PdfExportError error;
+    ASSERT_TRUE(ExportPicturesToPdf({picture}, target, &error, &layers)) << error.path.toStdString() << error.detail.toStdString();
+    QString check;
+    EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();
+
+    const QString raw = PdfTools::RawText(target);
+    EXPECT_GE(PairsInOrder(recognised, Words(raw)), 0.9) << raw.toStdString();
+
+    // Every word pdftotext finds stands on a word as it was printed and photographed.
+    const QTransform placement = RenderedText::PhotographPlacement(page.image, degrees);
+    std::vector<QPolygonF> printed;
+    for (const QRectF& box : page.boxes)
+        printed.push_back(placement.map(QPolygonF(box)));
+    const std::vector<PdfTools::WordBox> boxes = PdfTools::Words(target);
+    ASSERT_GE(boxes.size(), std::size_t(recognised.size()));
+    int inside = 0;
+    for (const PdfTools::WordBox& box : boxes) {
+        const QPointF centre = box.box.center();
+        const bool hit = std::any_of(printed.begin(), printed.end(), [&](const QPolygonF& drawn) {
+            return drawn.containsPoint(centre, Qt::OddEvenFill);
+        });
+        EXPECT_TRUE(hit) << box.text.toStdString() << " at " << centre.x() << "," << centre.y();
+        inside += hit ? 1 : 0;
+    }
+    EXPECT_EQ(inside, int(boxes.size()));
 }
 
 int main(int argc, char** argv) {

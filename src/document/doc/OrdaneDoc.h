@@ -29,6 +29,7 @@ class CCmdUI;
 class CRecognitionPrompts;
 class CRecognitionSession;
 class IRecognitionDocument;
+struct PdfExportError;
 struct RecognitionArea;
 class IImageView;
 class ILiveView;
@@ -139,6 +140,9 @@ public:
     QString PaneTextPicturePath() const;
     // Recognises the pictures chosen in the strip in `mode`; returns when all have a text.
     void OnRecognizeChosen(int mode);
+    // Recognises the pictures as a batch behind the wait dialog, their texts replacing
+    // earlier ones; nothing while a batch runs.
+    void RecognizePictures(const QStringList& paths, int mode);
     // The end of a batch on the user-interface thread: the first chosen picture's text in
     // the shown recognition pane.
     void OnRecognitionDone();
@@ -296,6 +300,8 @@ private:
     bool ExportShownPicture(const QString& target);
     // One layer per path for the PDF export; none at all when the option is off.
     std::vector<PictureWords> PdfTextLayers(const QStringList& paths) const;
+    void ShowPdfExportError(const PdfExportError& error);
+    bool OfferRecognitionBeforeExport(const QStringList& paths);
     bool searchablePdf = true; // the PDF export's text layer, as the configuration says
 
     DocumentServices services;

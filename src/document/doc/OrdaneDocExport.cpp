@@ -5,6 +5,7 @@
 #include "document/doc/IMailComposer.h"
 #include "document/doc/IThumbnailStrip.h"
 #include "document/pdf/PdfExport.h"
+#include "recognition/BatchRecognizer.h"
 #include "recognition/TextLayerWords.h"
 #include "shell/MessageBoxTypes.h"
 
@@ -23,7 +24,7 @@ bool COrdaneDoc::ExportShownPicture(const QString& target) {
         MessageBox(LoadString(kStringNoPictureToExport), MessageBox::Ok | MessageBox::IconInformation);
         return false;
     }
-    QString error;
+    PdfExportError error;
     bool exported;
     if (typeFromExtension(pathName) != kTypeNone && savedState.Matches(*currentPicture, pathName)) {
         // The file is the picture shown, so the words recognised on it still lie where they were.
@@ -43,8 +44,8 @@ bool COrdaneDoc::ExportShownPicture(const QString& target) {
         }
         exported = ExportPicturesToPdf({copy.fileName()}, target, &error);
     }
-    if (!exported && !error.isEmpty())
-        MessageBox(error, MessageBox::Ok | MessageBox::IconError);
+    if (!exported)
+        ShowPdfExportError(error);
     return exported;
 }
 
@@ -61,13 +62,48 @@ bool COrdaneDoc::ExportPdf(const QString& target) {
     QStringList paths;
     for (int index : chosen)
         paths.append(thumbnailStrip->ItemPath(index));
+    if (!OfferRecognitionBeforeExport(paths))
+        return false;
 
-    QString error;
+    PdfExportError error;
     const std::vector<PictureWords> layers = PdfTextLayers(paths);
     if (!ExportPicturesToPdf(paths, target, &error, &layers)) {
-        if (!error.isEmpty())
-            MessageBox(error, MessageBox::Ok | MessageBox::IconError);
+        ShowPdfExportError(error);
         return false;
+    }
+    return true;
+}
+
+void COrdaneDoc::ShowPdfExportError(const PdfExportError& error) {
+    const QString message = PdfExportMessage(error, [this](int id) { return LoadString(id); });
+    if (!message.isEmpty())
+        MessageBox(message, MessageBox::Ok | MessageBox::IconError);
+}
+
+// A page without recognised words goes into a searchable PDF as a bare picture that no search
+// finds: the user may have those pictures recognised first. False when the user cancels.
+bool COrdaneDoc::OfferRecognitionBeforeExport(const QStringList& paths) {
+    if (!searchablePdf || !ocrWorker || ocrWorker->IsRunning())
+        return true;
+    QStringList unrecognised;
+    for (const QString& path : paths) {
+        if (TextLayerWords::ForExport(recognizedTexts, path).words.empty())
+            unrecognised.append(path);
+    }
+    if (unrecognised.isEmpty())
+        return true;
+    const int text = paths.size() == 1          ? PdfExportTexts::kPictureUnrecognised
+                     : unrecognised.size() == 1 ? PdfExportTexts::kOneUnrecognised
+                                                : PdfExportTexts::kUnrecognised;
+    const int answer = MessageBox(LoadString(text).arg(QString::number(unrecognised.size()), QString::number(paths.size())),
+                                  MessageBox::YesNoCancel | MessageBox::IconQuestion);
+    if (answer == MessageBox::IdCancel)
+        return false;
+    if (answer == MessageBox::IdYes) {
+        RecognizePictures(unrecognised, ocrMode);
+        // The export reads the texts the batch wrote: its worker must have ended.
+        if (ocrWorker->IsRunning())
+            ocrWorker->Wait();
     }
     return true;
 }

@@ -173,11 +173,19 @@ void COrdaneDoc::OnRecognizeChosen(int mode) {
         return;
     // The strip's list is read here, on the user-interface thread that owns it; the worker
     // only gets the paths.
-    BatchJob job;
+    QStringList paths;
     if (thumbnailStrip) {
         for (int index : thumbnailStrip->SelectedItems())
-            job.paths.append(thumbnailStrip->ItemPath(index));
+            paths.append(thumbnailStrip->ItemPath(index));
     }
+    RecognizePictures(paths, mode);
+}
+
+void COrdaneDoc::RecognizePictures(const QStringList& paths, int mode) {
+    if (!ocrWorker || ocrWorker->IsRunning())
+        return;
+    BatchJob job;
+    job.paths = paths;
     // Texts recognised afresh replace what the user edited in them.
     for (const QString& path : job.paths)
         editedTexts.removeAll(path);

@@ -84,6 +84,7 @@ struct CHaruPdf::State {
     HPDF_Dict toUnicode = nullptr;
     HPDF_Dict cidToGid = nullptr;
     bool layerFontFinished = false;
+    QString writeError;
 };
 
 CHaruPdf::CHaruPdf() : state(std::make_unique<State>()) {
@@ -99,17 +100,13 @@ bool CHaruPdf::IsValid() const { return state->doc != nullptr && state->error.co
 
 int CHaruPdf::PageCount() const { return state->pages; }
 
+bool CHaruPdf::HasDocument() const { return state->doc != nullptr; }
+
 unsigned long CHaruPdf::ErrorCode() const { return state->error.code; }
 
-QString CHaruPdf::ErrorText() const {
-    if (!state->doc)
-        return QStringLiteral("The PDF library could not create a document.");
-    if (state->error.code == HPDF_OK)
-        return {};
-    return QStringLiteral("PDF library error 0x%1 (detail %2)")
-        .arg(static_cast<qulonglong>(state->error.code), 4, 16, QLatin1Char('0'))
-        .arg(static_cast<qulonglong>(state->error.detail));
-}
+unsigned long CHaruPdf::ErrorDetail() const { return state->error.detail; }
+
+QString CHaruPdf::WriteError() const { return state->writeError; }
 
 bool CHaruPdf::AddJpegPage(const QString& jpegPath, const std::vector<RecognizedWord>* words, QSize pixelSize) {
     if (!IsValid())
@@ -261,18 +258,27 @@ bool CHaruPdf::SaveTo(const QString& path) {
         return false;
     CReplacingFile file(path);
     file.SetDirectWriteFallback(true);
-    if (!file.Open())
+    if (!file.Open()) {
+        state->writeError = file.ErrorString();
         return false;
+    }
     std::vector<HPDF_BYTE> chunk(64 * 1024);
     // Reading exactly what is left never runs into the stream's end, which libharu reports
     // through the error handler.
     for (HPDF_UINT32 left = HPDF_GetStreamSize(state->doc); left > 0;) {
         HPDF_UINT32 size = std::min<HPDF_UINT32>(left, static_cast<HPDF_UINT32>(chunk.size()));
         const HPDF_UINT32 wanted = size;
-        if (HPDF_ReadFromStream(state->doc, chunk.data(), &size) != HPDF_OK || size != wanted ||
-            !file.Write(chunk.data(), qint64(size)))
+        if (HPDF_ReadFromStream(state->doc, chunk.data(), &size) != HPDF_OK || size != wanted)
             return false;
+        if (!file.Write(chunk.data(), qint64(size))) {
+            state->writeError = file.ErrorString();
+            return false;
+        }
         left -= size;
     }
-    return file.Commit();
+    if (!file.Commit()) {
+        state->writeError = file.ErrorString();
+        return false;
+    }
+    return true;
 }

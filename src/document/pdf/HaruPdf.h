@@ -35,9 +35,14 @@ public:
     bool SaveTo(const QString& path);
 
     int PageCount() const;
+    // Whether libharu created the document at all.
+    bool HasDocument() const;
     // libharu's error code and detail of the first failure, 0 when none.
     unsigned long ErrorCode() const;
-    QString ErrorText() const;
+    unsigned long ErrorDetail() const;
+    // Why the finished file could not be written (the system's words), after SaveTo failed
+    // with no libharu error; may be empty.
+    QString WriteError() const;
 
 private:
     bool AddTextLayer(void* page, const std::vector<RecognizedWord>& words, QSize pixelSize, QSize pageSize);

@@ -11,28 +11,50 @@
 
 namespace {
 
-void SetError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
+void SetError(PdfExportError* error, PdfExportFailure failure, const QString& path, const QString& detail = {}) {
+    if (error) {
+        error->failure = failure;
+        error->path = path;
+        error->detail = detail;
+    }
+}
+
+// libharu's error, or for a document libharu had no complaint about, the write's.
+void SetPdfError(PdfExportError* error, const CHaruPdf& pdf, const QString& path) {
+    if (!pdf.HasDocument()) {
+        SetError(error, PdfExportFailure::NoDocument, QString());
+        return;
+    }
+    if (pdf.ErrorCode() == 0) {
+        SetError(error, PdfExportFailure::CannotWrite, path, pdf.WriteError());
+        return;
+    }
+    SetError(error, PdfExportFailure::LibraryError, path);
+    if (error) {
+        error->libraryCode = pdf.ErrorCode();
+        error->libraryDetail = pdf.ErrorDetail();
+    }
 }
 
 } // namespace
 
-bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QString* error,
+bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExportError* error,
                          const std::vector<PictureWords>* layers) {
+    if (error)
+        *error = PdfExportError{};
     if (paths.isEmpty())
         return true;
     // A picture of unknown type fails the whole export before any work is done.
     for (const QString& path : paths) {
         if (typeFromExtension(path) == 0) {
-            SetError(error, QStringLiteral("Not a picture file: %1").arg(path));
+            SetError(error, PdfExportFailure::NotAPicture, path);
             return false;
         }
     }
 
     CHaruPdf pdf;
     if (!pdf.IsValid()) {
-        SetError(error, pdf.ErrorText());
+        SetPdfError(error, pdf, target);
         return false;
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -44,36 +66,72 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QStrin
         const int type = typeFromExtension(path);
         if (type == kPictureTypeJpg && IsEmbeddableJpeg(path)) {
             if (!pdf.AddJpegPage(path, words, pixelSize)) {
-                SetError(error, QStringLiteral("%1: %2").arg(path, pdf.ErrorText()));
+                SetPdfError(error, pdf, path);
                 return false;
             }
             continue;
         }
         CPictureBuffer picture;
         if (!picture.Load(path, type)) {
-            SetError(error, QStringLiteral("%1: %2").arg(path, picture.LastError()));
+            SetError(error, PdfExportFailure::CannotRead, path, picture.LastError());
             return false;
         }
         // The re-encoded copy lives in the temporary folder under a unique name, so it can
         // never meet a user's file of the same name or a read-only picture folder.
         QTemporaryFile jpeg(QDir::tempPath() + QStringLiteral("/tessel-pdf-XXXXXX.jpg"));
         if (!jpeg.open()) {
-            SetError(error, QStringLiteral("Cannot create a temporary file: %1").arg(jpeg.errorString()));
+            SetError(error, PdfExportFailure::NoTemporaryFile, QString(), jpeg.errorString());
             return false;
         }
         jpeg.close();
         if (!picture.Save(jpeg.fileName(), kPictureTypeJpg)) {
-            SetError(error, QStringLiteral("%1: %2").arg(path, picture.LastError()));
+            SetError(error, PdfExportFailure::NoTemporaryFile, QString(), picture.LastError());
             return false;
         }
         if (!pdf.AddJpegPage(jpeg.fileName(), words, pixelSize)) {
-            SetError(error, QStringLiteral("%1: %2").arg(path, pdf.ErrorText()));
+            SetPdfError(error, pdf, path);
             return false;
         }
     }
     if (!pdf.SaveTo(target)) {
-        SetError(error, pdf.IsValid() ? QStringLiteral("Cannot write %1").arg(target) : pdf.ErrorText());
+        SetPdfError(error, pdf, target);
         return false;
     }
     return true;
+}
+
+QString PdfExportMessage(const PdfExportError& error, const std::function<QString(int)>& loadString) {
+    using namespace PdfExportTexts;
+    const QString path = QDir::toNativeSeparators(error.path);
+    QString message;
+    QString reason = error.detail;
+    switch (error.failure) {
+    case PdfExportFailure::None:
+        return {};
+    case PdfExportFailure::NotAPicture:
+        message = loadString(kNotAPicture).arg(path);
+        break;
+    case PdfExportFailure::CannotRead:
+        message = loadString(kCannotRead).arg(path);
+        break;
+    case PdfExportFailure::NoTemporaryFile:
+        message = loadString(kNoTemporaryFile);
+        break;
+    case PdfExportFailure::CannotWrite:
+        message = loadString(kCannotWrite).arg(path);
+        break;
+    case PdfExportFailure::LibraryError:
+        // One pass over the text: a file name holding "%1" stays as it is.
+        message = loadString(kLibraryError)
+                      .arg(QStringLiteral("%1").arg(static_cast<qulonglong>(error.libraryCode), 4, 16, QLatin1Char('0')),
+                           QString::number(static_cast<qulonglong>(error.libraryDetail)), path);
+        reason.clear();
+        break;
+    case PdfExportFailure::NoDocument:
+        message = loadString(kNoDocument);
+        break;
+    }
+    if (!reason.isEmpty())
+        message += QLatin1Char('\n') + reason;
+    return message;
 }

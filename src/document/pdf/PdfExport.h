@@ -5,15 +5,55 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+// Why an export failed. The export itself has no words for it: the caller tells the user in
+// the language module's words (PdfExportMessage).
+enum class PdfExportFailure {
+    None,
+    NotAPicture,     // `path` has no picture type by its name
+    CannotRead,      // the picture at `path` cannot be decoded; `detail`: the decoder's reason
+    NoTemporaryFile, // no temporary JPEG can be created; `detail`: the system's reason
+    CannotWrite,     // the finished file cannot be written to `path`; `detail`: the system's reason, may be empty
+    LibraryError,    // libharu failed on `path` (a picture, or the target) with libraryCode and libraryDetail
+    NoDocument,      // libharu could not create a document
+};
+
+struct PdfExportError {
+    PdfExportFailure failure = PdfExportFailure::None;
+    QString path;
+    QString detail;
+    unsigned long libraryCode = 0;
+    unsigned long libraryDetail = 0;
+};
 
 // Merges pictures into one PDF file, one page per picture in the given order, each page the
 // picture's size in points. JPEG files libharu can read are embedded as they are (no second
 // compression); every other picture is decoded and written as a temporary JPEG first.
-// Returns false, with a reason in `error` when given, and leaves no file at `target` when
+// Returns false, with the reason in `error` when given, and leaves no file at `target` when
 // any picture has no known type, cannot be read, or libharu reports an error.
 // An empty list succeeds without writing anything.
 // `layers`, when given, holds one entry per path: a page whose entry has words gets an
 // invisible text layer of them over its picture (see CHaruPdf); the others stay as they are.
-bool ExportPicturesToPdf(const QStringList& paths, const QString& target, QString* error = nullptr,
+bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExportError* error = nullptr,
                          const std::vector<PictureWords>* layers = nullptr);
+
+// The language module's strings of the export's messages.
+namespace PdfExportTexts {
+constexpr int kNotAPicture = 62450;     // %1 the file
+constexpr int kCannotRead = 62451;      // %1 the picture, %2 the reason
+constexpr int kNoTemporaryFile = 62452; // %1 the reason
+constexpr int kCannotWrite = 62453;     // %1 the PDF file
+constexpr int kLibraryError = 62454;    // %1 error number (hexadecimal), %2 detail number, %3 the file
+constexpr int kNoDocument = 62455;
+// Before a searchable export: %1 pictures of the %2 chosen have no recognised text (for one
+// of them, kOneUnrecognised; for the only picture, kPictureUnrecognised).
+constexpr int kUnrecognised = 62456;
+constexpr int kOneUnrecognised = 62457;
+constexpr int kPictureUnrecognised = 62458;
+} // namespace PdfExportTexts
+
+// The message for a failed export, in the words `loadString` gives for the strings above;
+// a reason the system gave follows on a line of its own. Empty for no failure.
+QString PdfExportMessage(const PdfExportError& error, const std::function<QString(int)>& loadString);

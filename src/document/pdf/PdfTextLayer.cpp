@@ -1,8 +1,13 @@
 #include "document/pdf/PdfTextLayer.h"
 
+#include <QLineF>
+#include <QPointF>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -10,6 +15,8 @@ constexpr unsigned kMaxCode = 0xFFFF; // two-byte codes of Identity-H
 // The least gap between two words of a line, in font sizes: beyond the tenth of the font
 // size at which text extraction (poppler's, pdf.js's) starts a new word.
 constexpr double kMinWordGap = 0.15;
+// The least rise over a whole line, in line heights, for which its words are laid turned.
+constexpr double kMinSlantRise = 0.25;
 
 // Characters a PDF text string cannot carry usefully: C0 and C1 controls, non-characters.
 bool Showable(char32_t c) {
@@ -115,9 +122,65 @@ bool SpaceBetween(const RecognizedWord& word, const RecognizedWord& next) {
            !WrittenWithoutSpaces(FirstCharacter(next.text));
 }
 
-struct LineBand {
-    int top = 0;
-    int bottom = -1;
+// Appends a coefficient of a turned text matrix with at most five decimals: hundredths would
+// turn a word of a line slanted by 3 degrees by 2.9, and put its end a point beside the line.
+void AppendCoefficient(std::string& out, double value) {
+    long long scaled = std::llround(std::clamp(value, -1.0, 1.0) * 100000.0);
+    if (scaled < 0) {
+        out += '-';
+        scaled = -scaled;
+    }
+    out += static_cast<char>('0' + scaled / 100000);
+    int fraction = static_cast<int>(scaled % 100000);
+    if (fraction == 0)
+        return;
+    char digits[6] = {'.', '0', '0', '0', '0', '0'};
+    for (int i = 5; i > 0; --i, fraction /= 10)
+        digits[i] = static_cast<char>('0' + fraction % 10);
+    int length = 6;
+    while (digits[length - 1] == '0')
+        --length;
+    out.append(digits, static_cast<std::size_t>(length));
+}
+
+// A word's outline on the page: its corners in points from the page's bottom-left, the first
+// two along its lower edge from its start to its end.
+using Corners = std::array<QPointF, 4>;
+
+Corners PageCorners(const RecognizedWord& word, double sx, double sy, double pageHeight) {
+    Corners corners;
+    const QLineF& edge = word.bottomEdge;
+    if (word.outlineHeight > 0 && edge.length() > 0) {
+        // Up from the lower edge, at right angles to it, in the picture's rows-down frame.
+        const QPointF up = QPointF(edge.dy(), -edge.dx()) * (word.outlineHeight / edge.length());
+        corners = {edge.p1(), edge.p2(), edge.p2() + up, edge.p1() + up};
+    } else {
+        const QRect& box = word.box;
+        corners = {QPointF(box.left(), box.bottom() + 1), QPointF(box.right() + 1, box.bottom() + 1),
+                   QPointF(box.right() + 1, box.top()), QPointF(box.left(), box.top())};
+    }
+    for (QPointF& corner : corners)
+        corner = QPointF(corner.x() * sx, pageHeight - corner.y() * sy);
+    return corners;
+}
+
+// A line of the layer: the direction its words run in on the page (c, s: cosine and sine of
+// its angle from the page's horizontal, counter-clockwise), and the band it covers across
+// that direction, from its lowest glyph to its highest.
+struct LineFrame {
+    double c = 1.0;
+    double s = 0.0;
+    bool level = true;
+    double bottom = 0.0;
+    double top = 0.0;
+    double Along(const QPointF& p) const { return p.x() * c + p.y() * s; }
+    double Across(const QPointF& p) const { return p.y() * c - p.x() * s; }
+};
+
+// Where a word lies along its line.
+struct WordSpan {
+    double left = 0.0;
+    double right = 0.0;
 };
 
 } // namespace
@@ -167,18 +230,71 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
         return {};
     const double sx = pageSize.width() / pictureSize.width();
     const double sy = pageSize.height() / pictureSize.height();
-    // All words of a line stand on the line's baseline at the line's height, so that a viewer
-    // reads them as one line whatever their own ascenders and descenders.
-    std::map<int, LineBand> lines;
-    for (const RecognizedWord& word : words) {
-        if (word.box.isEmpty())
+    // All words of a line run along one baseline at the line's height, so that a viewer
+    // reads them as one line whatever their own ascenders and descenders; on a page
+    // photographed turned, the line is turned with it.
+    std::vector<Corners> corners(words.size());
+    std::map<int, QPointF> directions; // line -> sum of its words' lower edges
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i].box.isEmpty())
             continue;
-        auto [it, fresh] = lines.try_emplace(word.line, LineBand{word.box.top(), word.box.bottom()});
-        if (!fresh) {
-            it->second.top = std::min(it->second.top, word.box.top());
-            it->second.bottom = std::max(it->second.bottom, word.box.bottom());
+        corners[i] = PageCorners(words[i], sx, sy, pageSize.height());
+        directions[words[i].line] += corners[i][1] - corners[i][0];
+    }
+    std::map<int, LineFrame> lines;
+    for (const auto& [line, direction] : directions) {
+        LineFrame frame;
+        if (direction.y() != 0.0 && direction.x() > 0.0) {
+            const double angle = std::atan2(direction.y(), direction.x());
+            frame.c = std::cos(angle);
+            frame.s = std::sin(angle);
+            frame.level = false;
+        }
+        lines.emplace(line, frame);
+    }
+    std::vector<WordSpan> spans(words.size());
+    // The words' spans and the lines' bands in the lines' frames.
+    auto measure = [&] {
+        std::map<int, WordSpan> lineSpans;
+        for (auto& [line, frame] : lines) {
+            frame.bottom = std::numeric_limits<double>::max();
+            frame.top = std::numeric_limits<double>::lowest();
+            lineSpans[line] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+        }
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (words[i].box.isEmpty())
+                continue;
+            LineFrame& frame = lines.at(words[i].line);
+            WordSpan& span = spans[i];
+            span.left = std::numeric_limits<double>::max();
+            span.right = std::numeric_limits<double>::lowest();
+            for (const QPointF& corner : corners[i]) {
+                const double along = frame.Along(corner), across = frame.Across(corner);
+                span.left = std::min(span.left, along);
+                span.right = std::max(span.right, along);
+                frame.bottom = std::min(frame.bottom, across);
+                frame.top = std::max(frame.top, across);
+            }
+            WordSpan& lineSpan = lineSpans.at(words[i].line);
+            lineSpan.left = std::min(lineSpan.left, span.left);
+            lineSpan.right = std::max(lineSpan.right, span.right);
+        }
+        return lineSpans;
+    };
+    // A line whose slant lifts its end by less than a quarter of its height is laid level:
+    // its upright band then still stays clear of the lines above and below, and text
+    // extraction that builds lines by their baselines (poppler's) breaks a word wherever
+    // the baseline moves by half a point, which a turned line does every few glyphs.
+    bool relaid = false;
+    for (const auto& [line, span] : measure()) {
+        LineFrame& frame = lines.at(line);
+        if (!frame.level && (span.right - span.left) * std::fabs(frame.s) < kMinSlantRise * (frame.top - frame.bottom)) {
+            frame = LineFrame{};
+            relaid = true;
         }
     }
+    if (relaid)
+        measure();
     std::string content;
     content.reserve(words.size() * 96);
     content += "BT\n3 Tr\n";
@@ -186,7 +302,7 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
     bool any = false;
     std::string hex;
     std::string spaceHex;
-    const RecognizedWord* previous = nullptr; // the last word shown
+    std::size_t previous = words.size(); // the last word shown
     for (std::size_t i = 0; i < words.size(); ++i) {
         const RecognizedWord& word = words[i];
         if (word.box.isEmpty())
@@ -195,15 +311,17 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
         const int count = EncodeWord(word.text, hex);
         if (count == 0)
             continue;
-        const LineBand& band = lines.at(word.line);
-        const double size = std::max(1.0, (band.bottom - band.top + 1) * sy);
-        double left = word.box.left() * sx;
-        double width = word.box.width() * sx;
+        const LineFrame& frame = lines.at(word.line);
+        const double size = std::max(1.0, frame.top - frame.bottom);
+        double left = spans[i].left;
+        double width = spans[i].right - spans[i].left;
         // Text extraction tells words apart by the gap between them, not by spaces; words the
-        // engine found touching (a box that took in the space) start a little later.
-        if (previous && SpaceBetween(*previous, word)) {
-            const double gap = (word.box.left() - previous->box.right() - 1) * sx;
-            const double minGap = size * kMinWordGap;
+        // engine found touching (a box that took in the space) start a little later. It
+        // measures the gap between the words' upright bounds, and on a turned line each
+        // glyph's box leans into the gap by its height times the slant.
+        if (previous < words.size() && SpaceBetween(words[previous], word)) {
+            const double gap = left - spans[previous].right;
+            const double minGap = size * (kMinWordGap + std::fabs(frame.s));
             if (gap < minGap) {
                 const double shift = std::min(minGap - gap, width / 2);
                 left += shift;
@@ -211,7 +329,6 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
             }
         }
         const double natural = count * size * kGlyphWidth / 1000.0;
-        const double baseline = pageSize.height() - (band.bottom + 1) * sy;
         const long long sizeHundredths = Hundredths(size);
         if (sizeHundredths != currentSize) {
             content += '/';
@@ -222,18 +339,34 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
             currentSize = sizeHundredths;
         }
         AppendNumber(content, std::max(0.01, 100.0 * width / natural));
-        content += " Tz\n1 0 0 1 ";
-        AppendNumber(content, left);
-        content += ' ';
-        AppendNumber(content, baseline);
+        content += " Tz\n";
+        // The word's start on the line's baseline.
+        if (frame.level) {
+            content += "1 0 0 1 ";
+            AppendNumber(content, left);
+            content += ' ';
+            AppendNumber(content, frame.bottom);
+        } else {
+            AppendCoefficient(content, frame.c);
+            content += ' ';
+            AppendCoefficient(content, frame.s);
+            content += ' ';
+            AppendCoefficient(content, -frame.s);
+            content += ' ';
+            AppendCoefficient(content, frame.c);
+            content += ' ';
+            AppendNumber(content, left * frame.c - frame.bottom * frame.s);
+            content += ' ';
+            AppendNumber(content, left * frame.s + frame.bottom * frame.c);
+        }
         content += " Tm\n<";
         content += hex;
         content += "> Tj\n";
         // A space after the word, squeezed into the gap before the next one, so that the words
         // of a line come out separated however close they stand, and copied text reads as
         // the page does. A space reaching into the next word would join the two instead.
-        if (i + 1 < words.size() && SpaceBetween(word, words[i + 1])) {
-            const double gap = (words[i + 1].box.left() - word.box.right() - 1) * sx;
+        if (i + 1 < words.size() && SpaceBetween(word, words[i + 1]) && !words[i + 1].box.isEmpty()) {
+            const double gap = spans[i + 1].left - spans[i].right;
             const double spaceWidth = size * kGlyphWidth / 1000.0;
             AppendNumber(content, std::max(1.0, 100.0 * gap / spaceWidth));
             content += " Tz <";
@@ -243,7 +376,7 @@ QByteArray CPdfTextLayer::PageContent(const std::vector<RecognizedWord>& words, 
             content += "> Tj\n";
         }
         any = true;
-        previous = &word;
+        previous = i;
     }
     content += "ET\n";
     return any ? QByteArray(content.data(), static_cast<qsizetype>(content.size())) : QByteArray();

@@ -191,6 +191,8 @@ std::vector<uint8_t> Encode(const std::vector<RecognizedWord>& words)
         w.I32(word.bottom);
         w.F32(word.confidence);
         w.I32(word.lineIndex);
+        for (const float v : {word.baseX0, word.baseY0, word.baseX1, word.baseY1, word.height})
+            w.F32(v);
     }
     return std::move(w.bytes);
 }
@@ -206,7 +208,9 @@ bool Decode(const std::vector<uint8_t>& payload, std::vector<RecognizedWord>& wo
     for (uint32_t i = 0; i < count; ++i) {
         RecognizedWord word;
         if (!r.Str(word.text) || !r.I32(word.left) || !r.I32(word.top) || !r.I32(word.right) ||
-            !r.I32(word.bottom) || !r.F32(word.confidence) || !r.I32(word.lineIndex))
+            !r.I32(word.bottom) || !r.F32(word.confidence) || !r.I32(word.lineIndex) ||
+            !r.F32(word.baseX0) || !r.F32(word.baseY0) || !r.F32(word.baseX1) || !r.F32(word.baseY1) ||
+            !r.F32(word.height))
             return false;
         words.push_back(std::move(word));
     }

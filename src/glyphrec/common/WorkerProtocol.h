@@ -50,6 +50,11 @@ struct RecognizedWord {
     int32_t left = 0, top = 0, right = 0, bottom = 0; // inclusive, in the request's picture
     float confidence = 0;
     int32_t lineIndex = 0; // position of the word's line among the text lines of the reply
+    // The word as it stands on its line, turned with it: a rectangle whose lower edge runs
+    // from (baseX0, baseY0) to (baseX1, baseY1) along the line's slant, at the bottom of the
+    // word's lowest glyph, and which reaches `height` pixels above that edge at right angles.
+    // Pixel edges in the request's picture (pixel x spans x .. x + 1). height 0: none known.
+    float baseX0 = 0, baseY0 = 0, baseX1 = 0, baseY1 = 0, height = 0;
 };
 
 struct ErrorReply {

@@ -64,6 +64,10 @@ std::vector<RecognizedWord> MovedWords(std::vector<RecognizedWord> words, int of
         word.right += offsetX;
         word.top += offsetY;
         word.bottom += offsetY;
+        word.baseX0 += float(offsetX);
+        word.baseX1 += float(offsetX);
+        word.baseY0 += float(offsetY);
+        word.baseY1 += float(offsetY);
     }
     return words;
 }

@@ -233,7 +233,8 @@ int GR_extDoImageOCRQueue(GR_HANDLE handle, const GR_ImageQueue* queue)
             for (size_t i = 0; i < words.size(); ++i) {
                 const glyphrec::RecognizedWord& word = words[i];
                 handed[i] = GR_Word{const_cast<char*>(word.text.c_str()), word.left, word.top, word.right,
-                                    word.bottom, word.confidence, word.lineIndex};
+                                    word.bottom, word.confidence, word.lineIndex, word.baseX0,
+                                    word.baseY0, word.baseX1, word.baseY1, word.height};
             }
             queue->done(queue->context, index, list, code == GR_OK ? 1 : 0, code, message.c_str(),
                         handed.empty() ? nullptr : handed.data(), static_cast<int>(handed.size()));
@@ -282,6 +283,11 @@ int GR_extGetWords(GR_HANDLE handle, int imageIndex, GR_Word** words, int* count
         target.bottom = word.bottom;
         target.confidence = word.confidence;
         target.lineIndex = word.lineIndex;
+        target.baseX0 = word.baseX0;
+        target.baseY0 = word.baseY0;
+        target.baseX1 = word.baseX1;
+        target.baseY1 = word.baseY1;
+        target.height = word.height;
     }
     *words = out;
     *count = static_cast<int>(found->size());

@@ -217,18 +217,24 @@ Pix* StraightenPage(Pix* grey, PageGeometry& geometry)
     return page.release();
 }
 
+void MapPointToOriginal(const PageGeometry& geometry, double& x, double& y)
+{
+    // Turned back about the crop's centre by the angle the picture was turned by.
+    const double cx = geometry.width / 2.0, cy = geometry.height / 2.0;
+    const double c = std::cos(geometry.angle), s = std::sin(geometry.angle);
+    const double dx = x - cx, dy = y - cy;
+    x = cx + dx * c + dy * s + geometry.left;
+    y = cy - dx * s + dy * c + geometry.top;
+}
+
 void MapBoxToOriginal(const PageGeometry& geometry, int imageWidth, int imageHeight, int& left,
                       int& top, int& right, int& bottom)
 {
-    const double cx = geometry.width / 2.0, cy = geometry.height / 2.0;
-    const double c = std::cos(geometry.angle), s = std::sin(geometry.angle);
     double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
     for (const double px : {double(left), double(right) + 1.0})
         for (const double py : {double(top), double(bottom) + 1.0}) {
-            // Turned back by the angle the picture was turned by.
-            const double dx = px - cx, dy = py - cy;
-            const double x = cx + dx * c + dy * s + geometry.left;
-            const double y = cy - dx * s + dy * c + geometry.top;
+            double x = px, y = py;
+            MapPointToOriginal(geometry, x, y);
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);

@@ -22,6 +22,9 @@ struct PageGeometry {
 // null when the picture is best read as it is (upright scans, clean pages, nothing found).
 Pix* StraightenPage(Pix* grey, PageGeometry& geometry);
 
+// Moves a point of the straightened picture (in pixel edges) back into the caller's picture.
+void MapPointToOriginal(const PageGeometry& geometry, double& x, double& y);
+
 // Moves a box (inclusive pixel bounds) found in the straightened picture back into the
 // caller's picture, as the bounding box of its turned corners clamped to imageWidth x
 // imageHeight.
