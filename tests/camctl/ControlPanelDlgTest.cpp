@@ -382,7 +382,7 @@ TEST_F(ControlPanel, DeviceThatNeverReadsHoldsThePanelNoLongerThanTheTimeout) {
     SteppingClock clock(299ms);
     panel->SetClock(clock.Function());
     OpenPort();
-    pty.FillUntilBlocked();
+    pty.StopTakingBytes();
     QTest::mouseClick(Button(1013), Qt::LeftButton);
     QTest::mouseClick(Button(1022), Qt::LeftButton);
     // Each write reads its deadline, waits once for the last millisecond of the panel's

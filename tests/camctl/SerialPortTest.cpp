@@ -134,7 +134,7 @@ TEST(SerialPort, WriteToADeviceThatNeverReadsGivesUpAfterTheTimeout) {
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath()));
-    pty.FillUntilBlocked();
+    pty.StopTakingBytes();
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.WriteByte(0x07, 300ms), CSerialPort::WriteResult::TimedOut);
@@ -148,7 +148,7 @@ TEST(SerialPort, WriteToADeviceThatNeverReadsEndsOnceItsClockPassesTheTimeout) {
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath()));
-    pty.FillUntilBlocked();
+    pty.StopTakingBytes();
     struct Case {
         std::chrono::milliseconds step;
         int readings; // the deadline, then one after each wait until it has passed

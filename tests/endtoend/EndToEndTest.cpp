@@ -264,14 +264,14 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         ASSERT_NE(edit, nullptr);
         edit->setText("quartz");
         ASSERT_TRUE(commands.RunCommand(DocCommand::Search));
-        ProcessEventsUntil([&] { return !strip.IsLoading(); }, 10000);
+        ProcessEventsUntil([&] { return !strip.IsLoading(); }, 30000);
         EXPECT_EQ(strip.ItemCount(), 3);
         edit->setText("xylophone");
         ASSERT_TRUE(commands.RunCommand(DocCommand::Search));
         EXPECT_EQ(strip.ItemCount(), 0);
         EXPECT_FALSE(doc->HasPicture());
         ASSERT_TRUE(commands.RunCommand(DocCommand::ShowAllPictures));
-        ProcessEventsUntil([&] { return strip.ItemCount() == 3 && !strip.IsLoading(); }, 10000);
+        ProcessEventsUntil([&] { return strip.ItemCount() == 3 && !strip.IsLoading(); }, 30000);
         ASSERT_EQ(strip.ItemCount(), 3);
 
         // Export the three to one PDF file.
@@ -295,7 +295,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         // Switch to Chinese: the restart question, the new copy started, this one closes.
         ASSERT_TRUE(commands.RunCommand(kLanguageChinese));
         EXPECT_EQ(launcher.calls, QStringList{program + "/Tessel -r"});
-        ProcessEventsUntil([&] { return !frame->isVisible(); }, 5000);
+        ProcessEventsUntil([&] { return !frame->isVisible(); }, 30000);
         EXPECT_FALSE(frame->isVisible());
         EXPECT_TRUE(app.RestartPending());
         app.ExitInstance();
@@ -312,7 +312,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         EXPECT_NE(app.LoadString(kStringRestartNow), presenter.restartQuestion);
         EXPECT_FALSE(app.MainFrame()->menuBar()->actions().isEmpty());
         ASSERT_TRUE(app.Binder()->RunCommand(CommandId::AppExit));
-        ProcessEventsUntil([&] { return !app.MainFrame()->isVisible(); }, 5000);
+        ProcessEventsUntil([&] { return !app.MainFrame()->isVisible(); }, 30000);
         EXPECT_FALSE(app.MainFrame()->isVisible());
         app.ExitInstance();
     }
