@@ -35,6 +35,8 @@ public:
 
     // How long one write may keep the panel waiting for a device that does not take it.
     void SetWriteTimeout(std::chrono::milliseconds timeout) { writeTimeout = timeout; }
+    // The clock those waits are measured with.
+    void SetClock(CSerialPort::Clock clock) { portHandle.SetClock(std::move(clock)); }
 
     QWidget* Control(int id) const { return controls.value(id); }
 

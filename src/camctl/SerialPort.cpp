@@ -59,8 +59,7 @@ CSerialPort::WriteResult CSerialPort::WriteByte(std::uint8_t byte,
                                                 std::chrono::milliseconds timeout) {
     if (!IsOpen())
         return WriteResult::NotOpen;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = clock() + timeout;
     for (;;) {
         const ssize_t n = ::write(fd, &byte, 1);
         if (n == 1)
@@ -68,7 +67,7 @@ CSerialPort::WriteResult CSerialPort::WriteByte(std::uint8_t byte,
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return WriteResult::Failed; // e.g. EIO once a USB adapter is pulled out
         // Rounded up, so the write never gives up before its time.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock());
         if (left.count() <= 0)
             return WriteResult::TimedOut;
         pollfd p{fd, POLLOUT, 0};

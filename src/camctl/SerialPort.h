@@ -4,12 +4,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 // One serial line to the camera head, over POSIX termios. Keeps termios and file
 // descriptors out of the dialogs.
 class CSerialPort {
 public:
     enum class WriteResult { Written, NotOpen, TimedOut, Failed };
+    // Where write time-outs are measured; tests put a clock of their own in.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     CSerialPort() = default;
     ~CSerialPort();
@@ -29,6 +32,9 @@ public:
     // Writes one byte, waiting at most `timeout` for the device to take it.
     WriteResult WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout);
 
+    void SetClock(Clock newClock) { clock = std::move(newClock); }
+
 private:
     int fd = -1;
+    Clock clock = [] { return std::chrono::steady_clock::now(); };
 };

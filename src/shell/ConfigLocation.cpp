@@ -6,11 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder) {
     const QString relative = QStringLiteral("config/config.cfg");
     const QString shipped = programFolder + relative;
-    const QFileInfo programDir(programFolder);
-    if (userDataFolder.isEmpty() || programDir.isWritable())
+    // Asked with the rights the writes will have: QFileInfo::isWritable() asks with the real
+    // user's, which for root include overrides this process may not hold.
+    const bool writable =
+        ::faccessat(AT_FDCWD, QFile::encodeName(programFolder).constData(), W_OK, AT_EACCESS) == 0;
+    if (userDataFolder.isEmpty() || writable)
         return shipped;
     const QString own = QDir(userDataFolder).filePath(relative);
     if (!QFileInfo::exists(own) && QFileInfo::exists(shipped)) {

@@ -1,6 +1,7 @@
 #include "ControlPanelDlg.h"
 #include "DialogUnits.h"
 #include "PseudoTerminal.h"
+#include "SteppingClock.h"
 #include "RecallBrowseDlg.h"
 
 #include <gtest/gtest.h>
@@ -207,12 +208,17 @@ TEST_F(ControlPanel, FarPressAndReleaseGiveStartThenStop) {
     EXPECT_EQ(pty.Read(2), Bytes({0x01, 0x2C}));
 }
 
-TEST_F(ControlPanel, ZoomInHeldForTwoSecondsSendsExactlyTwoBytes) {
+TEST_F(ControlPanel, ZoomInHeldSendsExactlyTwoBytes) {
     OpenPort();
-    QTest::mousePress(Button(1060), Qt::LeftButton);
-    QTest::qWait(2000);
-    QTest::mouseRelease(Button(1060), Qt::LeftButton);
-    EXPECT_EQ(pty.Read(2), Bytes({0x2A, 0x2C}));
+    QPushButton* zoomIn = Button(1060);
+    // Nothing repeats while the button is held: the button itself is the only thing that
+    // could repeat on a timer.
+    EXPECT_FALSE(zoomIn->autoRepeat());
+    QTest::mousePress(zoomIn, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pty.Read(1), Bytes({0x2A}));
+    QTest::mouseRelease(zoomIn, Qt::LeftButton);
+    EXPECT_EQ(pty.Read(1), Bytes({0x2C}));
 }
 
 TEST_F(ControlPanel, HoldToRunPairsEveryStartWithOneStop) {
@@ -373,14 +379,15 @@ TEST_F(ControlPanel, PulledOutAdapterCanBeClosedAndOpenedAgainWhenBack) {
 
 TEST_F(ControlPanel, DeviceThatNeverReadsHoldsThePanelNoLongerThanTheTimeout) {
     panel->SetWriteTimeout(300ms);
+    SteppingClock clock(299ms);
+    panel->SetClock(clock.Function());
     OpenPort();
-    pty.FillUntilBlocked();
-    const auto start = std::chrono::steady_clock::now();
+    pty.StopTakingBytes();
     QTest::mouseClick(Button(1013), Qt::LeftButton);
     QTest::mouseClick(Button(1022), Qt::LeftButton);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 600ms);
-    EXPECT_LT(waited, 600ms + 3s);
+    // Each write reads its deadline, waits once for the last millisecond of the panel's
+    // 300 ms and gives up at the next reading.
+    EXPECT_EQ(clock.Readings(), 2 * 3);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(panel->IsPortOpen());
 }

@@ -63,20 +63,13 @@ void PseudoTerminal::SetSettings(const termios& tio) {
     ::tcsetattr(slave, TCSANOW, &tio);
 }
 
-void PseudoTerminal::FillUntilBlocked() {
+void PseudoTerminal::StopTakingBytes() {
     termios raw = Settings();
     cfmakeraw(&raw);
     SetSettings(raw);
-    // The kernel moves written bytes on to the master side in the background, which frees
-    // room again; the line counts as full once it stays unwritable for a while.
-    const QByteArray chunk(4096, '\x55');
-    for (;;) {
-        while (::write(slave, chunk.constData(), static_cast<size_t>(chunk.size())) > 0) {
-        }
-        pollfd p{slave, POLLOUT, 0};
-        if (::poll(&p, 1, 200) == 0)
-            return;
-    }
+    // Output suspended, as by a device that sent XOFF: the line takes no byte from then on,
+    // at once and with nothing drained in the background that could free room again later.
+    ::tcflow(slave, TCOOFF);
 }
 
 void PseudoTerminal::Hangup() {

@@ -26,8 +26,8 @@ public:
     termios Settings() const;
     void SetSettings(const termios& tio);
 
-    // Fills the line until the camera side, which never reads, takes no more.
-    void FillUntilBlocked();
+    // The camera side stops taking bytes: every write to the line waits in vain.
+    void StopTakingBytes();
     // Closes the camera side: the slave hangs up, as a USB adapter does when pulled out.
     void Hangup();
 

@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 #include "LineSettings.h"
 #include "PseudoTerminal.h"
+#include "SteppingClock.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,33 @@ TEST(SerialPort, WriteToADeviceThatNeverReadsGivesUpAfterTheTimeout) {
     ASSERT_TRUE(pty.IsValid());
     CSerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath()));
-    pty.FillUntilBlocked();
+    pty.StopTakingBytes();
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.WriteByte(0x07, 300ms), CSerialPort::WriteResult::TimedOut);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 300ms) << "the write must wait for the device before giving up";
-    EXPECT_LT(waited, 300ms + 2s) << "the write must not wait past its time-out";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms)
+        << "the write must wait for the device before giving up";
+    EXPECT_TRUE(port.IsOpen());
+}
+
+TEST(SerialPort, WriteToADeviceThatNeverReadsEndsOnceItsClockPassesTheTimeout) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.IsValid());
+    CSerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    pty.StopTakingBytes();
+    struct Case {
+        std::chrono::milliseconds step;
+        int readings; // the deadline, then one after each wait until it has passed
+    };
+    // The time-out is 300 ms: at once past it, or after one wait for the last millisecond.
+    for (const Case& c : {Case{300ms, 2}, Case{299ms, 3}, Case{150ms, 3}}) {
+        SCOPED_TRACE(c.step.count());
+        SteppingClock clock(c.step);
+        port.SetClock(clock.Function());
+        EXPECT_EQ(port.WriteByte(0x07, 300ms), CSerialPort::WriteResult::TimedOut);
+        EXPECT_EQ(clock.Readings(), c.readings);
+    }
     EXPECT_TRUE(port.IsOpen());
 }
 
@@ -152,9 +173,10 @@ TEST(SerialPort, VanishedDeviceFailsAtOnceAndCountsAsClosed) {
 
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(port.HoldsHandle());
-    const auto start = std::chrono::steady_clock::now();
+    SteppingClock clock(1000ms);
+    port.SetClock(clock.Function());
     EXPECT_EQ(port.WriteByte(0x01, 5000ms), CSerialPort::WriteResult::NotOpen);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_EQ(clock.Readings(), 0) << "no waiting for a device that has gone";
     port.Close();
     EXPECT_FALSE(port.HoldsHandle());
 }

@@ -184,7 +184,7 @@ bool IsRed(const std::uint8_t* p) {
     return p[0] == 0 && p[1] == 0 && p[2] == 255;
 }
 
-TEST_F(CaptureGraphTest, TenSecondsOfFramesWithTheMarkerAtTheExpectedRows) {
+TEST_F(CaptureGraphTest, FramesKeepComingWithTheMarkerAtTheExpectedRows) {
     CCaptureGraph graph(catalog, profile);
     ASSERT_TRUE(graph.OpenCamera(&view));
     EXPECT_EQ(graph.DeviceCount(), 1);
@@ -196,38 +196,42 @@ TEST_F(CaptureGraphTest, TenSecondsOfFramesWithTheMarkerAtTheExpectedRows) {
 
     const PageRect rect = PageFrame(1, 2592, 1944, PageSize{210, 297});
     ASSERT_FALSE(rect.IsEmpty());
+    // A number of different frames looked at, however long the machine takes to deliver them.
+    constexpr int kFramesToLookAt = 10;
     int frames = 0;
     int marked = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        graph.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
-            ++frames;
-            const int middle = (rect.left + rect.right) / 2;
-            const bool marker =
-                IsRed(latest.Row(rect.top) + 3 * middle) &&
-                IsRed(latest.Row(rect.top + 3) + 3 * middle) &&
-                !IsRed(latest.Row(rect.top + 4) + 3 * middle) &&
-                IsRed(latest.Row(rect.bottom - 1) + 3 * middle) &&
-                !IsRed(latest.Row(rect.bottom) + 3 * middle) &&
-                IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * rect.left) &&
-                !IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * (rect.left - 1));
-            if (marker)
-                ++marked;
-            // The desk is dark at the frame's corner, the page light in the middle.
-            const std::uint8_t* corner = latest.Row(2) + 6;
-            const std::uint8_t* centre = latest.Row(972) + 3 * 1400;
-            EXPECT_LT(corner[0] + corner[1] + corner[2], 3 * 90);
-            EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 150);
-        });
-        QThread::msleep(100);
-    }
-    // Frame counts depend on the machine's load; what matters is that frames kept coming and
-    // every one looked at carried the marker.
-    EXPECT_GT(frames, 0);
+    std::uint64_t lastSeen = 0;
+    WaitFor(
+        [&] {
+            const std::uint64_t delivered = graph.Callback().FrameCount();
+            if (delivered == lastSeen)
+                return false;
+            graph.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+                lastSeen = delivered;
+                ++frames;
+                const int middle = (rect.left + rect.right) / 2;
+                const bool marker =
+                    IsRed(latest.Row(rect.top) + 3 * middle) &&
+                    IsRed(latest.Row(rect.top + 3) + 3 * middle) &&
+                    !IsRed(latest.Row(rect.top + 4) + 3 * middle) &&
+                    IsRed(latest.Row(rect.bottom - 1) + 3 * middle) &&
+                    !IsRed(latest.Row(rect.bottom) + 3 * middle) &&
+                    IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * rect.left) &&
+                    !IsRed(latest.Row((rect.top + rect.bottom) / 2) + 3 * (rect.left - 1));
+                if (marker)
+                    ++marked;
+                // The desk is dark at the frame's corner, the page light in the middle.
+                const std::uint8_t* corner = latest.Row(2) + 6;
+                const std::uint8_t* centre = latest.Row(972) + 3 * 1400;
+                EXPECT_LT(corner[0] + corner[1] + corner[2], 3 * 90);
+                EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 150);
+            });
+            return frames >= kFramesToLookAt;
+        },
+        120000);
+    EXPECT_GE(frames, kFramesToLookAt) << "frames looked at in the time allowed";
     EXPECT_EQ(marked, frames);
-    EXPECT_GE(graph.Callback().FrameCount(), 2u);
+    EXPECT_GE(graph.Callback().FrameCount(), std::uint64_t(kFramesToLookAt));
 
     const QString bmp = dir.filePath(QStringLiteral("frame.bmp"));
     ASSERT_TRUE(graph.SaveCurrentFrameAsBmp(bmp));

@@ -1,4 +1,5 @@
 #include "DocumentFakes.h"
+#include "LockedFolder.h"
 
 #include "capture/BmpFrameFile.h"
 #include "capture/PhotoFrameSource.h"
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -193,12 +194,13 @@ TEST_F(PhotoTakerTest, WriteFailureShowsSystemErrorAndAddsNoThumbnail) {
 
 TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
     // Each case prepares the save folder for the photograph about to be named `file` and
-    // returns it, or an empty text when this machine cannot show the case.
+    // returns it.
     struct Case {
         const char* name;
         std::function<QString(const QString& file)> prepare;
         unsigned errorCode;
         QByteArray previous; // a photograph already under the name, replaced after the question
+        bool locked = false; // the folder takes no new files while the photograph is taken
     };
     const QString root = folder.path();
     const Case cases[] = {
@@ -211,14 +213,11 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
          ENOTDIR, {}},
         {"folder without write access",
          [&](const QString&) {
-             if (::geteuid() == 0)
-                 return QString(); // permissions do not hold the superuser back
              const QString path = root + QStringLiteral("/locked");
              QDir().mkpath(path);
-             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
              return path;
          },
-         EACCES, {}},
+         EACCES, {}, true},
         {"full disk",
          [&](const QString& file) {
              // The new photograph's bytes go to a device that is always full.
@@ -245,8 +244,11 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         const int number = config.GetInt(CaptureKeys::kSection, CaptureKeys::kInitialValue);
         const QString file = QStringLiteral("Page_%1.jpg").arg(number);
         const QString saveFolder = c.prepare(file);
-        if (saveFolder.isEmpty())
-            continue;
+        std::optional<LockedFolder> lock;
+        if (c.locked) {
+            lock.emplace(saveFolder);
+            ASSERT_TRUE(lock->IsLocked()) << "the system does not let the test take away its rights";
+        }
         config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, saveFolder);
         const QString path = saveFolder + u'/' + file;
         boxes.shown.clear();

@@ -388,12 +388,20 @@ TEST_F(ConfigFileTest, MissingUnreadableOrFolderPathFailsToLoad) {
     EXPECT_FALSE(config.Load(dir.path())); // a folder is not a file
     EXPECT_EQ(config.GetString(S("A"), S("k")), S("v")) << "a failed load leaves the store as it was";
 
-    const QString locked = PathOf(S("locked.cfg"));
-    ASSERT_TRUE(WriteBytes(locked, Utf16Le(S("[A]\r\nk = v\r\n"))));
+    // A file without read permission, in a folder that holds the caller to its permissions
+    // (as root too).
+    const QString folder = PathOf(S("unreadable"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = folder + S("/locked.cfg");
+    ASSERT_TRUE(WriteBytes(locked, Utf16Le(S("[A]\r\nk = w\r\n"))));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    if (access(QFile::encodeName(locked).constData(), R_OK) == 0)
-        GTEST_SKIP() << "running with rights that read any file";
+    const LockedFolder lock(folder);
+    if (!lock.IsLocked())
+        GTEST_SKIP() << "the system does not let the test take away its rights";
+    QFile probe(locked);
+    ASSERT_FALSE(probe.open(QIODevice::ReadOnly)) << "the file is still readable";
     EXPECT_FALSE(config.Load(locked));
+    EXPECT_EQ(config.GetString(S("A"), S("k")), S("v"));
 }
 
 TEST_F(ConfigFileTest, DegenerateFilesLoadAsEmpty) {

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 namespace {
 
@@ -42,6 +45,19 @@ protected:
         return done();
     }
 
+    // The process numbers the waiting stand-ins wrote, one a line, once they had started.
+    QList<pid_t> StartedPids() const {
+        QFile file(Path("started"));
+        QList<pid_t> pids;
+        if (!file.open(QIODevice::ReadOnly))
+            return pids;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                pids.append(static_cast<pid_t>(line.toInt()));
+        }
+        return pids;
+    }
+
     char name[8] = "mail";
     char* argv[2] = {name, nullptr};
     int argc = 1;
@@ -70,8 +86,9 @@ TEST_F(XdgMailComposerTest, NeverWaitsForTheMailProgram) {
     // it ended.
     const QString script = WriteScript(
         "waiting-xdg-email",
-        QStringLiteral("i=0\nwhile [ ! -e '%1' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\necho >> '%2'\n")
-            .arg(Path("release"), Path("ended")));
+        QStringLiteral("echo $$ >> '%3'\n"
+                       "i=0\nwhile [ ! -e '%1' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\necho >> '%2'\n")
+            .arg(Path("release"), Path("ended"), Path("started")));
     int failures = 0;
     {
         CXdgMailComposer composer(script);
@@ -90,9 +107,15 @@ TEST_F(XdgMailComposerTest, NeverWaitsForTheMailProgram) {
 
         // Still running when the composer goes: it is stopped, not waited for, and reports
         // nothing.
+        QFile::remove(Path("started"));
         composer.Compose(Path("three.jpg"), [&] { ++failures; });
         EXPECT_EQ(composer.RunningCount(), 1);
+        ASSERT_TRUE(ProcessUntil([&] { return StartedPids().size() == 1; }));
     }
+    const pid_t third = StartedPids().value(0);
+    ASSERT_GT(third, 0);
+    // Stopped and reaped: its process no longer exists, not even as a zombie.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(third)));
     EXPECT_FALSE(QFile::exists(Path("ended")));
     EXPECT_EQ(failures, 0);
 }

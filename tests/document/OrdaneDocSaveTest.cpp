@@ -10,9 +10,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <functional>
+#include <sys/stat.h>
 
 using ::testing::_;
 using ::testing::DoAll;
@@ -57,6 +57,26 @@ bool WasWritten(const QString& path) {
     return QFileInfo(path).lastModified() != QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
 }
 
+// What a write changes however soon it follows the last one: a picture is saved beside its
+// file and renamed over it, which gives the name a new file; one written in place gets a new
+// change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileStamp Stamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino, info.st_ctim};
+}
+
 QByteArray Contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -98,15 +118,13 @@ TEST_F(DocumentTest, SaveOfAnUnchangedPictureToItsOwnFileWritesNothing) {
     EXPECT_FALSE(WasWritten(path));
     EXPECT_EQ(doc->undoCount, 0);
 
-    // Changed: written; once saved, it is unchanged again. (The pause lets a second write
-    // show in the modification time.)
+    // Changed: written; once saved, it is unchanged again.
     FakeOperation();
     ASSERT_TRUE(doc->DoSave(path, true));
     EXPECT_TRUE(WasWritten(path));
-    const QDateTime saved = QFileInfo(path).lastModified();
-    QThread::msleep(20);
+    const FileStamp saved = Stamp(path);
     ASSERT_TRUE(doc->DoSave(path, true));
-    EXPECT_EQ(QFileInfo(path).lastModified(), saved);
+    EXPECT_TRUE(Stamp(path) == saved) << "written a second time";
 }
 
 TEST_F(DocumentTest, SaveWritesWhenTheFileIsNoLongerWhatWasOpened) {

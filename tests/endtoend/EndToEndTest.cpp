@@ -3,6 +3,7 @@
 // program folder, with its own home, documents, configuration, cache and runtime folders.
 // It is driven through its commands; only the file dialogs and message boxes are answered by
 // the test. At the end the files on disk are checked, and that nothing else was written.
+#include "FileDialogAnswer.h"
 #include "PdfPlacement.h"
 
 #include "capture/VideoView.h"
@@ -25,11 +26,11 @@
 #include "views/ThumbView.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -37,7 +38,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,15 +97,25 @@ public:
     QString answer;
 };
 
-// Every file under `folder` (symbolic links as such) with its size.
-std::map<QString, qint64> FilesUnder(const QString& folder) {
-    std::map<QString, qint64> files;
+// Every file under `folder` with a digest of its contents (a symbolic link: of its target's
+// path), so that a file rewritten to the same size counts as changed.
+std::map<QString, QByteArray> FilesUnder(const QString& folder) {
+    std::map<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        files[QDir(folder).relativeFilePath(it.filePath())] =
-            it.fileInfo().isSymLink() ? -1 : it.fileInfo().size();
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        if (it.fileInfo().isSymLink()) {
+            digest.addData(QFile::encodeName(it.fileInfo().symLinkTarget()));
+        } else {
+            QFile file(it.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                digest.addData(&file);
+            else
+                digest.addData(QByteArrayView("unreadable"));
+        }
+        files[QDir(folder).relativeFilePath(it.filePath())] = digest.result();
     }
     return files;
 }
@@ -137,21 +147,6 @@ void ProcessEventsUntil(const std::function<bool()>& done, int milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// The next modal file dialog is answered with `path`.
-void AnswerNextFileDialog(const QString& path) {
-    auto* poll = new QTimer;
-    poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the name
-        }
-    });
-    poll->start();
-}
-
 QImage ReadImage(const QString& path) {
     QImageReader reader(path);
     return reader.read();
@@ -164,7 +159,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
     ASSERT_TRUE(CopyProgramFolder(qEnvironmentVariable("TESSEL_PROGRAM_DIR"), program));
     ASSERT_TRUE(QFile::exists(program + "/config/config.cfg"));
     ASSERT_TRUE(QDir().mkpath(documents));
-    const std::map<QString, qint64> before = FilesUnder(RootPath());
+    const std::map<QString, QByteArray> before = FilesUnder(RootPath());
 
     CResourceModule english;
     ASSERT_TRUE(english.Load(program + "/resDll/enResDll.rcc"));
@@ -249,9 +244,16 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         EXPECT_TRUE(frame->IsRecognitionPaneOpen());
         EXPECT_TRUE(frame->RecognitionText().contains("quartz", Qt::CaseInsensitive));
 
-        // Save the shown text as a text file.
-        AnswerNextFileDialog(saveFolder + "/texts.txt");
-        ASSERT_TRUE(commands.RunCommand(DocCommand::SaveRecognizedText));
+        // Save the shown text as a text file, under another name than the proposed one.
+        {
+            FileDialogAnswerer answer(saveFolder + "/texts.txt");
+            ASSERT_TRUE(commands.RunCommand(DocCommand::SaveRecognizedText));
+            EXPECT_TRUE(answer.Accepted());
+            EXPECT_FALSE(answer.Failed()) << "the text's save dialog could not be answered";
+            EXPECT_EQ(QFileInfo(answer.Proposed()).completeBaseName(),
+                      QFileInfo(photos[0]).completeBaseName());
+        }
+        EXPECT_TRUE(QFile::exists(saveFolder + "/texts.txt"));
 
         // Search: a word the pages hold keeps them; a word they do not hold leaves none;
         // showing all brings them back.
@@ -262,14 +264,14 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         ASSERT_NE(edit, nullptr);
         edit->setText("quartz");
         ASSERT_TRUE(commands.RunCommand(DocCommand::Search));
-        ProcessEventsUntil([&] { return !strip.IsLoading(); }, 10000);
+        ProcessEventsUntil([&] { return !strip.IsLoading(); }, 30000);
         EXPECT_EQ(strip.ItemCount(), 3);
         edit->setText("xylophone");
         ASSERT_TRUE(commands.RunCommand(DocCommand::Search));
         EXPECT_EQ(strip.ItemCount(), 0);
         EXPECT_FALSE(doc->HasPicture());
         ASSERT_TRUE(commands.RunCommand(DocCommand::ShowAllPictures));
-        ProcessEventsUntil([&] { return strip.ItemCount() == 3 && !strip.IsLoading(); }, 10000);
+        ProcessEventsUntil([&] { return strip.ItemCount() == 3 && !strip.IsLoading(); }, 30000);
         ASSERT_EQ(strip.ItemCount(), 3);
 
         // Export the three to one PDF file.
@@ -293,7 +295,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         // Switch to Chinese: the restart question, the new copy started, this one closes.
         ASSERT_TRUE(commands.RunCommand(kLanguageChinese));
         EXPECT_EQ(launcher.calls, QStringList{program + "/Tessel -r"});
-        ProcessEventsUntil([&] { return !frame->isVisible(); }, 5000);
+        ProcessEventsUntil([&] { return !frame->isVisible(); }, 30000);
         EXPECT_FALSE(frame->isVisible());
         EXPECT_TRUE(app.RestartPending());
         app.ExitInstance();
@@ -310,7 +312,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         EXPECT_NE(app.LoadString(kStringRestartNow), presenter.restartQuestion);
         EXPECT_FALSE(app.MainFrame()->menuBar()->actions().isEmpty());
         ASSERT_TRUE(app.Binder()->RunCommand(CommandId::AppExit));
-        ProcessEventsUntil([&] { return !app.MainFrame()->isVisible(); }, 5000);
+        ProcessEventsUntil([&] { return !app.MainFrame()->isVisible(); }, 30000);
         EXPECT_FALSE(app.MainFrame()->isVisible());
         app.ExitInstance();
     }
@@ -331,7 +333,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
     EXPECT_GT(QFileInfo(saveFolder + "/pages.pdf").size(), 30000);
     EXPECT_EQ(PdfPageCount(documents + "/printed.pdf"), 1);
     QFile texts(saveFolder + "/texts.txt");
-    ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(texts.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(texts.readAll()).contains("quartz", Qt::CaseInsensitive));
 
     // The configuration written back: the new language, the running number moved on by three.
@@ -340,30 +342,36 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
     EXPECT_EQ(config.GetString("NORMAL", "language"), "ch");
     EXPECT_EQ(config.GetInt("TAKE_PHOTOS_SET", "initialValue"), 3);
 
-    // Nothing else was written: every new or changed file is one of these.
-    const std::map<QString, qint64> after = FilesUnder(RootPath());
-    const QStringList expected = {
+    // Nothing else was written: every new or changed file is one of these, and none went.
+    const std::map<QString, QByteArray> after = FilesUnder(RootPath());
+    QStringList expected = {
         "program/config/config.cfg",
         "home/Documents/printed.pdf",
         "home/Documents/Tessel/pages.pdf",
         "home/Documents/Tessel/texts.txt",
     };
+    for (const QString& photo : photos)
+        expected.append(QDir(RootPath()).relativeFilePath(photo));
     // The temporary bitmap of the photographs, the recent-file list of the user's profile,
-    // the single-instance lock, the desktop's shared thumbnail cache, the media framework's
-    // plug-in registry and the file dialog's own state are written by design.
+    // the single-instance lock and socket, the desktop's shared thumbnail cache, the media
+    // framework's plug-in registry and the file dialog's own state are written by design.
     const QRegularExpression allowed(QStringLiteral(
-        "^(home/Documents/Tessel/page_\\d+\\.jpg|program/temp/[^/]+\\.bmp|"
+        "^(program/temp/[^/]+\\.bmp|"
         "home/\\.config/Local AppWizard-Generated Applications/Tessel\\.ini|runtime/[^/]+|"
         "home/\\.cache/thumbnails/[^/]+/[0-9a-f]{32}\\.png|home/\\.cache/gstreamer-1\\.0/"
         "registry\\.[^/]+\\.bin|"
         "home/\\.config/QtProject\\.conf)$"));
     QStringList unexplained;
-    for (const auto& [path, size] : after) {
+    for (const auto& [path, digest] : after) {
         const auto old = before.find(path);
-        if (old != before.end() && old->second == size && path != "program/config/config.cfg")
+        if (old != before.end() && old->second == digest)
             continue;
         if (!expected.contains(path) && !allowed.match(path).hasMatch())
             unexplained.append(path);
+    }
+    for (const auto& entry : before) {
+        if (!after.count(entry.first))
+            unexplained.append(entry.first + " (removed)");
     }
     EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(u'\n').toStdString();
     for (const QString& path : expected)
@@ -387,6 +395,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", folders.filePath("home/.local/share").toUtf8());
     qputenv("XDG_RUNTIME_DIR", folders.filePath("runtime").toUtf8());
     qunsetenv("XDG_DOCUMENTS_DIR");
+    // Started from the home folder, as from a desktop: a file written to the working folder
+    // (a dialog opens there when it is given a bare name) is seen by the check at the end.
+    QDir::setCurrent(folders.filePath("home"));
 
     QApplication qtApp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));

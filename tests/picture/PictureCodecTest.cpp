@@ -363,12 +363,15 @@ TEST(PictureBadInput, BitmapRleRunsStayInsideThePicture)
     Put32(b, 46, 2);
     const std::uint8_t runs[] = {255, 1, 0, 2, 255, 255, 0, 0, 200, 1, 0, 1};
     b.insert(b.end(), std::begin(runs), std::end(runs));
+    // The first run is cut at the row's end, not wrapped into the next row; the delta then
+    // leaves the picture, which ends the bitmap: the 200-pixel run is never drawn.
     CPictureBuffer picture;
-    if (picture.Decode(b.data(), b.size(), kPictureTypeBmp)) {
-        EXPECT_EQ(picture.Width(), 4);
-        EXPECT_EQ(picture.Height(), 2);
-    } else {
-        EXPECT_FALSE(picture.LastError().isEmpty());
+    ASSERT_TRUE(picture.Decode(b.data(), b.size(), kPictureTypeBmp)) << picture.LastError().toStdString();
+    ASSERT_EQ(picture.Width(), 4);
+    ASSERT_EQ(picture.Height(), 2);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(picture.PixelIndex(x, 0), 1) << x;
+        EXPECT_EQ(picture.PixelIndex(x, 1), 0) << x;
     }
 }
 
@@ -423,7 +426,9 @@ TEST(PictureBadInput, TruncatedAndCorruptedFixtures)
 TEST(PictureBadInput, FuzzerRegressions)
 {
     const QDir dir(SourcePath(QStringLiteral("data/regressions")));
-    for (const QString& name : dir.entryList(QDir::Files)) {
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
+    for (const QString& name : files) {
         const auto bytes = ReadFile(dir.filePath(name));
         for (int type : {kPictureTypeBmp, kPictureTypeJpg, kPictureTypePng, kPictureTypeTif}) {
             CPictureBuffer picture;

@@ -281,19 +281,21 @@ TEST(RealRecognition, BadPicturesInAParallelBatchFailAloneAndTheOthersAreRead) {
         painter.setPen(Qt::black);
         painter.drawText(QRect(100, 100, 19800, 100), Qt::AlignLeft | Qt::AlignVCenter, kEnglish);
     }
-    enum Expect { Read, NoError, Failed };
+    // What each picture gives in mode 1 and in mode 2: the page's text; some text, none of
+    // it an error; the failure text (recognised, nothing found); an error.
+    enum Expect { Read, Text, Nothing, Failed };
     const struct {
         const char* name;
         QImage picture;
-        Expect expect;
+        Expect expect[2];
     } cases[] = {
-        {"a-page.png", page, Read},
-        {"b-desk.png", desk, NoError},
-        {"c-turned-45.png", turned(45), NoError},
-        {"d-turned-90.png", turned(90), NoError},
-        {"e-one-pixel.png", one, Failed},
-        {"f-strip.png", strip, Read},
-        {"g-page.png", page, Read},
+        {"a-page.png", page, {Read, Read}},
+        {"b-desk.png", desk, {Nothing, Nothing}}, // a desk without a page holds no text
+        {"c-turned-45.png", turned(45), {Nothing, Text}},
+        {"d-turned-90.png", turned(90), {Read, Text}},
+        {"e-one-pixel.png", one, {Failed, Failed}},
+        {"f-strip.png", strip, {Read, Read}},
+        {"g-page.png", page, {Read, Read}},
     };
     QStringList paths;
     for (const auto& c : cases) {
@@ -316,13 +318,17 @@ TEST(RealRecognition, BadPicturesInAParallelBatchFailAloneAndTheOthersAreRead) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(std::string(cases[i].name) + " in mode " + std::to_string(mode));
             const QString text = texts.Entries().at(paths.at(qsizetype(i)));
-            switch (cases[i].expect) {
+            switch (cases[i].expect[mode - 1]) {
             case Read:
                 EXPECT_GE(RenderedText::Accuracy(kEnglish, text, false), 0.9) << text.toStdString();
                 break;
-            case NoError: // recognised, whatever it found; nothing found gives the failure text
+            case Text:
                 EXPECT_FALSE(text.startsWith(errorStart)) << text.toStdString();
-                EXPECT_FALSE(text.isEmpty());
+                EXPECT_NE(text, kFailure);
+                EXPECT_FALSE(text.trimmed().isEmpty());
+                break;
+            case Nothing:
+                EXPECT_EQ(text, kFailure) << text.toStdString();
                 break;
             case Failed:
                 EXPECT_TRUE(text.startsWith(errorStart)) << text.toStdString();
@@ -330,7 +336,6 @@ TEST(RealRecognition, BadPicturesInAParallelBatchFailAloneAndTheOthersAreRead) {
                 break;
             }
         }
-        EXPECT_EQ(texts.Entries().at(paths.at(1)), kFailure) << "a desk without a page holds no text";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "LockedFolder.h"
 #include "shell/ConfigLocation.h"
 #include "shell/LanguageTable.h"
 #include "shell/MessageBoxRequest.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,8 +227,6 @@ TEST(ConfigLocation, WritableProgramFolderKeepsShippedFile) {
 }
 
 TEST(ConfigLocation, ReadOnlyProgramFolderSeedsUserCopyOnce) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root can write everywhere";
     QTemporaryDir dir;
     const QString program = dir.filePath("prog") + "/";
     QDir().mkpath(program + "config");
@@ -236,7 +234,9 @@ TEST(ConfigLocation, ReadOnlyProgramFolderSeedsUserCopyOnce) {
     ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
     shipped.write("shipped");
     shipped.close();
-    ::chmod(QFile::encodeName(program).constData(), 0555);
+    const LockedFolder lock(program);
+    if (!lock.IsLocked())
+        GTEST_SKIP() << "the system does not let the test take away its right to create files";
 
     const QString own = ResolveConfigPath(program, dir.filePath("user"));
     EXPECT_EQ(own, dir.filePath("user") + "/config/config.cfg");
@@ -250,5 +250,4 @@ TEST(ConfigLocation, ReadOnlyProgramFolderSeedsUserCopyOnce) {
     ResolveConfigPath(program, dir.filePath("user"));
     ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(ownFile.readAll(), QByteArray("mine"));
-    ::chmod(QFile::encodeName(program).constData(), 0755);
 }

@@ -1,6 +1,7 @@
 // The running application with its own document: opening pictures by every way in, what the
 // frame and the views then show, and the routing of the document's commands.
 #include "AppFixture.h"
+#include "FileDialogAnswer.h"
 
 #include "document/doc/DocCommandIds.h"
 #include "document/doc/IPicturePrompt.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -418,24 +418,20 @@ TEST_F(AppWiringTest, ClosingWithEditedRecognisedTextAsksFirst) {
     ASSERT_EQ(folder.presenter.shown[0].buttons.size(), 3u);
     EXPECT_EQ(folder.presenter.shown[0].buttons[2].id, IdCancel);
 
-    // Yes: the text's save dialog, named after its picture, writes it; then the window goes.
-    const QString saved = folder.Path() + "letter.txt";
+    // Yes: the text's save dialog, named after its picture, writes it under the name given;
+    // then the window goes.
+    const QString saved = folder.Path() + "thanks.txt";
     folder.presenter.answers = {IdYes};
-    QString proposed;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(saved);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    const FileDialogAnswerer answer(saved);
     EXPECT_TRUE(frame->close());
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(QFileInfo(proposed).completeBaseName(), "letter") << proposed.toStdString();
+    EXPECT_TRUE(answer.Accepted());
+    EXPECT_FALSE(answer.Failed());
+    EXPECT_EQ(QFileInfo(answer.Proposed()).completeBaseName(), "letter") << answer.Proposed().toStdString();
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Dear Sir, thank you"));
+    EXPECT_FALSE(QFile::exists(folder.Path() + "letter.txt"));
     app->ExitInstance();
 }
 

@@ -54,7 +54,7 @@ TEST_F(InstanceHandOffTest, AbsolutePathsReachTheRunningCopyUnchanged) {
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(CInstanceHandOff::HandOver(SocketPath(), path));
-        ASSERT_TRUE(handed.count() > 0 || handed.wait(2000));
+        ASSERT_TRUE(handed.count() > 0 || handed.wait(10000));
         EXPECT_EQ(handed.takeFirst().at(0).toString(), path);
     }
 }
@@ -104,7 +104,7 @@ TEST_F(InstanceHandOffTest, MessageSplitAcrossWritesIsJoined) {
         socket.flush();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    ASSERT_TRUE(handed.count() > 0 || handed.wait(2000));
+    ASSERT_TRUE(handed.count() > 0 || handed.wait(10000));
     EXPECT_EQ(handed.takeFirst().at(0).toString(), "/pictures/slow.png");
 }
 

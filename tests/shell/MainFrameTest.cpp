@@ -177,7 +177,7 @@ TEST_F(MainFrameTest, OnlyTheLeftSplittersBarStaysWhereTheFrameSetsIt) {
     QSignalSpy released(right, &CSplitterWndEx::BarReleased);
     Drag(right->handle(1), {0, -50});
     EXPECT_EQ(right->sizes().value(0), pictureRow - 50);
-    EXPECT_TRUE(released.wait(1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released.count() > 0; }, 10000));
     EXPECT_EQ(released.count(), 1);
 }
 

@@ -1,12 +1,12 @@
 // The picture prompt as the user meets it: the toolkit's file dialog, driven the way a user
 // drives it.
+#include "FileDialogAnswer.h"
 #include "document/PictureTypes.h"
 #include "document/doc/ui/QtPicturePrompt.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,9 +24,8 @@ void AnswerDialog(int filter, const QString& name) {
             return;
         }
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!types || !edit) {
-            ADD_FAILURE() << "the dialog has no type list or name field";
+        if (!types) {
+            ADD_FAILURE() << "the dialog has no type list";
             dialog->reject();
             return;
         }
@@ -34,8 +33,10 @@ void AnswerDialog(int filter, const QString& name) {
         types->setCurrentIndex(filter);
         emit types->activated(filter);
         emit types->textActivated(types->itemText(filter));
-        edit->setText(name);
-        QMetaObject::invokeMethod(dialog, "accept"); // the Save button
+        if (!AnswerFileDialog(*dialog, name)) {
+            ADD_FAILURE() << "the dialog has no name field or Save button";
+            dialog->reject();
+        }
     });
 }
 

@@ -181,10 +181,51 @@ TEST(SplitPath, Cases) {
     }
 }
 
-TEST(DocumentsFolder, EndsWithSeparatorOrIsEmpty) {
-    const QString folder = DocumentsFolder();
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(folder.endsWith('/'));
+// Sets an environment variable for its lifetime.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name;
+    bool had;
+    QByteArray old;
+};
+
+TEST(DocumentsFolder, IsTheDesktopsDocumentsFolderWithASeparator) {
+    struct Case {
+        const char* what;
+        const char* userDirs; // the desktop's folder list; nullptr: none
+        const char* expected; // below the home folder
+    };
+    const Case cases[] = {
+        {"no folder list", nullptr, "/Documents/"},
+        {"a folder of the user's choice", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", "/Papers/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+        const ScopedEnvironment configVariable("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        if (c.userDirs) {
+            ASSERT_TRUE(QDir().mkpath(home.filePath(".config")));
+            QFile list(home.filePath(".config/user-dirs.dirs"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write(c.userDirs);
+        }
+        EXPECT_EQ(DocumentsFolder(), home.path() + QLatin1String(c.expected));
     }
 }
 

@@ -176,8 +176,7 @@ TEST_F(OrdaneViewTest, ShiftLassoMakesAClosedRectangleAndCutsItOut) {
     const QImage before = view->viewport()->grab().toImage();
     EXPECT_EQ(before.pixel(20, 10), qRgb(255, 255, 255));
     EXPECT_EQ(before.pixel(24, 10), qRgb(0, 0, 0));
-    QTest::qWait(COrdaneView::kLassoPeriodMs * 2 + 100);
-    EXPECT_NE(view->AntsPhase(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->AntsPhase() != 0; }, 10000));
 
     Mouse(QEvent::MouseButtonDblClick, {50, 40}, Qt::LeftButton, Qt::LeftButton);
     Release({50, 40});

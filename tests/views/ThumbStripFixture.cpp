@@ -4,6 +4,7 @@
 #include "views/ThumbnailRender.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 
 namespace {
@@ -27,9 +28,16 @@ QString StripString(int id) {
 
 QImage CRenderGate::Render(const QString& path, QSize box) {
     std::unique_lock<std::mutex> lock(mutex);
-    released.wait(lock, [this] { return open; });
+    // Bounded, so that a test that fails before its release ends instead of hanging.
+    if (!released.wait_for(lock, kLimit, [this] { return open; }))
+        expired = true;
     lock.unlock();
     return RenderThumbnail(path, box);
+}
+
+bool CRenderGate::Expired() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return expired;
 }
 
 void CRenderGate::Release() {
@@ -77,11 +85,15 @@ QString ThumbStripTest::SubFolder(const QString& name) {
     return folder.filePath(name);
 }
 
-void ThumbStripTest::WaitForLoads() {
-    while (strip->IsLoading())
+bool ThumbStripTest::WaitForLoads() {
+    const QDeadlineTimer deadline(kLoadLimitMilliseconds);
+    while (strip->IsLoading() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (strip->IsLoading())
+        return false;
     strip->WaitForAppend();
     QCoreApplication::processEvents();
+    return true;
 }
 
 QStringList ThumbStripTest::StripPaths() const {

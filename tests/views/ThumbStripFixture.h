@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -33,13 +34,18 @@ public:
 // Holds every thumbnail drawing until released, so a load can be caught while it runs.
 class CRenderGate {
 public:
+    static constexpr std::chrono::seconds kLimit{60};
+
     QImage Render(const QString& path, QSize box);
     void Release();
+    // A drawing waited out the limit without a release.
+    bool Expired();
 
 private:
     std::mutex mutex;
     std::condition_variable released;
     bool open = false;
+    bool expired = false;
 };
 
 // A document with fakes around it, a strip on a fake host, and a folder for picture files.
@@ -51,8 +57,10 @@ protected:
     // A small JPEG picture in `dir` (the test folder when empty).
     QString MakeJpeg(const QString& name, const QString& dir = QString(), int width = 64, int height = 48);
     QString SubFolder(const QString& name);
-    // Waits for the full load and the append loader, then delivers their thumbnails.
-    void WaitForLoads();
+    // Waits for the full load and the append loader, then delivers their thumbnails; false
+    // when the full load is still running after a generous limit.
+    [[nodiscard]] bool WaitForLoads();
+    static constexpr int kLoadLimitMilliseconds = 60000;
     QStringList StripPaths() const;
     bool AllThumbnailsDrawn() const;
 

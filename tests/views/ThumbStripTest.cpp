@@ -26,7 +26,7 @@ TEST_F(ThumbStripTest, FolderListingSortsByCodeUnitKeepsCaseSelectsFirstAndDraws
     // The selected first picture is the one shown.
     EXPECT_EQ(doc->PathName(), upper);
     EXPECT_TRUE(doc->HasPicture());
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_TRUE(AllThumbnailsDrawn());
     EXPECT_EQ(strip->List().Thumbnail(1).size(), QSize(210, 157));
 }
@@ -44,22 +44,22 @@ TEST_F(ThumbStripTest, FolderWithoutPicturesKeepsTheStrip) {
 TEST_F(ThumbStripTest, ThumbnailSettingGivesTheBoxOneCountsAsThreeOthersKeepIt) {
     MakeJpeg(QStringLiteral("a.jpg"));
     doc->ListFolder(folder.path());
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     const QSize three = strip->BoxSize();
     EXPECT_EQ(three, QSize(210, 157));
     thumbnailNum = 1;
     strip->StartLoading();
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(strip->BoxSize(), three);
     thumbnailNum = 2;
     strip->StartLoading();
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(strip->BoxSize(), QSize(270, 270));
     EXPECT_EQ(host.appliedBox, QSize(270, 270));
     for (int outside : {0, 7}) {
         thumbnailNum = outside;
         strip->StartLoading();
-        WaitForLoads();
+        ASSERT_TRUE(WaitForLoads());
         EXPECT_EQ(strip->BoxSize(), QSize(270, 270)) << outside;
     }
     EXPECT_TRUE(AllThumbnailsDrawn());
@@ -69,14 +69,14 @@ TEST_F(ThumbStripTest, NarrowOrUnsetStripListsWithoutThumbnails) {
     host.width = 20;
     MakeJpeg(QStringLiteral("a.jpg"));
     doc->ListFolder(folder.path());
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(strip->ItemCount(), 1);
     EXPECT_FALSE(strip->List().HasThumbnail(0));
 
     host.width = 300;
     thumbnailNum = 0; // no valid setting yet: no box
     strip->StartLoading();
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_TRUE(strip->BoxSize().isEmpty());
     EXPECT_FALSE(strip->List().HasThumbnail(0));
 }
@@ -140,7 +140,7 @@ TEST_F(ThumbStripTest, AChangedPictureThatCannotBeSavedStaysThroughClickDeleteAn
     const QString a = MakeJpeg(QStringLiteral("a.jpg"));
     MakeJpeg(QStringLiteral("b.jpg"));
     doc->ListFolder(folder.path());
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     strip->OnClick(0, false);
     ASSERT_EQ(doc->PathName(), a);
     ASSERT_TRUE(doc->PushUndo());
@@ -194,7 +194,7 @@ TEST_F(ThumbStripTest, DeleteKeyRemovesTheChosenItemsAndTheirFilesOnYes) {
             MakeJpeg(QString::fromLatin1(name));
         doc->allPictures.clear();
         doc->ListFolder(folder.path());
-        WaitForLoads();
+        ASSERT_TRUE(WaitForLoads());
         doc->recognizedTexts.Set(folder.filePath(QStringLiteral("c.jpg")), QStringLiteral("text"));
         const QString openBefore = folder.filePath(QStringLiteral("x"));
         doc->SetPathName(openBefore, false);
@@ -236,7 +236,7 @@ TEST_F(ThumbStripTest, DeleteFromTheMenuOpensNothingAfterwards) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         MakeJpeg(QString::fromLatin1(name));
     doc->ListFolder(folder.path());
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     strip->SelectItem(1);
     boxes.answers = {MessageBox::IdNo};
     strip->OnDelete(); // no item was hit: the command came from the menu
@@ -259,7 +259,8 @@ TEST_F(ThumbStripTest, DeleteIsRefusedWhileLoadingAndMenuWhileAnOperationRuns) {
     EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok);
     EXPECT_EQ(strip->ItemCount(), 2);
     gate.Release();
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_FALSE(gate.Expired());
     EXPECT_TRUE(AllThumbnailsDrawn());
 
     boxes.shown.clear();
@@ -307,7 +308,7 @@ TEST_F(ThumbStripTest, OpenedPicturesAreAppendedAndDrawn) {
     EXPECT_TRUE(strip->IsLast());
     strip->AddPicture(QStringLiteral("no-separator.jpg"));
     EXPECT_EQ(strip->ItemCount(), 2);
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_TRUE(AllThumbnailsDrawn());
 }
 
@@ -325,7 +326,7 @@ TEST_F(ThumbStripTest, AppendDuringAFullLoadKeepsBothIntact) {
             strip->AddPicture(path);
             strip->SelectItem(strip->ItemCount() - 1);
         }
-        WaitForLoads();
+        ASSERT_TRUE(WaitForLoads());
         ASSERT_EQ(strip->ItemCount(), 18);
         EXPECT_EQ(StripPaths().mid(12), added);
         EXPECT_TRUE(AllThumbnailsDrawn());
@@ -343,7 +344,7 @@ TEST_F(ThumbStripTest, SwitchingFoldersMidLoadCancelsTheOldLoad) {
         doc->ListFolder(first);
         QCoreApplication::processEvents();
         doc->ListFolder(second);
-        WaitForLoads();
+        ASSERT_TRUE(WaitForLoads());
         EXPECT_EQ(StripPaths(), QStringList({s1, s2}));
         EXPECT_EQ(doc->PathName(), s1); // no picture of the folder left behind stays shown
         EXPECT_TRUE(AllThumbnailsDrawn());
@@ -361,7 +362,7 @@ TEST_F(ThumbStripTest, BadFilesKeepTheirLabelsWithEmptySlots) {
     const std::vector<PictureEntry> listed = ListPictureFiles(folder.path());
     QFile::remove(gone); // deleted between listing and loading
     strip->FillFromFolder(listed);
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     ASSERT_EQ(strip->ItemCount(), 4);
     for (int i = 0; i < strip->ItemCount(); ++i) {
         EXPECT_FALSE(strip->List().data(strip->List().index(i), Qt::DisplayRole).toString().isEmpty());
@@ -376,7 +377,7 @@ TEST_F(ThumbStripTest, ManyPicturesAppearAtOnceAndFillIn) {
     doc->ListFolder(folder.path());
     EXPECT_EQ(strip->ItemCount(), 5000);
     EXPECT_EQ(strip->ItemPath(4999), folder.filePath(QStringLiteral("n4999.jpg")));
-    WaitForLoads();
+    ASSERT_TRUE(WaitForLoads());
     EXPECT_FALSE(strip->IsLoading());
 }
 

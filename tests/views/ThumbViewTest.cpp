@@ -31,7 +31,7 @@ protected:
         for (const char* name : {"b.jpg", "a1.jpg", "a2.jpg"})
             MakeJpeg(QString::fromLatin1(name));
         doc->ListFolder(folder.path());
-        WaitForLoads();
+        ASSERT_TRUE(WaitForLoads());
     }
     QPoint CentreOf(int row) const { return view->visualRect(strip->List().index(row)).center(); }
 

@@ -1,14 +1,14 @@
 #include "SmokeDriver.h"
 
+#include "FileDialogAnswer.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -99,20 +99,11 @@ bool CSmokeDriver::AnswerFileDialog(const QString& path) {
     if (!dialog)
         return false;
     Log(QStringLiteral("file dialog \"%1\": %2").arg(dialog->windowTitle(), path));
-    // As a user does: the name typed into the dialog's name field, then its Open or Save button.
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (!name || !buttons) {
+    // As a user does; a dialog without a name field to type into takes the name directly.
+    if (!::AnswerFileDialog(*dialog, path)) {
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        return true;
     }
-    name->setText(path);
-    QPushButton* button = buttons->button(QDialogButtonBox::Open);
-    if (!button)
-        button = buttons->button(QDialogButtonBox::Save);
-    if (button)
-        QTimer::singleShot(0, button, &QPushButton::click);
     return true;
 }
 
