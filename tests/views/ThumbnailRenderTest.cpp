@@ -157,14 +157,16 @@ TEST_F(ThumbnailRenderTest, CacheKeepsLargeThumbnailsByUriAndModificationTime) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("not a picture any more");
-        file.setFileTime(modified, QFileDevice::FileModificationTime);
+        // Flushed first: bytes still buffered at the close would give the file a new time.
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     EXPECT_FALSE(RenderThumbnailCached(path, QSize(200, 150), cache).isNull());
     // A newer version of the file is not served from the cache.
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::Append));
-        file.setFileTime(modified.addSecs(5), QFileDevice::FileModificationTime);
+        ASSERT_TRUE(file.setFileTime(modified.addSecs(5), QFileDevice::FileModificationTime));
     }
     EXPECT_TRUE(cache.Lookup(path).isNull());
     EXPECT_TRUE(RenderThumbnailCached(path, QSize(200, 150), cache).isNull());
