@@ -367,6 +367,30 @@ TEST_F(OrdaneAppTest, LanguageSwitchAnsweredYesRestartsWithoutSaving) {
     CheckCommandState(*restarted, 32809, true, false);
 }
 
+TEST_F(OrdaneAppTest, RestartKeepsTheSimulatedCameraChosenOnTheCommandLine) {
+    struct Case {
+        QStringList arguments;
+        QStringList restart;
+    };
+    const Case cases[] = {
+        {{"--simulated-camera"}, {"-r", "--simulated-camera"}},
+        {{"--simulated-camera=2048x1536", "photo.png"}, {"-r", "--simulated-camera=2048x1536"}},
+        {{"-r", "--simulated-camera"}, {"-r", "--simulated-camera"}}, // a restarted copy restarting
+        {{"photo.png", "--simulated-cameras"}, {"-r"}},                // no such switch
+    };
+    for (const Case& c : cases) {
+        folder.launcher.calls.clear();
+        folder.WriteConfig("en");
+        auto app = Start(c.arguments);
+        ASSERT_TRUE(started) << c.arguments.join(' ').toStdString();
+        folder.presenter.answers = {IdYes};
+        ASSERT_TRUE(app->Binder()->RunCommand(32808));
+        ASSERT_EQ(folder.launcher.calls.size(), 1u);
+        EXPECT_EQ(folder.launcher.calls[0].arguments, c.restart) << c.arguments.join(' ').toStdString();
+        app->ExitInstance();
+    }
+}
+
 TEST_F(OrdaneAppTest, LanguageIndexOutsideTableSwitchesToEnglish) {
     folder.WriteConfig("ger");
     auto app = Start();
