@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     : QAbstractScrollArea(parent), context(std::move(viewContext)),
       capture(*context.catalog, context.profilePath), photoTaker(context.photo),
@@ -189,13 +191,20 @@ void CVideoView::paintEvent(QPaintEvent* event) {
 }
 
 void CVideoView::ApplyZoom(float newZoom, QPoint about) {
-    const float oldZoom = cameraZoom;
+    const QSize client = viewport()->size();
+    const QPoint oldOrigin = LiveZoom::DrawnOrigin(DrawnSize(), client);
+    // Every scale up to 1 draws the fitted picture: the ratio is that of what is drawn.
+    const float oldScale = std::max(cameraZoom, LiveZoom::kMin);
     cameraZoom = newZoom;
     fitMode = true; // a zoom step leaves actual size
     const QSize drawnSize = DrawnSize();
     SetScrollRange(drawnSize.width(), drawnSize.height());
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QPoint target = LiveZoom::ScrollAfterZoom(scroll, about, oldZoom > 0.0f ? newZoom / oldZoom : 1.0f);
+    // The picture point under `about` stays there, counted from the drawn picture's corner,
+    // which lies inside the pane while the picture is smaller than the pane.
+    const QPoint target =
+        LiveZoom::ScrollAfterZoom(scroll - oldOrigin, about, std::max(newZoom, LiveZoom::kMin) / oldScale) +
+        LiveZoom::DrawnOrigin(drawnSize, client);
     horizontalScrollBar()->setValue(target.x());
     verticalScrollBar()->setValue(target.y());
     viewport()->update();

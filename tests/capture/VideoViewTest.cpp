@@ -315,6 +315,13 @@ TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnla
     EXPECT_FALSE(Enabled(*view, CVideoView::kCommandFit, &checked));
     EXPECT_TRUE(checked);
 
+    // The wheel enlarges about the pointer: the picture point under it stays there.
+    const QPoint centre(400, 300);
+    view->ZoomInAt(centre);
+    EXPECT_NEAR(view->horizontalScrollBar()->value(), 40, 1); // 400 x 1.1 - 400
+    EXPECT_NEAR(view->verticalScrollBar()->value(), 30, 1);
+    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandFit));
+
     // Actual size shows one frame pixel per screen pixel, counted from the fitted picture;
     // a zoom step from there offers actual size again.
     ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandActualSize));
