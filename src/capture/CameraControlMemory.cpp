@@ -1,6 +1,7 @@
 #include "capture/CameraControlMemory.h"
 
-void CCameraControlMemory::Remember(const QString& camera, const std::vector<VideoControl>& controls) {
+void CCameraControlMemory::Remember(const QString& camera,
+                                    const std::vector<VideoControl>& controls) {
     std::vector<std::pair<std::uint32_t, int>> chosen;
     chosen.reserve(controls.size());
     for (const VideoControl& control : controls)
