@@ -193,13 +193,14 @@ void CVideoView::paintEvent(QPaintEvent* event) {
 void CVideoView::ApplyZoom(float newZoom, QPoint about) {
     const QSize client = viewport()->size();
     const QPoint oldOrigin = LiveZoom::DrawnOrigin(DrawnSize(), client);
+    // Read before the new range can clamp it.
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     // Every scale up to 1 draws the fitted picture: the ratio is that of what is drawn.
     const float oldScale = std::max(cameraZoom, LiveZoom::kMin);
     cameraZoom = newZoom;
     fitMode = true; // a zoom step leaves actual size
     const QSize drawnSize = DrawnSize();
     SetScrollRange(drawnSize.width(), drawnSize.height());
-    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     // The picture point under `about` stays there, counted from the drawn picture's corner,
     // which lies inside the pane while the picture is smaller than the pane.
     const QPoint target =
