@@ -1,5 +1,6 @@
 #include "capture/CaptureGraph.h"
 
+#include "capture/CameraControlMemory.h"
 #include "capture/CaptureGraphPlan.h"
 #include "capture/CaptureSource.h"
 #include "capture/CaptureView.h"
@@ -64,6 +65,9 @@ bool CCaptureGraph::ChooseDevice(std::size_t slot) {
         currentDevice.reset();
         return false;
     }
+    deviceKey = device.displayName;
+    if (controlMemory)
+        controlMemory->ApplyTo(deviceKey, *source);
     pipeline = std::make_unique<CMediaPipeline>();
     return true;
 }
@@ -153,6 +157,8 @@ void CCaptureGraph::ShowSourceProperties() {
     if (owner)
         dialog.move(owner->mapToGlobal(QPoint(30, 30)));
     dialog.exec();
+    if (controlMemory)
+        controlMemory->Remember(deviceKey, source->Controls());
 }
 
 void CCaptureGraph::FitVideoWindow() {
@@ -167,8 +173,11 @@ void CCaptureGraph::ActualSizeVideoWindow() {
         return;
     if (videoHeight != 0)
         actualSize = QSize(videoWidth, videoHeight);
-    if (actualSize.width() > 0 && window->width() > 0)
-        view->SetDisplayScale(float(actualSize.width()) / float(window->width()));
+    // The scale is counted from the fitted picture, which keeps the frame's aspect ratio and
+    // so may be narrower than the window.
+    const int fitted = view->FittedFrameWidth() > 0 ? view->FittedFrameWidth() : window->width();
+    if (actualSize.width() > 0 && fitted > 0)
+        view->SetDisplayScale(float(actualSize.width()) / float(fitted));
 }
 
 void CCaptureGraph::SetPageSize(int cameraModel, PageSize page) {
@@ -177,9 +186,9 @@ void CCaptureGraph::SetPageSize(int cameraModel, PageSize page) {
     UpdatePageRect();
 }
 
-void CCaptureGraph::UpdatePageRect() {
-    callback.SetPageRect(PageFrame(pageModel, videoWidth, videoHeight, pageSize));
-}
+PageRect CCaptureGraph::PageMarker() const { return PageFrame(pageModel, videoWidth, videoHeight, pageSize); }
+
+void CCaptureGraph::UpdatePageRect() { callback.SetPageRect(PageMarker()); }
 
 void CCaptureGraph::OnPipelineError(const QString& message) {
     if (!running)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CCameraControlMemory;
 class CCaptureSource;
 class CCaptureView;
 class CMediaPipeline;
@@ -44,6 +45,11 @@ public:
     // Page marker: worked out here, on the user-interface thread, whenever the page setting or
     // the frame size changes, and handed to the callback.
     void SetPageSize(int cameraModel, PageSize page);
+    // The marker rectangle the frames get now.
+    PageRect PageMarker() const;
+    // Where the controls the user sets in the properties dialog are kept for the run, and
+    // given back to the camera each time it is opened; null: nothing is kept.
+    void SetControlMemory(CCameraControlMemory* memory) { controlMemory = memory; }
 
     int VideoWidth() const { return videoWidth; }
     int VideoHeight() const { return videoHeight; }
@@ -73,6 +79,8 @@ private:
     int deviceCount = 0;
     std::optional<std::size_t> currentDevice;
     QString deviceName;
+    QString deviceKey; // the current device's display name, which the control memory goes by
+    CCameraControlMemory* controlMemory = nullptr;
     std::unique_ptr<CCaptureSource> source;
     std::unique_ptr<CMediaPipeline> pipeline;
     bool opened = false;

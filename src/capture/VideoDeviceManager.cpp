@@ -1,16 +1,54 @@
 #include "capture/VideoDeviceManager.h"
 
 #include "capture/DeviceInstanceId.h"
+#include "capture/DeviceSwitchRecord.h"
 #include "capture/VideoDeviceCatalog.h"
 #include "shell/ProcessRunner.h"
 
 #include <QDir>
 
-CVideoDeviceManager::CVideoDeviceManager(const CVideoDeviceCatalog& devices,
-                                         std::function<QString()> tool)
-    : catalog(devices), deviceTool(std::move(tool)) {}
+#include <algorithm>
+
+namespace {
+bool IsListedCamera(const QString& hardwareId, const QStringList& pidVid) {
+    for (const QString& camera : pidVid) {
+        if (hardwareId.compare(camera, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+CVideoDeviceManager::CVideoDeviceManager(const CVideoDeviceCatalog& devices, std::function<QString()> tool,
+                                         std::function<QString()> record)
+    : catalog(devices), deviceTool(std::move(tool)), switchRecord(std::move(record)) {}
+
+CDeviceSwitchRecord CVideoDeviceManager::Record() const {
+    return CDeviceSwitchRecord(switchRecord ? switchRecord() : QString());
+}
+
+void CVideoDeviceManager::TakeOverLeftSwitchedOff(const QStringList& pidVid) {
+    CDeviceSwitchRecord record = Record();
+    QStringList switchedOn;
+    for (const QString& id : record.Read()) {
+        if (disabledDevices.contains(id))
+            continue; // this run's own (a restart selects again)
+        // A device switched off is gone from the device list, so its hardware id is read from
+        // its instance id, which begins with it.
+        const QString hardwareId = id.left(std::max<qsizetype>(0, id.lastIndexOf(u'\\')));
+        if (IsListedCamera(hardwareId, pidVid)) {
+            if (SetDeviceEnabled(id, true))
+                switchedOn.append(id);
+        } else {
+            disabledDevices.push_back(id);
+        }
+    }
+    if (!switchedOn.isEmpty())
+        record.Remove(switchedOn);
+}
 
 bool CVideoDeviceManager::Select(const QStringList& pidVid) {
+    TakeOverLeftSwitchedOff(pidVid);
     std::vector<VideoDeviceInfo> devices;
     if (!catalog.Enumerate(devices))
         return false;
@@ -26,7 +64,9 @@ bool CVideoDeviceManager::Select(const QStringList& pidVid) {
         if (match >= 0) {
             cameraModel = match + 1; // several matches: the last one listed wins
         } else if (SetDeviceEnabled(ids.instanceId, false)) {
-            disabledDevices.push_back(ids.instanceId);
+            if (!disabledDevices.contains(ids.instanceId))
+                disabledDevices.push_back(ids.instanceId);
+            Record().Add(ids.instanceId);
         }
     }
     return true;
@@ -46,10 +86,15 @@ bool CVideoDeviceManager::SetDeviceEnabled(const QString& instanceId, bool enabl
 
 bool CVideoDeviceManager::Restore() {
     bool all = true;
+    QStringList switchedOn;
     for (const QString& id : disabledDevices) {
-        if (!SetDeviceEnabled(id, true))
+        if (SetDeviceEnabled(id, true))
+            switchedOn.append(id);
+        else
             all = false;
     }
+    if (!switchedOn.isEmpty())
+        Record().Remove(switchedOn);
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "capture/VideoView.h"
 
+#include "capture/CaptureSource.h"
 #include "capture/LivePrintLayout.h"
 #include "capture/LiveZoom.h"
 #include "capture/QtRepeatingTimer.h"
@@ -17,6 +18,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     : QAbstractScrollArea(parent), context(std::move(viewContext)),
       capture(*context.catalog, context.profilePath), photoTaker(context.photo),
@@ -29,6 +32,7 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&refreshTimer, &QTimer::timeout, this, &CVideoView::OnRefreshTimer);
     connect(&capture, &CCaptureGraph::DeviceFailed, this, &CVideoView::OnDeviceFailed);
+    capture.SetControlMemory(context.controlMemory);
     RegisterCommands();
     if (context.document)
         context.document->AttachLiveView(this);
@@ -63,9 +67,11 @@ void CVideoView::RegisterCommands() {
         capture.FitVideoWindow();
         viewport()->update();
     });
+    // Fit is offered whenever the picture is not fitted: after actual size and after zooming in.
     commands.OnUpdate(kCommandFit, [this](CCmdUI& ui) {
-        ui.Enable(!fitMode);
-        ui.SetCheck(fitMode);
+        const LiveZoom::FitCommandStates states = LiveZoom::CommandStates(!fitMode, cameraZoom);
+        ui.Enable(states.fitEnabled);
+        ui.SetCheck(states.fitChecked);
     });
     commands.OnCommand(kCommandActualSize, [this] {
         fitMode = false;
@@ -73,8 +79,9 @@ void CVideoView::RegisterCommands() {
         viewport()->update();
     });
     commands.OnUpdate(kCommandActualSize, [this](CCmdUI& ui) {
-        ui.Enable(fitMode);
-        ui.SetCheck(!fitMode);
+        const LiveZoom::FitCommandStates states = LiveZoom::CommandStates(!fitMode, cameraZoom);
+        ui.Enable(states.actualEnabled);
+        ui.SetCheck(states.actualChecked);
     });
     commands.OnCommand(kCommandPrint, [this] { PrintLiveFrame(); });
 }
@@ -143,18 +150,33 @@ void CVideoView::SetScrollRange(int width, int height) {
     verticalScrollBar()->setRange(0, std::max(0, height - client.height()));
 }
 
+QSize CVideoView::FrameSize() const {
+    const CFrameGrabberCallback& frames = capture.Callback();
+    if (frames.Width() > 0 && frames.Height() > 0)
+        return {frames.Width(), frames.Height()};
+    return {capture.VideoWidth(), capture.VideoHeight()};
+}
+
+QString CVideoView::CameraName() const { return capture.Source() ? capture.Source()->FriendlyName() : QString(); }
+
+QSize CVideoView::DrawnSize() const { return LiveZoom::DrawnSize(FrameSize(), viewport()->size(), cameraZoom); }
+
+int CVideoView::FittedFrameWidth() const {
+    return LiveZoom::DrawnSize(FrameSize(), viewport()->size(), LiveZoom::kMin).width();
+}
+
 void CVideoView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     const QSize client = viewport()->size();
-    const QSize drawnSize = cameraZoom <= 1.0f ? client
-                                               : QSize(int(float(client.width()) * cameraZoom),
-                                                       int(float(client.height()) * cameraZoom));
+    // The frame keeps its own aspect ratio: a pane of another shape leaves bars beside it.
+    const QSize drawnSize = DrawnSize();
+    const QPoint origin = LiveZoom::DrawnOrigin(drawnSize, client);
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     // Only the visible part is stretched, into a buffer the scaler keeps: no copy or
     // conversion of the whole frame, and nothing allocated per frame.
     const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        painter.drawImage(QPoint(0, 0), scaler.Scale(frame, drawnSize, scroll, client));
+        painter.drawImage(origin, scaler.Scale(frame, drawnSize, scroll, client));
     });
     if (drawn)
         SetScrollRange(drawnSize.width(), drawnSize.height());
@@ -169,12 +191,21 @@ void CVideoView::paintEvent(QPaintEvent* event) {
 }
 
 void CVideoView::ApplyZoom(float newZoom, QPoint about) {
-    const float oldZoom = cameraZoom;
-    cameraZoom = newZoom;
-    const QSize window = size();
-    SetScrollRange(int(float(window.width()) * cameraZoom), int(float(window.height()) * cameraZoom));
+    const QSize client = viewport()->size();
+    const QPoint oldOrigin = LiveZoom::DrawnOrigin(DrawnSize(), client);
+    // Read before the new range can clamp it.
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QPoint target = LiveZoom::ScrollAfterZoom(scroll, about, oldZoom > 0.0f ? newZoom / oldZoom : 1.0f);
+    // Every scale up to 1 draws the fitted picture: the ratio is that of what is drawn.
+    const float oldScale = std::max(cameraZoom, LiveZoom::kMin);
+    cameraZoom = newZoom;
+    fitMode = true; // a zoom step leaves actual size
+    const QSize drawnSize = DrawnSize();
+    SetScrollRange(drawnSize.width(), drawnSize.height());
+    // The picture point under `about` stays there, counted from the drawn picture's corner,
+    // which lies inside the pane while the picture is smaller than the pane.
+    const QPoint target =
+        LiveZoom::ScrollAfterZoom(scroll - oldOrigin, about, std::max(newZoom, LiveZoom::kMin) / oldScale) +
+        LiveZoom::DrawnOrigin(drawnSize, client);
     horizontalScrollBar()->setValue(target.x());
     verticalScrollBar()->setValue(target.y());
     viewport()->update();

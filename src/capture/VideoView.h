@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class CCameraControlMemory;
 class COrdaneDoc;
 class CVideoDeviceCatalog;
 class QPrinter;
@@ -36,6 +37,9 @@ struct VideoViewContext {
     // printer of the view's own and the toolkit's dialog.
     QPrinter* printer = nullptr;
     std::function<bool(QPrinter&)> printDialog;
+    // The camera controls the user set, kept for the run; null: each entry starts from the
+    // camera's defaults.
+    CCameraControlMemory* controlMemory = nullptr;
 };
 
 // The camera's live picture in the upper right pane: repaints the latest frame (with its page
@@ -62,9 +66,12 @@ public:
     QWidget* Widget() override { return this; }
     bool StartLive() override;
     const CCommandTarget* CommandTarget() const override { return &commands; }
+    void CaptureSettingsChanged() override { UpdatePageMarker(); }
+    QString CameraName() const override;
+    QSize FrameSize() const override;
 
     // ILiveView
-    int CameraZoom() const override { return int(cameraZoom); }
+    float CameraZoom() const override { return cameraZoom; }
     void ZoomIn() override { ZoomInAt(QPoint(0, 0)); }
     void ZoomOut() override { ZoomOutAt(QPoint(0, 0)); }
     void TakePhoto() override { TakePhoto(false); }
@@ -87,6 +94,7 @@ public:
     // CCaptureView
     QWidget* ViewWindow() const override { return const_cast<CVideoView*>(this); }
     void SetDisplayScale(float scale) override { cameraZoom = scale; }
+    int FittedFrameWidth() const override;
 
     // IPhotoFrameSource
     bool SaveCurrentFrameAsBmp(const QString& path) override { return capture.SaveCurrentFrameAsBmp(path); }
@@ -105,6 +113,7 @@ private:
     void ApplyZoom(float newZoom, QPoint about);
     void SetScrollRange(int width, int height);
     void UpdatePageMarker();
+    QSize DrawnSize() const;
     void OnDeviceFailed(const QString& detail);
     // Prints the live frame as it is, marker included. No photograph is taken for it: printing
     // uses no number and asks nothing about existing files.
@@ -115,7 +124,7 @@ private:
     CPhotoTaker photoTaker;
     CCommandTarget commands;
     float cameraZoom = 1.0f;
-    bool fitMode = true;
+    bool fitMode = true; // false: actual size was chosen and no zoom step came since
     bool refreshPending = false;
     QTimer refreshTimer;
     std::unique_ptr<CRepeatingTimer> timedTimer;

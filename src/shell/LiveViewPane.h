@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSize>
+#include <QString>
+
 class CCommandTarget;
 class ILiveView;
 class QWidget;
@@ -14,4 +17,11 @@ public:
     virtual bool StartLive() = 0;
     // The view's own commands (fit, actual size, printing).
     virtual const CCommandTarget* CommandTarget() const = 0;
+    // The capture settings were confirmed: what the view shows from them (the page marker)
+    // follows at once.
+    virtual void CaptureSettingsChanged() {}
+    // What the status bar says while the camera is shown: the camera's name and the size of its
+    // frames (empty before the camera has started).
+    virtual QString CameraName() const { return {}; }
+    virtual QSize FrameSize() const { return {}; }
 };

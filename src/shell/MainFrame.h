@@ -39,6 +39,7 @@ class CMainFrame : public QMainWindow, public IMainFrame, public CCaptureSetting
 public:
     static constexpr int kStatusPaneCount = IMainFrame::kStatusPaneCount;
     static constexpr int kStringCameraDidNotStart = 61448;
+    static constexpr int kStringLivePicture = 62250; // the first status pane in live mode
     static constexpr int kCommandLeftColumn = 32794;
     // Where the frame finds a skin file by its key in the configuration.
     using SkinImagePathOf = std::function<QString(const QString& key)>;
@@ -101,6 +102,8 @@ public:
     void RecalcPaneLayout() override { LeftColumnWidth(true); }
     bool IsThumbnailStripVisible() const override;
     void UpdateAllViews() override;
+    // The capture settings were confirmed: the live view, when shown, takes them up at once.
+    void CaptureSettingsChanged();
 
     // IMainFrame
     int CentreMode() const override { return modeSwitch.CentreMode(); }
@@ -147,6 +150,8 @@ private:
     void ShowLiveView();
     bool StartCamera();
     void ReportNoCamera();
+    // The status panes describe the camera, not the picture left behind in picture mode.
+    void ShowLiveStatus();
     void CloseLiveView();
     void UpdateFrameTitle();
 

@@ -3,6 +3,7 @@
 #include "shell/MainFrame.h"
 
 #include "document/doc/OrdaneDoc.h"
+#include "document/doc/StatusPaneTexts.h"
 #include "platform/commands/CommandBinder.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
@@ -219,7 +220,21 @@ bool CMainFrame::StartCamera() {
     if (!liveView || !liveView->StartLive())
         return false;
     liveView->Widget()->setFocus(); // the live view becomes the active view
+    ShowLiveStatus();
     return true;
+}
+
+void CMainFrame::ShowLiveStatus() {
+    ShowStatusPaneLabels();
+    SetStatusPaneText(0, module.String(kStringLivePicture));
+    const QString camera = liveView->CameraName();
+    if (!camera.isEmpty())
+        SetStatusPaneText(1, camera);
+    const QSize frame = liveView->FrameSize();
+    if (frame.width() > 0 && frame.height() > 0)
+        SetStatusPaneText(3, StatusDimensionsText(frame.width(), frame.height(), 24));
+    for (int pane = 0; pane < kStatusPaneCount; ++pane)
+        FitStatusPaneToText(pane);
 }
 
 void CMainFrame::ReportNoCamera() {
@@ -235,9 +250,17 @@ void CMainFrame::CloseLiveView() {
     liveView = nullptr;
     if (rightSplitter && rightSplitter->indexOf(live) >= 0)
         ReplaceView(*rightSplitter, 0, pictureDisplay);
-    if (document)
+    if (document) {
         document->AttachImageView(pictureDisplay);
+        // The picture's own details come back with it.
+        document->UpdateStatusPanes(COrdaneDoc::kStatusAllPanes);
+    }
     delete live;
+}
+
+void CMainFrame::CaptureSettingsChanged() {
+    if (liveView)
+        liveView->CaptureSettingsChanged();
 }
 
 void CMainFrame::ShowRecognitionPane(bool show) {

@@ -72,6 +72,8 @@ COrdaneApp::COrdaneApp(AppEnvironment env)
     connect(&lockRetryTimer, &QTimer::timeout, this, &COrdaneApp::RetryInstanceLock);
     pendingHandOffTimer.setInterval(kHandOffRetryMilliseconds);
     connect(&pendingHandOffTimer, &QTimer::timeout, this, &COrdaneApp::OpenPendingHandedOverPictures);
+    endOnSignalTimer.setInterval(kHandOffRetryMilliseconds);
+    connect(&endOnSignalTimer, &QTimer::timeout, this, [this] { EndOnSignal(endSignal); });
     RegisterCommands();
 }
 
@@ -91,12 +93,13 @@ QString COrdaneApp::ProgramFolder() {
 
 QString COrdaneApp::ProfilePath() const { return profile ? profile->fileName() : QString(); }
 
-QString COrdaneApp::ConfigPath() {
-    QString userData = environment.userDataFolder;
-    if (userData.isEmpty())
-        userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return ResolveConfigPath(ProgramFolder(), userData);
+QString COrdaneApp::UserDataFolder() const {
+    if (!environment.userDataFolder.isEmpty())
+        return environment.userDataFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+QString COrdaneApp::ConfigPath() { return ResolveConfigPath(ProgramFolder(), UserDataFolder()); }
 
 bool COrdaneApp::HasArgument(const QString& argument) const { return environment.arguments.contains(argument); }
 
@@ -208,6 +211,7 @@ bool COrdaneApp::CreateMainFrame() {
 int COrdaneApp::ExitInstance() {
     lockRetryTimer.stop();
     pendingHandOffTimer.stop();
+    endOnSignalTimer.stop();
     handOff.reset();
     if (deviceManager)
         deviceManager->RestoreDevices();
@@ -305,7 +309,7 @@ void COrdaneApp::Restart() {
     if (program.isEmpty())
         program = QCoreApplication::applicationFilePath();
     int error = 0;
-    if (!environment.launcher->StartDetached(program, {QStringLiteral("-r")}, error)) {
+    if (!environment.launcher->StartDetached(program, RestartArguments(environment.arguments), error)) {
         errno = error;
         ShowLastError(*this, QStringLiteral("CreateProcess"));
         return;
@@ -318,6 +322,29 @@ void COrdaneApp::Restart() {
     } else {
         std::exit(-1);
     }
+}
+
+QStringList COrdaneApp::RestartArguments(const QStringList& arguments) {
+    // The new copy must see the same camera: a simulated camera chosen on the command line is
+    // chosen again (the environment variable is inherited anyway). The picture is not passed:
+    // the new copy starts with an empty document.
+    QStringList restart{QStringLiteral("-r")};
+    const QString simulated = QStringLiteral("--simulated-camera");
+    for (const QString& argument : arguments) {
+        if (argument == simulated || argument.startsWith(simulated + u'='))
+            restart.append(argument);
+    }
+    return restart;
+}
+
+void COrdaneApp::EndOnSignal(int signalNumber) {
+    endSignal = signalNumber;
+    if (QApplication::activeModalWidget()) {
+        endOnSignalTimer.start();
+        return;
+    }
+    endOnSignalTimer.stop();
+    QCoreApplication::exit(128 + signalNumber);
 }
 
 void COrdaneApp::SwitchLanguage(int index) {

@@ -86,9 +86,20 @@ public:
 
     QString ProgramFolder();
     QString ConfigPath();
+    // The user's own data folder (the configuration of a read-only install lives there).
+    QString UserDataFolder() const;
     // The legacy profile (INI file) with the capture frame-rate preference.
     QString ProfilePath() const;
     void Restart();
+    // The command line of the copy a restart starts: "-r" and the switches that chose this
+    // copy's camera.
+    static QStringList RestartArguments(const QStringList& arguments);
+    // SIGTERM, SIGINT or SIGHUP arrived: the main loop ends with 128 + the signal's number and
+    // the normal exit step follows, without questions. While a dialog is open (a worker may run
+    // behind its wait dialog, code waits for an answer) the end waits for it to close.
+    void EndOnSignal(int signalNumber);
+    // The signal that asked the program to end; 0 while none has.
+    int EndSignal() const { return endSignal; }
     void SwitchLanguage(int index);
     int DoMessageBox(const QString& text, unsigned type, unsigned helpPromptId = 0) override;
 
@@ -181,6 +192,8 @@ private:
     std::unique_ptr<CInstanceHandOff> handOff;
     QStringList pendingHandOffs; // waiting for a modal dialog to close
     QTimer pendingHandOffTimer;
+    int endSignal = 0;
+    QTimer endOnSignalTimer; // retries the end while a dialog is open
     bool handedOver = false;
     std::unique_ptr<QSettings> profile;
     CRecentFileList recentFiles{kRecentFileSlots};

@@ -33,5 +33,8 @@ void COrdaneApp::OnCaptureSettings() {
         context.timedCapture = timedCapture.get();
     }
     // A new thumbnail size gives the left column a new width and redraws the strip.
-    RunCaptureSettingsCommand(context, mainFrame.get(), mainFrame.get());
+    const bool accepted = RunCaptureSettingsCommand(context, mainFrame.get(), mainFrame.get());
+    // The live picture's page marker shows the page size just chosen, as photographs use it.
+    if (accepted && mainFrame)
+        mainFrame->CaptureSettingsChanged();
 }

@@ -20,14 +20,26 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
     else
         cameras = std::make_unique<CSysfsDeviceCatalog>();
 
-    // The device tool's path is read when it is needed, from the loaded configuration.
-    devices = std::make_unique<CVideoDeviceManager>(*cameras, [this] {
-        if (!app)
-            return QString();
-        return CVideoDeviceManager::DeviceToolPath(
-            app->ProgramFolder(),
-            app->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
-    });
+    // The device tool's path is read when it is needed, from the loaded configuration. The
+    // devices switched off are listed in the user's data folder until they are on again, so a
+    // run that ends abnormally leaves them to the next start; the simulated camera touches no
+    // real device, not even those.
+    std::function<QString()> switchRecord;
+    if (!simulated.enabled) {
+        switchRecord = [this] {
+            return app ? app->UserDataFolder() + QStringLiteral("/switched-off-devices") : QString();
+        };
+    }
+    devices = std::make_unique<CVideoDeviceManager>(
+        *cameras,
+        [this] {
+            if (!app)
+                return QString();
+            return CVideoDeviceManager::DeviceToolPath(
+                app->ProgramFolder(),
+                app->Config().GetString(QStringLiteral("NORMAL"), QStringLiteral("Devcon")));
+        },
+        std::move(switchRecord));
     environment.deviceManager = devices.get();
 
     // The live view of live mode, built from what the running application holds.
@@ -37,6 +49,7 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         COrdaneApp* running = app.get();
         VideoViewContext context;
         context.catalog = cameras.get();
+        context.controlMemory = &cameraControls;
         context.profilePath = running->ProfilePath();
         context.photo.config = &running->Config();
         context.photo.configPath = running->ConfigPath();

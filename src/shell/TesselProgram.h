@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CameraControlMemory.h"
 #include "shell/OrdaneApp.h"
 
 #include <memory>
@@ -25,5 +26,6 @@ public:
 private:
     std::unique_ptr<CVideoDeviceCatalog> cameras;
     std::unique_ptr<CVideoDeviceManager> devices;
+    CCameraControlMemory cameraControls; // what the user set on each camera in this run
     std::unique_ptr<COrdaneApp> app;
 };

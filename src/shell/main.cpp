@@ -1,5 +1,6 @@
 #include "capture/SimulatedCameraChoice.h"
 #include "shell/CommandLineInfo.h"
+#include "shell/TerminationSignals.h"
 #include "shell/TesselProgram.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication qtApp(argc, argv);
+    // From here on, a termination signal ends the program through its exit step below.
+    CTerminationSignals terminationSignals;
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessel"));
 
@@ -43,13 +46,15 @@ int main(int argc, char* argv[]) {
     environment.arguments = QCoreApplication::arguments().mid(1);
     CTesselProgram program(environment, qEnvironmentVariable(qPrintable(SimulatedCameraChoice::kVariable)));
     COrdaneApp& app = program.App();
+    QObject::connect(&terminationSignals, &CTerminationSignals::Received, &app, &COrdaneApp::EndOnSignal);
     if (!app.InitInstance()) {
         app.ExitInstance();
         // The running copy took the picture over; otherwise start-up failed and the user has
         // been told.
         return app.HandedOver() ? 0 : 1;
     }
-    const int loopResult = qtApp.exec();
+    // A signal that came while start-up still ran ends the program now.
+    const int loopResult = app.EndSignal() != 0 ? 128 + app.EndSignal() : qtApp.exec();
     const int exitResult = app.ExitInstance();
     return loopResult != 0 ? loopResult : exitResult;
 }

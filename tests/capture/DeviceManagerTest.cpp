@@ -1,6 +1,7 @@
 #include "FakeSysfs.h"
 
 #include "capture/DeviceInstanceId.h"
+#include "capture/DeviceSwitchRecord.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/SysfsDeviceCatalog.h"
 #include "capture/VideoDeviceManager.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +174,103 @@ TEST_F(DeviceManagerTest, WithoutAToolNothingIsSwitched) {
         catalog, [this] { return sysfs.Root() + QStringLiteral("/missing.sh"); });
     EXPECT_FALSE(
         missingTool.SetDeviceEnabled(QStringLiteral("usb\\vid_046d&pid_0825\\1-1"), false));
+}
+
+// The devices switched off are listed in a file until they are on again, so a run that ends
+// without its exit step leaves them to the next start.
+struct DeviceRecordTest : DeviceManagerTest {
+    QTemporaryDir data;
+    QString RecordPath() const { return data.filePath(QStringLiteral("user/switched-off-devices")); }
+    std::unique_ptr<CVideoDeviceManager> Manager(const CVideoDeviceCatalog& devices) {
+        return std::make_unique<CVideoDeviceManager>(devices, [this] { return tool.Path(); },
+                                                     [this] { return RecordPath(); });
+    }
+    QStringList Recorded() const { return CDeviceSwitchRecord(RecordPath()).Read(); }
+};
+
+const QString kUnknown = QStringLiteral("usb\\vid_046d&pid_0825\\1-2");
+const QString kOtherUnknown = QStringLiteral("usb\\vid_046d&pid_0826\\1-3");
+
+TEST_F(DeviceRecordTest, ANormalRunLeavesNothingRecorded) {
+    sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"), QStringLiteral("0206"));
+    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"));
+    auto run = Manager(catalog);
+    ASSERT_TRUE(run->Select(kPidVid));
+    EXPECT_EQ(Recorded(), QStringList{kUnknown}); // written as soon as it is off
+    EXPECT_TRUE(run->Restore());
+    EXPECT_TRUE(Recorded().isEmpty());
+    EXPECT_FALSE(QFile::exists(RecordPath()));
+}
+
+TEST_F(DeviceRecordTest, ARunThatEndsWithoutItsExitStepLeavesTheDevicesToTheNextStart) {
+    sysfs.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"), QStringLiteral("0206"));
+    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"));
+    sysfs.AddUsbCamera(2, QStringLiteral("1-3"), QStringLiteral("046d"), QStringLiteral("0826"));
+    Manager(catalog)->Select(kPidVid); // ends without Restore: killed, crashed, _Exit
+    EXPECT_EQ(Recorded(), (QStringList{kUnknown, kOtherUnknown}));
+
+    // The next start: a device switched off has left the device list, so it is known from the
+    // record alone. It would be switched off again at once, so it is taken over as it is, and
+    // this run's exit switches it on.
+    CFakeSysfs later;
+    later.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"), QStringLiteral("0206"));
+    CSysfsDeviceCatalog laterCatalog{later.Root(), QStringLiteral("/nonexistent-dev")};
+    const int callsBefore = int(tool.Calls().size());
+    auto next = Manager(laterCatalog);
+    ASSERT_TRUE(next->Select(kPidVid));
+    EXPECT_EQ(next->DisabledDevices(), (QStringList{kUnknown, kOtherUnknown}));
+    EXPECT_EQ(tool.Calls().size(), callsBefore); // no switching off and on in between
+    EXPECT_TRUE(next->Restore());
+    EXPECT_EQ(tool.Calls().mid(callsBefore),
+              (QStringList{QStringLiteral("-enable ") + kUnknown, QStringLiteral("-enable ") + kOtherUnknown}));
+    EXPECT_TRUE(Recorded().isEmpty());
+}
+
+TEST_F(DeviceRecordTest, ALeftDeviceTheCameraListNowNamesIsSwitchedOnAtStart) {
+    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"));
+    Manager(catalog)->Select(kPidVid);
+    ASSERT_EQ(Recorded(), QStringList{kUnknown});
+
+    QStringList cameras = kPidVid;
+    cameras.append(QStringLiteral("USB\\VID_046D&PID_0825")); // the list now names it
+    CFakeSysfs later;
+    CSysfsDeviceCatalog laterCatalog{later.Root(), QStringLiteral("/nonexistent-dev")};
+    later.AddUsbCamera(0, QStringLiteral("1-1"), QStringLiteral("1778"), QStringLiteral("0206"));
+    auto next = Manager(laterCatalog);
+    ASSERT_TRUE(next->Select(cameras));
+    EXPECT_EQ(tool.Calls().last(), QStringLiteral("-enable ") + kUnknown);
+    EXPECT_TRUE(next->DisabledDevices().isEmpty());
+    EXPECT_TRUE(Recorded().isEmpty());
+}
+
+TEST_F(DeviceRecordTest, ADeviceThatCannotBeSwitchedOnStaysRecordedAndARestartAddsNoDoubles) {
+    sysfs.AddUsbCamera(1, QStringLiteral("1-2"), QStringLiteral("046d"), QStringLiteral("0825"));
+    sysfs.AddUsbCamera(2, QStringLiteral("1-3"), QStringLiteral("046d"), QStringLiteral("0826"));
+    auto run = Manager(catalog);
+    ASSERT_TRUE(run->Select(kPidVid));
+    ASSERT_TRUE(run->Select(kPidVid)); // a restart selects again before the new copy starts
+    EXPECT_EQ(run->DisabledDevices(), (QStringList{kUnknown, kOtherUnknown}));
+    EXPECT_EQ(Recorded(), (QStringList{kUnknown, kOtherUnknown}));
+    tool.FailFor(kOtherUnknown);
+    EXPECT_FALSE(run->Restore());
+    EXPECT_EQ(Recorded(), QStringList{kOtherUnknown}); // the next start tries again
+}
+
+TEST(DeviceSwitchRecordTest, ReplacedWholeAndReadBackAsWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a/b/record"));
+    CDeviceSwitchRecord record(path);
+    EXPECT_TRUE(record.Read().isEmpty());
+    EXPECT_TRUE(record.Add(QStringLiteral("usb\\vid_1&pid_2\\1-1")));
+    EXPECT_TRUE(record.Add(QStringLiteral("usb\\vid_1&pid_2\\1-1"))); // once only
+    EXPECT_FALSE(record.Add(QStringLiteral("usb\\vid_1&pid_2\\1-1\nsecond"))); // one id a line
+    EXPECT_TRUE(record.Add(QStringLiteral("usb\\vid_3&pid_4\\sn")));
+    EXPECT_EQ(record.Read(), (QStringList{QStringLiteral("usb\\vid_1&pid_2\\1-1"), QStringLiteral("usb\\vid_3&pid_4\\sn")}));
+    // No temporary file or lock is left beside it.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::Files), QStringList{QStringLiteral("record")});
+    EXPECT_TRUE(record.Remove({QStringLiteral("usb\\vid_1&pid_2\\1-1"), QStringLiteral("usb\\vid_3&pid_4\\sn")}));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(CDeviceSwitchRecord(QString()).Add(QStringLiteral("x")));
 }
 
 TEST(SimulatedCatalogTest, TheSimulatedCameraIsTheFirstShippedModelAndSwitchesNothing) {

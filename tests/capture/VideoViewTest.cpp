@@ -1,6 +1,8 @@
 #include "DocumentFakes.h"
 
+#include "capture/CameraControlMemory.h"
 #include "capture/CaptureSource.h"
+#include "capture/PageGeometry.h"
 #include "capture/RepeatingTimer.h"
 #include "capture/SimulatedCamera.h"
 #include "capture/SimulatedDeviceCatalog.h"
@@ -17,7 +19,10 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +290,129 @@ TEST_F(VideoViewTest, UnpluggedCameraStopsTheRefreshAndTimedCaptureAndSaysSo) {
     view->repaint();
     view.reset();
     EXPECT_EQ(doc.LiveView(), nullptr);
+}
+
+TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnlarged) {
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    ASSERT_LT(view->Zoom(), 1.0f); // fitted: 800 of 2048 pixels
+    bool checked = false;
+    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_TRUE(checked);
+
+    // The first step in already enlarges; the scale the zoom commands see is not rounded.
+    view->ZoomIn();
+    EXPECT_FLOAT_EQ(view->Zoom(), 1.1f);
+    EXPECT_FLOAT_EQ(view->CameraZoom(), 1.1f);
+    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_FALSE(checked);
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0); // the enlarged picture scrolls
+    view->ZoomIn();
+    view->ZoomOut();
+    EXPECT_FLOAT_EQ(view->Zoom(), 1.1f);
+    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandFit));
+    EXPECT_LE(view->Zoom(), 1.0f);
+    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_TRUE(checked);
+
+    // The wheel enlarges about the pointer: the picture point under it stays there.
+    const QPoint centre(400, 300);
+    view->ZoomInAt(centre);
+    EXPECT_NEAR(view->horizontalScrollBar()->value(), 40, 1); // 400 x 1.1 - 400
+    EXPECT_NEAR(view->verticalScrollBar()->value(), 30, 1);
+    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandFit));
+
+    // Actual size shows one frame pixel per screen pixel, counted from the fitted picture;
+    // a zoom step from there offers actual size again.
+    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandActualSize));
+    EXPECT_NEAR(view->Zoom() * float(view->FittedFrameWidth()), 2048.0f, 0.5f);
+    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandActualSize));
+    view->ZoomOut();
+    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandActualSize));
+    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandFit));
+}
+
+TEST_F(VideoViewTest, TheLivePictureKeepsTheFramesAspectRatio) {
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    view->resize(1000, 600); // wider than 4:3: the fitted picture is 800 x 600 in the middle
+    QApplication::processEvents();
+    ASSERT_EQ(view->viewport()->size(), QSize(1000, 600));
+    EXPECT_EQ(view->FittedFrameWidth(), 800);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QColor background = view->palette().color(QPalette::Window);
+    EXPECT_EQ(shown.pixelColor(50, 300), background);
+    EXPECT_EQ(shown.pixelColor(950, 300), background);
+    EXPECT_NE(shown.pixelColor(105, 5), background); // the desk in the picture's corner
+    EXPECT_NE(shown.pixelColor(895, 595), background);
+}
+
+TEST_F(VideoViewTest, ThePageMarkerFollowsConfirmedSettingsAtOnce) {
+    config.SetString(CaptureKeys::kPageSizeSection, QStringLiteral("A6"), QStringLiteral("148,105"));
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    const PageRect a5 = PageFrame(1, 2048, 1536, PageSize{210, 148});
+    ASSERT_FALSE(a5.IsEmpty());
+    EXPECT_EQ(view->Capture().PageMarker(), a5);
+
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("A6"));
+    view->CaptureSettingsChanged(); // what OK in the settings dialog does
+    const PageRect a6 = PageFrame(1, 2048, 1536, PageSize{148, 105});
+    ASSERT_FALSE(a6.IsEmpty());
+    EXPECT_EQ(view->Capture().PageMarker(), a6);
+
+    // The frames shown from now on carry the new marker: red at its corner, where the A5
+    // marker has no bar.
+    const std::uint64_t framesBefore = view->Capture().Callback().FrameCount();
+    ASSERT_TRUE(WaitFor([&] { return view->Capture().Callback().FrameCount() > framesBefore + 1; }, 20000));
+    bool red = false;
+    view->Capture().Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        const std::uint8_t* pixel = frame.Row(a6.top + 1) + 3 * (a6.left + 1);
+        red = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 255;
+    });
+    EXPECT_TRUE(red);
+}
+
+TEST_F(VideoViewTest, CameraControlsSetByTheUserAreKeptForTheRun) {
+    CCameraControlMemory memory;
+    VideoViewContext context = Context(catalog);
+    context.controlMemory = &memory;
+    auto view = StartedView(context);
+    ASSERT_TRUE(view);
+
+    // The user moves the brightness and page angle sliders of the properties dialog.
+    bool moved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto* brightness = dialog->findChild<QWidget*>(QStringLiteral("control1"));
+        auto* angle = dialog->findChild<QWidget*>(QStringLiteral("control3"));
+        if (brightness && angle && brightness->findChild<QSlider*>() && angle->findChild<QSlider*>()) {
+            brightness->findChild<QSlider*>()->setValue(40);
+            angle->findChild<QSlider*>()->setValue(-7);
+            moved = true;
+        }
+        dialog->close();
+    });
+    view->ShowSourceProperties();
+    ASSERT_TRUE(moved);
+    view.reset();
+
+    // Live mode again: the camera is opened anew and gets back what the user chose.
+    auto again = StartedView(context);
+    ASSERT_TRUE(again);
+    auto value = [](CCaptureSource& source, std::uint32_t id) {
+        for (const VideoControl& control : source.Controls()) {
+            if (control.id == id)
+                return control.value;
+        }
+        return -1000;
+    };
+    EXPECT_EQ(value(*again->Capture().Source(), CSimulatedCamera::kBrightness), 40);
+    EXPECT_EQ(value(*again->Capture().Source(), CSimulatedCamera::kPageAngle), -7);
+    EXPECT_EQ(value(*again->Capture().Source(), CSimulatedCamera::kContrast), 100); // untouched
+    EXPECT_EQ(static_cast<CSimulatedCamera*>(again->Capture().Source())->Look().angleDegrees, -7);
 }
 
 } // namespace

@@ -162,14 +162,14 @@ public:
 
 class CFakeLiveView : public ILiveView {
 public:
-    int CameraZoom() const override { return cameraZoom; }
+    float CameraZoom() const override { return cameraZoom; }
     void ZoomIn() override { ++cameraZoom; }
     void ZoomOut() override { --cameraZoom; }
     void TakePhoto() override { ++photos; }
     void StartTimedCapture() override { ++timedStarts; }
     void StopTimedCapture() override { ++timedStops; }
     void ShowSourceProperties() override { ++propertyDialogs; }
-    int cameraZoom = 1;
+    float cameraZoom = 1.0f;
     int propertyDialogs = 0;
     int photos = 0;
     int timedStarts = 0;

@@ -48,17 +48,22 @@ TEST_F(DocumentTest, ZoomCommandsStepAndStopAtTheLimits) {
 
 TEST_F(DocumentTest, ZoomCommandsDriveTheCameraInLiveMode) {
     frame.mode = IMainFrame::kLiveMode;
-    liveView.cameraZoom = 1;
+    liveView.cameraZoom = 1.0f;
     EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled); // no picture needed
     EXPECT_FALSE(Rule(*doc, DocCommand::ZoomOut).enabled);
     EXPECT_FALSE(Rule(*doc, DocCommand::ZoomActual).enabled);
     doc->CommandTarget()->Execute(DocCommand::ZoomIn);
-    EXPECT_EQ(liveView.cameraZoom, 2);
+    EXPECT_FLOAT_EQ(liveView.cameraZoom, 2.0f);
     EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
-    liveView.cameraZoom = 10;
+    // Between whole numbers the scale is what it is: out is offered as soon as it is above 1.
+    liveView.cameraZoom = 1.1f;
+    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomOut).enabled);
+    liveView.cameraZoom = 9.9f;
+    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled);
+    liveView.cameraZoom = 10.0f;
     EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled);
     doc->CommandTarget()->Execute(DocCommand::ZoomOut);
-    EXPECT_EQ(liveView.cameraZoom, 9);
+    EXPECT_FLOAT_EQ(liveView.cameraZoom, 9.0f);
 }
 
 TEST_F(DocumentTest, StatusPanesByKind) {

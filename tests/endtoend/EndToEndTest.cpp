@@ -292,9 +292,10 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         EXPECT_NEAR(drawn[0].center().y(), usedPrinter->height() / 2.0, 1.0);
         EXPECT_LE(drawn[0].width(), usedPrinter->width() + 1.0);
 
-        // Switch to Chinese: the restart question, the new copy started, this one closes.
+        // Switch to Chinese: the restart question, the new copy started (with the same simulated
+        // camera), this one closes.
         ASSERT_TRUE(commands.RunCommand(kLanguageChinese));
-        EXPECT_EQ(launcher.calls, QStringList{program + "/Tessel -r"});
+        EXPECT_EQ(launcher.calls, QStringList{program + "/Tessel -r --simulated-camera=2048x1536"});
         ProcessEventsUntil([&] { return !frame->isVisible(); }, 30000);
         EXPECT_FALSE(frame->isVisible());
         EXPECT_TRUE(app.RestartPending());

@@ -346,6 +346,88 @@ TEST_F(AppWiringTest, OpeningAPictureInLiveModeBringsThePictureBack) {
               QColor(Qt::red));
 }
 
+// A live pane that reports a camera and counts how often the settings reached it.
+class CReportingLivePane : public CStartingLivePane {
+public:
+    CReportingLivePane(QWidget* parent, int& settingsChanges)
+        : CStartingLivePane(parent), changes(settingsChanges) {}
+    void CaptureSettingsChanged() override { ++changes; }
+    QString CameraName() const override { return QStringLiteral("Desk camera"); }
+    QSize FrameSize() const override { return {2592, 1944}; }
+
+private:
+    int& changes;
+};
+
+TEST_F(AppWiringTest, LiveModeStatusDescribesTheCameraAndThePicturesDetailsComeBack) {
+    const QString path = WritePicture("photo.png", {60, 40}, Qt::red);
+    AppEnvironment env = folder.Environment();
+    env.document = nullptr;
+    env.picturePrompt = &prompt;
+    env.showMainFrame = true;
+    int settingsChanges = 0;
+    env.liveViewFactory = [&](QWidget* parent) -> ILiveViewPane* {
+        return new CReportingLivePane(parent, settingsChanges);
+    };
+    COrdaneApp app(env);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_TRUE(app.OwnDocument()->OpenDocumentFile(path));
+    ASSERT_EQ(frame->StatusPaneText(1), "photo.png");
+
+    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_EQ(frame->CentreMode(), IMainFrame::kLiveMode);
+    EXPECT_EQ(frame->StatusPaneText(0), English(CMainFrame::kStringLivePicture));
+    EXPECT_EQ(frame->StatusPaneText(1), "Desk camera");
+    EXPECT_EQ(frame->StatusPaneText(2), English(59147)); // the label: no picture in memory
+    EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(2592, 1944, 24));
+    EXPECT_EQ(frame->StatusPaneText(4), English(59148));
+
+    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    EXPECT_EQ(frame->StatusPaneText(1), "photo.png");
+    EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(60, 40, 24));
+    app.ExitInstance();
+}
+
+TEST_F(AppWiringTest, ConfirmedCaptureSettingsReachTheLiveView) {
+    // The shipped settings, so that OK finds every field valid.
+    QFile::remove(folder.ConfigPath());
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TESSEL_PROGRAM_DIR") + "/config/config.cfg", folder.ConfigPath()));
+    QFile::setPermissions(folder.ConfigPath(), QFile::ReadOwner | QFile::WriteOwner);
+    AppEnvironment env = folder.Environment();
+    env.document = nullptr;
+    env.picturePrompt = &prompt;
+    env.showMainFrame = true;
+    int settingsChanges = 0;
+    env.liveViewFactory = [&](QWidget* parent) -> ILiveViewPane* {
+        return new CReportingLivePane(parent, settingsChanges);
+    };
+    COrdaneApp app(env);
+    ASSERT_TRUE(app.InitInstance());
+    app.Config().SetString("NORMAL", "language", "en");
+    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_EQ(app.MainFrame()->CentreMode(), IMainFrame::kLiveMode);
+
+    // Cancel: the view is left alone; OK: it hears of the new settings at once.
+    for (const bool ok : {false, true}) {
+        bool accepted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CCaptureSettingsDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (ok)
+                dialog->accept();
+            accepted = dialog->result() == QDialog::Accepted && !dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        ASSERT_TRUE(app.Binder()->RunCommand(COrdaneApp::kCaptureSettingsCommand));
+        ASSERT_EQ(accepted, ok) << "the shipped settings did not pass the dialog's checks";
+        EXPECT_EQ(settingsChanges, ok ? 1 : 0);
+    }
+    app.ExitInstance();
+}
+
 TEST_F(AppWiringTest, LiveModeWithoutACameraSaysSoAndStaysInPictureMode) {
     auto app = Start();
     ASSERT_TRUE(started);

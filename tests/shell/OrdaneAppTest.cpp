@@ -9,9 +9,11 @@
 #include "shell/MainFrame.h"
 #include "shell/QtTranslations.h"
 #include "shell/SingleInstanceLock.h"
+#include "shell/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 using namespace MessageBox;
@@ -371,6 +374,30 @@ TEST_F(OrdaneAppTest, LanguageSwitchAnsweredYesRestartsWithoutSaving) {
     CheckCommandState(*restarted, 32809, true, false);
 }
 
+TEST_F(OrdaneAppTest, RestartKeepsTheSimulatedCameraChosenOnTheCommandLine) {
+    struct Case {
+        QStringList arguments;
+        QStringList restart;
+    };
+    const Case cases[] = {
+        {{"--simulated-camera"}, {"-r", "--simulated-camera"}},
+        {{"--simulated-camera=2048x1536", "photo.png"}, {"-r", "--simulated-camera=2048x1536"}},
+        {{"-r", "--simulated-camera"}, {"-r", "--simulated-camera"}}, // a restarted copy restarting
+        {{"photo.png", "--simulated-cameras"}, {"-r"}},                // no such switch
+    };
+    for (const Case& c : cases) {
+        folder.launcher.calls.clear();
+        folder.WriteConfig("en");
+        auto app = Start(c.arguments);
+        ASSERT_TRUE(started) << c.arguments.join(' ').toStdString();
+        folder.presenter.answers = {IdYes};
+        ASSERT_TRUE(app->Binder()->RunCommand(32808));
+        ASSERT_EQ(folder.launcher.calls.size(), 1u);
+        EXPECT_EQ(folder.launcher.calls[0].arguments, c.restart) << c.arguments.join(' ').toStdString();
+        app->ExitInstance();
+    }
+}
+
 TEST_F(OrdaneAppTest, LanguageIndexOutsideTableSwitchesToEnglish) {
     folder.WriteConfig("ger");
     auto app = Start();
@@ -544,6 +571,71 @@ TEST_F(OrdaneAppTest, ShutDownRestoresDevicesAndSavesOnce) {
     ASSERT_TRUE(saved.Load(folder.ConfigPath()));
     EXPECT_EQ(saved.GetString("TAKE_PHOTOS_SET", "thumbnailNum"), "3");
     EXPECT_EQ(app->LanguageModule(), nullptr);
+}
+
+// Runs the main loop as the program does, bounded: a loop that does not end gives -1000.
+int RunMainLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1000); });
+    guard.start(20000);
+    return QCoreApplication::exec();
+}
+
+TEST_F(OrdaneAppTest, TerminationSignalsEndTheRunThroughItsExitStep) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        folder.devices.restored = 0;
+        folder.WriteConfig("en");
+        auto app = Start();
+        ASSERT_TRUE(started);
+        CTerminationSignals watcher;
+        ASSERT_TRUE(watcher.IsWatching());
+        QObject::connect(&watcher, &CTerminationSignals::Received, app.get(), &COrdaneApp::EndOnSignal);
+        app->Config().SetString("TAKE_PHOTOS_SET", "thumbnailNum", "5");
+        // The signal goes to this test's own process, as `kill` or a closed terminal sends it.
+        QTimer::singleShot(0, [signalNumber] { ::raise(signalNumber); });
+        EXPECT_EQ(RunMainLoop(), 128 + signalNumber);
+        EXPECT_EQ(app->EndSignal(), signalNumber);
+        app->ExitInstance();
+        EXPECT_EQ(folder.devices.restored, 1) << signalNumber;
+        CConfigFile saved;
+        ASSERT_TRUE(saved.Load(folder.ConfigPath()));
+        EXPECT_EQ(saved.GetString("TAKE_PHOTOS_SET", "thumbnailNum"), "5");
+    }
+    // With no watcher the signals have their old handling again; a second watcher while one
+    // exists does not take them over.
+    CTerminationSignals first;
+    CTerminationSignals second;
+    EXPECT_TRUE(first.IsWatching());
+    EXPECT_FALSE(second.IsWatching());
+}
+
+TEST_F(OrdaneAppTest, TerminationSignalWaitsForAnOpenDialogToClose) {
+    folder.WriteConfig("en");
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CTerminationSignals watcher;
+    ASSERT_TRUE(watcher.IsWatching());
+    QObject::connect(&watcher, &CTerminationSignals::Received, app.get(), &COrdaneApp::EndOnSignal);
+    // No main window is shown here: closing the dialog alone must not end the loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A dialog the user is answering (or a wait dialog with a worker behind it).
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    bool endedWhileOpen = false;
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(600, [&] {
+        endedWhileOpen = app->EndSignal() != SIGTERM || !dialog.isVisible();
+        dialog.reject();
+    });
+    EXPECT_EQ(RunMainLoop(), 128 + SIGTERM);
+    QApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_FALSE(endedWhileOpen);
+    EXPECT_FALSE(dialog.isVisible());
+    app->ExitInstance();
+    EXPECT_EQ(folder.devices.restored, 1);
 }
 
 TEST_F(OrdaneAppTest, RealMessageBoxShowsTranslatedButtonsAndReturnsThePressedOne) {

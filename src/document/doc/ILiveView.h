@@ -5,7 +5,8 @@
 class ILiveView {
 public:
     virtual ~ILiveView() = default;
-    virtual int CameraZoom() const = 0;
+    // The display scale; 1 and below: the picture is fitted to the pane.
+    virtual float CameraZoom() const = 0;
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
     // One photograph now.

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kLiveZoomMax = 10;
-constexpr int kLiveZoomMin = 1;
+constexpr float kLiveZoomMax = 10.0f;
+constexpr float kLiveZoomMin = 1.0f; // 1 and below: fitted
 
 } // namespace
 
