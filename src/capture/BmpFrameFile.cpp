@@ -1,8 +1,12 @@
 #include "capture/BmpFrameFile.h"
 
-#include <QSaveFile>
+#include <QFile>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,19 +41,41 @@ bool SaveFrameAsBmp(const QString& path, const CaptureFrame& frame) {
     const std::uint64_t dataSize = std::uint64_t(rowBytes) * std::uint64_t(frame.height);
     if (dataSize + 54 > 0xffffffffULL)
         return false;
-    // Written to a temporary file and renamed, so a reader never sees half a frame.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written to a new file of its own beside the path and renamed over it, so a reader never
+    // sees half a frame, and a link planted at the path is replaced rather than followed: the
+    // frame never lands in the file it points to.
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray part = target + ".XXXXXX";
+    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
+    bool ok = true;
+    const auto put = [&](const void* data, std::size_t size) {
+        const char* at = static_cast<const char*>(data);
+        while (ok && size > 0) {
+            const ssize_t written = ::write(fd, at, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                ok = false;
+                break;
+            }
+            at += written;
+            size -= std::size_t(written);
+        }
+    };
     const auto header = BmpFrameHeader(frame.width, frame.height, std::uint32_t(dataSize));
-    if (file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) !=
-        qint64(header.size()))
-        return false;
+    put(header.data(), header.size());
     std::vector<char> row(rowBytes, 0);
-    for (int y = 0; y < frame.height; ++y) {
+    for (int y = 0; ok && y < frame.height; ++y) {
         std::memcpy(row.data(), frame.Row(y), std::size_t(frame.width) * 3);
-        if (file.write(row.data(), qint64(rowBytes)) != qint64(rowBytes))
-            return false;
+        put(row.data(), rowBytes);
     }
-    return file.commit();
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(part.constData(), target.constData()) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(part.constData());
+    return ok;
 }
