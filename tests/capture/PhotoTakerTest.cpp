@@ -1,4 +1,5 @@
 #include "DocumentFakes.h"
+#include "LockedFolder.h"
 
 #include "capture/BmpFrameFile.h"
 #include "capture/PhotoFrameSource.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -200,7 +202,19 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         QByteArray previous; // a photograph already under the name, replaced after the question
     };
     const QString root = folder.path();
+    std::unique_ptr<LockedFolder> locked; // held for one case, for root as well
     const Case cases[] = {
+        {"subfolder under a parent that takes no new folders",
+         [&](const QString&) {
+             const QString parent = root + QStringLiteral("/shared");
+             QDir().mkpath(parent);
+             locked = std::make_unique<LockedFolder>(parent);
+             if (locked->IsLocked())
+                 return parent + QStringLiteral("/photos");
+             locked.reset();
+             return QString();
+         },
+         EACCES, {}},
         {"folder cannot be created: a file stands in its path",
          [&](const QString&) {
              QFile blocker(root + QStringLiteral("/blocker"));
@@ -253,6 +267,7 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         const std::size_t entries = doc.allPictures.size();
 
         EXPECT_EQ(Take(), CPhotoTaker::Outcome::WriteFailed);
+        locked.reset();
         ASSERT_FALSE(boxes.shown.empty());
         const QString error = boxes.shown.back().text;
         EXPECT_TRUE(error.startsWith(path + QStringLiteral("\n\rError code: 0x") + QString::number(c.errorCode, 16) +
