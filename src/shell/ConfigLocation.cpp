@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder) {
     const QString relative = QStringLiteral("config/config.cfg");
     const QString shipped = programFolder + relative;
@@ -25,4 +29,14 @@ QString ResolveConfigPath(const QString& programFolder, const QString& userDataF
             ownFile.Save(own);
     }
     return own;
+}
+
+int ConfigWriteError(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    // Neither truncated nor created; O_NONBLOCK keeps a FIFO in its place from blocking.
+    const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
 }
