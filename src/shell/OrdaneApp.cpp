@@ -28,8 +28,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
@@ -281,8 +281,8 @@ COrdaneApp::HandOffResult COrdaneApp::HandOverToRunningCopy() {
     // still starting: it listens only once it can open pictures, so keep asking.
     QDeadlineTimer deadline(std::max(0, environment.handOffWaitMilliseconds));
     for (;;) {
-        const int wait = int(std::min<qint64>(deadline.remainingTime(), CInstanceHandOff::kDefaultTimeoutMilliseconds));
-        const CInstanceHandOff::Answer answer = CInstanceHandOff::Offer(socket, picture, std::max(wait, 1));
+        // Nobody listening is known at once; the time only runs once connected.
+        const CInstanceHandOff::Answer answer = CInstanceHandOff::Offer(socket, picture);
         if (answer == CInstanceHandOff::Answer::Accepted) {
             handedOver = true;
             return HandOffResult::HandedOver;
