@@ -109,6 +109,8 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     int errorCode = 0;
     if (!picture.Encode(bytes, type))
         errorCode = EIO;
+    else if (!name.folderReady && name.folderError != 0)
+        errorCode = name.folderError; // why the folder is missing, not that it is
     else
         WriteFileReplacing(name.path, bytes, errorCode);
     if (errorCode != 0) {

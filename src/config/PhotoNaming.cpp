@@ -4,7 +4,11 @@
 #include "config/ConfigFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <utility>
@@ -26,7 +30,10 @@ PhotoName CPhotoNaming::NextPhotoName() {
     }
     name.folder = ResolveSaveFolder(settings.savePath, documentsFolder);
     // Empty only with no documents folder and no save path: there is nothing to create.
-    name.folderReady = !name.folder.isEmpty() && QDir().mkpath(name.folder);
+    if (!name.folder.isEmpty()) {
+        name.folderError = CreateFolder(name.folder);
+        name.folderReady = name.folderError == 0;
+    }
     name.path = BuildPath(name.folder, settings.fileName, name.serial, settings.pictureFormat);
     return name;
 }
@@ -64,4 +71,27 @@ QString CPhotoNaming::BuildPath(const QString& folder, const QString& fileName, 
 bool CPhotoNaming::WouldReplaceFile(const QString& path) {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
+}
+
+int CPhotoNaming::CreateFolder(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    struct stat info {};
+    if (::stat(QFile::encodeName(clean).constData(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    // From the top down; a part that is already there is passed over.
+    for (qsizetype at = clean.indexOf(u'/', 1); ; at = clean.indexOf(u'/', at + 1)) {
+        const QString part = at < 0 ? clean : clean.left(at);
+        const QByteArray native = QFile::encodeName(part);
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
+            // Some file systems answer for a folder that is there with their own refusal.
+            const int error = errno;
+            if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+                return error;
+        }
+        if (at < 0)
+            break;
+    }
+    if (::stat(QFile::encodeName(clean).constData(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }

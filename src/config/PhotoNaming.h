@@ -13,6 +13,7 @@ struct PhotoName {
     QString serial;        // running number or date and time
     QString path;          // folder + "/" + fileName + "_" + serial + "." + pictureFormat
     bool folderReady = false; // the folder exists (it was there or has just been created)
+    int folderError = 0;      // when not ready: the system's error of the creation that failed
     bool counterSaved = false; // numbered only: the advanced counter reached the disk
 };
 
@@ -45,6 +46,10 @@ public:
     // True when a photograph stored at the path would replace an existing file, which calls
     // for the overwrite question rather than a silent replacement.
     static bool WouldReplaceFile(const QString& path);
+    // Creates `folder` and its missing parents; 0, or the error number of the first creation
+    // that failed (so a parent that takes no new folders reads "permission denied", not as
+    // the missing folder a later write would then complain about).
+    static int CreateFolder(const QString& folder);
 
 private:
     CConfigFile& config;

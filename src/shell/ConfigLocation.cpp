@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,4 +32,14 @@ QString ResolveConfigPath(const QString& programFolder, const QString& userDataF
             ownFile.Save(own);
     }
     return own;
+}
+
+int ConfigWriteError(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    // Neither truncated nor created; O_NONBLOCK keeps a FIFO in its place from blocking.
+    const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
 }

@@ -7,3 +7,8 @@
 // folder, seeded from the shipped file on first use; keys a newer shipped file brings are added
 // to the user's copy on later starts, its own values kept.
 QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder);
+
+// 0 when the configuration file at `path` can be written back, else the system's error
+// number. Tried by opening the file for writing, which changes nothing, rather than from its
+// permission bits: a read-only file system or a missing privilege shows the same way.
+int ConfigWriteError(const QString& path);

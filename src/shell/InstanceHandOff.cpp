@@ -41,8 +41,8 @@ QString PathOfMessage(const QByteArray& message, bool& refused) {
 
 } // namespace
 
-CInstanceHandOff::CInstanceHandOff(QString socketPath, QObject* parent)
-    : QObject(parent), path(std::move(socketPath)) {}
+CInstanceHandOff::CInstanceHandOff(QString socketPath, QObject* parent, int messageTimeoutMilliseconds)
+    : QObject(parent), path(std::move(socketPath)), messageTimeout(messageTimeoutMilliseconds) {}
 
 CInstanceHandOff::~CInstanceHandOff() = default;
 
@@ -77,6 +77,21 @@ bool CInstanceHandOff::IsListening() const {
 void CInstanceHandOff::OnNewConnection() {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (openConnections >= kMaxOpenConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++openConnections;
+        connect(socket, &QObject::destroyed, this, [this] { --openConnections; });
+        // Also covers the answer that a sender never reads: the connection goes in any case.
+        auto* expiry = new QTimer(socket);
+        expiry->setSingleShot(true);
+        connect(expiry, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        expiry->start(messageTimeout);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
         if (socket->bytesAvailable() > 0)
             ReadFrom(socket);
@@ -103,6 +118,11 @@ void CInstanceHandOff::ReadFrom(QLocalSocket* socket) {
 
 bool CInstanceHandOff::HandOver(const QString& socketPath, const QString& picturePath,
                                 int timeoutMilliseconds) {
+    return Offer(socketPath, picturePath, timeoutMilliseconds) == Answer::Accepted;
+}
+
+CInstanceHandOff::Answer CInstanceHandOff::Offer(const QString& socketPath, const QString& picturePath,
+                                                 int timeoutMilliseconds) {
     QLocalSocket socket;
     QEventLoop loop;
     QTimer deadline;
@@ -131,5 +151,7 @@ bool CInstanceHandOff::HandOver(const QString& socketPath, const QString& pictur
     if (!finished)
         loop.exec();
     socket.abort();
-    return answer == kAccepted;
+    if (answer == kAccepted)
+        return Answer::Accepted;
+    return answer == kRefused ? Answer::Refused : Answer::NoAnswer;
 }

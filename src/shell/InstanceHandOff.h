@@ -14,7 +14,9 @@ class QLocalSocket;
 //
 // A message is the path's length (4 bytes, big-endian) and the path in UTF-8; the answer is
 // one byte, kAccepted or kRefused. Only an absolute path is accepted: it is handed to the
-// program's normal open path as a picture file and never reaches a shell.
+// program's normal open path as a picture file and never reaches a shell. A connection whose
+// message is not complete within the message time is dropped, so a stalled or dead sender
+// holds no descriptor for long.
 class CInstanceHandOff : public QObject {
     Q_OBJECT
 public:
@@ -23,8 +25,13 @@ public:
     // Longer than any path the system accepts (PATH_MAX 4096 bytes).
     static constexpr int kMaxPathBytes = 16384;
     static constexpr int kDefaultTimeoutMilliseconds = 5000;
+    // Connections served at once; more are closed at once (their sender tries again).
+    static constexpr int kMaxOpenConnections = 32;
 
-    explicit CInstanceHandOff(QString socketPath, QObject* parent = nullptr);
+    enum class Answer { Accepted, Refused, NoAnswer };
+
+    explicit CInstanceHandOff(QString socketPath, QObject* parent = nullptr,
+                              int messageTimeoutMilliseconds = kDefaultTimeoutMilliseconds);
     ~CInstanceHandOff() override;
 
     // The socket of the copy holding the lock file `lockPath`.
@@ -39,6 +46,12 @@ public:
     // local event loop for at most `timeoutMilliseconds`; false when nobody answers.
     static bool HandOver(const QString& socketPath, const QString& picturePath,
                          int timeoutMilliseconds = kDefaultTimeoutMilliseconds);
+    // The same, telling a refusal (the path will never be taken) from no answer (nobody
+    // listens yet, or the running copy did not answer in time: worth another try).
+    static Answer Offer(const QString& socketPath, const QString& picturePath,
+                        int timeoutMilliseconds = kDefaultTimeoutMilliseconds);
+
+    int OpenConnections() const { return openConnections; }
 
     // The message a second copy sends for `picturePath`.
     static QByteArray Message(const QString& picturePath);
@@ -52,5 +65,7 @@ private:
     void ReadFrom(QLocalSocket* socket);
 
     QString path;
+    int messageTimeout;
+    int openConnections = 0;
     QLocalServer* server = nullptr;
 };

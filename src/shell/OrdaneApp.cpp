@@ -27,7 +27,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
@@ -35,16 +37,21 @@
 #include <QThread>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
 const QString kNormal = QStringLiteral("NORMAL");
 constexpr int kLockRetryMilliseconds = 500;
 constexpr int kHandOffRetryMilliseconds = 250;
+constexpr int kHandOffPollMilliseconds = 100;
 constexpr int kStringAnotherCopyRunning = 61804;
 constexpr int kStringRestartNow = 61459;
+constexpr int kStringSettingsNotSaved = 62650;
+constexpr int kStringUnsafeLockFolder = 62651;
 } // namespace
 
 COrdaneApp::COrdaneApp(AppEnvironment env)
@@ -145,21 +152,33 @@ bool COrdaneApp::InitInstance() {
 
     instanceLock = std::make_unique<CSingleInstanceLock>(environment.lockFolder);
     const CSingleInstanceLock::Outcome lock = instanceLock->TryAcquire();
+    if (lock == CSingleInstanceLock::Outcome::Unavailable && !instanceLock->RefusedFolder().isEmpty()) {
+        // Started all the same, without the single-instance guarantee and the hand-off.
+        DoMessageBox(LoadString(kStringUnsafeLockFolder).arg(instanceLock->RefusedFolder()),
+                     MessageBox::Ok | MessageBox::IconExclamation);
+    }
     if (lock == CSingleInstanceLock::Outcome::HeldElsewhere) {
         if (!HasArgument(QStringLiteral("-r"))) {
             // A picture opened from the file manager goes to the running copy instead.
-            if (HandOverToRunningCopy())
+            switch (HandOverToRunningCopy()) {
+            case HandOffResult::HandedOver:
                 return false;
-            DoMessageBox(LoadString(kStringAnotherCopyRunning), MessageBox::Ok);
-            return false;
+            case HandOffResult::NotTaken:
+                DoMessageBox(LoadString(kStringAnotherCopyRunning), MessageBox::Ok);
+                return false;
+            case HandOffResult::LockTaken:
+                break; // the copy that held it ended before it could take the picture
+            }
+        } else {
+            // A restarted copy: the old one is still closing; take the lock over once it is gone.
+            lockRetryTimer.start();
         }
-        // A restarted copy: the old one is still closing; take the lock over once it is gone.
-        lockRetryTimer.start();
-    } else if (lock == CSingleInstanceLock::Outcome::Acquired) {
-        ListenForHandOff();
     }
 
     mainThreadId = QThread::currentThread();
+    // Else the photograph counter silently starts again at every run and the next photograph
+    // offers to replace the first one.
+    WarnIfSettingsCannotBeSaved(ConfigWriteError(configPath));
 
     if (environment.profilePath.isEmpty()) {
         profile = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
@@ -189,6 +208,9 @@ bool COrdaneApp::InitInstance() {
         deviceManager->SelectCameraDevices(cameras.items);
     }
     running = true;
+    // Only now: a picture accepted earlier would be lost if the start failed on the way.
+    if (instanceLock->IsHeld())
+        ListenForHandOff();
     return true;
 }
 
@@ -243,7 +265,7 @@ void COrdaneApp::RetryInstanceLock() {
     if (lock == CSingleInstanceLock::Outcome::HeldElsewhere)
         return;
     lockRetryTimer.stop();
-    if (lock == CSingleInstanceLock::Outcome::Acquired)
+    if (lock == CSingleInstanceLock::Outcome::Acquired && running)
         ListenForHandOff();
 }
 
@@ -256,14 +278,35 @@ void COrdaneApp::ListenForHandOff() {
         handOff.reset(); // a second copy then refuses to start, as without the hand-off
 }
 
-bool COrdaneApp::HandOverToRunningCopy() {
+COrdaneApp::HandOffResult COrdaneApp::HandOverToRunningCopy() {
     const QString file = FileArgument();
     if (file.isEmpty())
-        return false;
+        return HandOffResult::NotTaken;
     // The running copy has its own working folder: it gets the absolute path.
     const QString picture = QFileInfo(file).absoluteFilePath();
-    handedOver = CInstanceHandOff::HandOver(CInstanceHandOff::SocketPathBeside(instanceLock->Path()), picture);
-    return handedOver;
+    const QString socket = CInstanceHandOff::SocketPathBeside(instanceLock->Path());
+    // Copies started together (a file manager opening several pictures) find the winner
+    // still starting: it listens only once it can open pictures, so keep asking.
+    QDeadlineTimer deadline(std::max(0, environment.handOffWaitMilliseconds));
+    for (;;) {
+        // Nobody listening is known at once; the time only runs once connected.
+        const CInstanceHandOff::Answer answer = CInstanceHandOff::Offer(socket, picture);
+        if (answer == CInstanceHandOff::Answer::Accepted) {
+            handedOver = true;
+            return HandOffResult::HandedOver;
+        }
+        if (answer == CInstanceHandOff::Answer::Refused)
+            return HandOffResult::NotTaken;
+        // The holder may have failed to start and ended: then this copy is the one to run.
+        if (instanceLock->TryAcquire() == CSingleInstanceLock::Outcome::Acquired)
+            return HandOffResult::LockTaken;
+        if (deadline.hasExpired())
+            return HandOffResult::NotTaken;
+        QEventLoop pause;
+        QTimer::singleShot(int(std::min<qint64>(deadline.remainingTime(), kHandOffPollMilliseconds)), &pause,
+                           &QEventLoop::quit);
+        pause.exec();
+    }
 }
 
 void COrdaneApp::OpenHandedOverPicture(const QString& path) {
@@ -347,9 +390,20 @@ void COrdaneApp::EndOnSignal(int signalNumber) {
     QCoreApplication::exit(128 + signalNumber);
 }
 
+void COrdaneApp::WarnIfSettingsCannotBeSaved(int error) {
+    if (error == 0 || settingsWarningShown)
+        return;
+    settingsWarningShown = true;
+    DoMessageBox(LoadString(kStringSettingsNotSaved).arg(ConfigPath(), QString::fromLocal8Bit(std::strerror(error))),
+                 MessageBox::Ok | MessageBox::IconExclamation);
+}
+
 void COrdaneApp::SwitchLanguage(int index) {
     config.SetString(kNormal, QStringLiteral("language"), LanguageTable::CodeForSwitch(index));
-    config.Save(ConfigPath());
+    if (!config.Save(ConfigPath())) {
+        const int error = ConfigWriteError(ConfigPath());
+        WarnIfSettingsCannotBeSaved(error != 0 ? error : EIO);
+    }
     if (DoMessageBox(LoadString(kStringRestartNow), MessageBox::YesNo | MessageBox::IconQuestion) !=
         MessageBox::IdYes)
         return;

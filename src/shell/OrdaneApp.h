@@ -60,6 +60,9 @@ struct AppEnvironment {
     // Makes the camera view of live mode; null: live mode cannot start.
     std::function<ILiveViewPane*(QWidget* parent)> liveViewFactory;
     bool showMainFrame = true;
+    // How long a second copy keeps offering its picture to a running copy that is still
+    // starting before it gives up.
+    int handOffWaitMilliseconds = 15000;
     std::function<void(int)> exitProcess;      // null: end the process
     std::function<bool(const QUrl&)> openUrl;  // null: the desktop's default handler
     QString searchPath;                        // empty: PATH, where outside programs are looked for
@@ -166,7 +169,9 @@ private:
     void SaveRecentFiles();
     void RetryInstanceLock();
     void ListenForHandOff();
-    bool HandOverToRunningCopy();
+    void WarnIfSettingsCannotBeSaved(int error);
+    enum class HandOffResult { HandedOver, LockTaken, NotTaken };
+    HandOffResult HandOverToRunningCopy();
     void OpenHandedOverPicture(const QString& path);
     void OpenPendingHandedOverPictures();
     bool HasArgument(const QString& argument) const;
@@ -195,6 +200,7 @@ private:
     int endSignal = 0;
     QTimer endOnSignalTimer; // retries the end while a dialog is open
     bool handedOver = false;
+    bool settingsWarningShown = false; // told once per run that the settings cannot be saved
     std::unique_ptr<QSettings> profile;
     CRecentFileList recentFiles{kRecentFileSlots};
     CCommandTarget appTarget;

@@ -48,11 +48,13 @@ QString DefaultSupportPage() {
 QString SupportPageLocation(const CConfigFile& config) {
     const QString configured =
         config.GetString(QStringLiteral("NORMAL"), QStringLiteral("supportPage")).trimmed();
-    const QUrl url(configured, QUrl::StrictMode);
+    return IsWebLocation(configured) ? configured : DefaultSupportPage();
+}
+
+bool IsWebLocation(const QString& target) {
+    const QUrl url(target.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https"))
-        return configured;
-    return DefaultSupportPage();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
 } // namespace OutsidePrograms

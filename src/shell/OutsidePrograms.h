@@ -27,6 +27,8 @@ QString RecorderCheckArgument();
 // The maker's support page: NORMAL/supportPage when it is an http or https location,
 // otherwise the built-in one. Any other scheme could make the desktop run a local file.
 QString SupportPageLocation(const CConfigFile& config);
+// An http or https location with a host: the only targets handed to the desktop as web pages.
+bool IsWebLocation(const QString& target);
 QString DefaultSupportPage();
 
 } // namespace OutsidePrograms

@@ -2,6 +2,7 @@
 
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/ResourceModule.h"
+#include "shell/OutsidePrograms.h"
 #include "shell/ShellDialogs.h"
 
 #include <QApplication>
@@ -81,7 +82,9 @@ bool CStaticLink::Follow() {
         if (link.isEmpty())
             return false;
     }
-    if (!opener || !opener(link)) {
+    // The link comes from the configuration or the module: only a web page is opened, never
+    // a local file or program (a .desktop file would run whatever it names).
+    if (!OutsidePrograms::IsWebLocation(link) || !opener || !opener(link)) {
         QApplication::beep();
         return false;
     }

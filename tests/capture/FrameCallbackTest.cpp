@@ -2,7 +2,9 @@
 #include "capture/FrameGrabberCallback.h"
 #include "capture/FrameMarker.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -217,6 +219,39 @@ TEST(BmpFrameFileTest, RowsArePaddedAndWrittenBottomUpAndFailuresReported) {
     EXPECT_FALSE(
         SaveFrameAsBmp(dir.filePath(QStringLiteral("no/such/folder/x.bmp")), frame.View()));
     EXPECT_FALSE(SaveFrameAsBmp(path, CaptureFrame{}));
+}
+
+TEST(BmpFrameFileTest, LinkPlantedAtThePathIsReplacedNotFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SyntheticFrame frame(5, 3);
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QFile original(victim);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write("keep me");
+    original.close();
+    const struct {
+        const char* what;
+        QString target;
+    } cases[] = {
+        {"link to a file", victim},
+        {"dangling link", dir.filePath(QStringLiteral("created-elsewhere.bmp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("scan.bmp"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        ASSERT_TRUE(SaveFrameAsBmp(path, frame.View()));
+        const QFileInfo written(path);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_EQ(written.size(), 54 + 3 * 16);
+    }
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("created-elsewhere.bmp"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("scan.bmp"), QStringLiteral("victim.txt")}));
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -203,7 +205,19 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         bool locked = false; // the folder takes no new files while the photograph is taken
     };
     const QString root = folder.path();
+    std::unique_ptr<LockedFolder> locked; // held for one case, for root as well
     const Case cases[] = {
+        {"subfolder under a parent that takes no new folders",
+         [&](const QString&) {
+             const QString parent = root + QStringLiteral("/shared");
+             QDir().mkpath(parent);
+             locked = std::make_unique<LockedFolder>(parent);
+             if (locked->IsLocked())
+                 return parent + QStringLiteral("/photos");
+             locked.reset();
+             return QString();
+         },
+         EACCES, {}},
         {"folder cannot be created: a file stands in its path",
          [&](const QString&) {
              QFile blocker(root + QStringLiteral("/blocker"));
@@ -256,6 +270,7 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         const std::size_t entries = doc.allPictures.size();
 
         EXPECT_EQ(Take(), CPhotoTaker::Outcome::WriteFailed);
+        locked.reset();
         ASSERT_FALSE(boxes.shown.empty());
         const QString error = boxes.shown.back().text;
         EXPECT_TRUE(error.startsWith(path + QStringLiteral("\n\rError code: 0x") + QString::number(c.errorCode, 16) +

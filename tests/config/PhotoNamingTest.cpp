@@ -3,6 +3,7 @@
 #include "config/PhotoNaming.h"
 
 #include "ConfigTestUtil.h"
+#include "LockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 using namespace configtest;
@@ -192,7 +195,28 @@ TEST_F(PhotoNamingTest, UncreatableFolderIsReported) {
     Set("savePath", blocker + "/Scans");
     const PhotoName name = Naming().NextPhotoName();
     EXPECT_FALSE(name.folderReady);
+    EXPECT_EQ(name.folderError, ENOTDIR);
     EXPECT_EQ(name.path, blocker + "/Scans/page_2009_09_17_15_25_02.jpg");
+}
+
+TEST_F(PhotoNamingTest, FolderUnderAParentThatTakesNoNewFoldersReportsTheRefusal) {
+    const QString parent = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(parent));
+    Set("savePath", parent + "/Scans/2026");
+    PhotoName name;
+    {
+        const LockedFolder lock(parent);
+        ASSERT_TRUE(lock.IsLocked());
+        name = Naming().NextPhotoName();
+    }
+    EXPECT_FALSE(name.folderReady);
+    EXPECT_EQ(name.folderError, EACCES) << std::strerror(name.folderError);
+    EXPECT_FALSE(QFileInfo::exists(parent + "/Scans"));
+
+    // Parents that are there already are passed over; the missing ones are made.
+    EXPECT_EQ(CPhotoNaming::CreateFolder(parent + "/Scans/2026/"), 0);
+    EXPECT_TRUE(QFileInfo(parent + "/Scans/2026").isDir());
+    EXPECT_EQ(CPhotoNaming::CreateFolder(parent + "/Scans"), 0);
 }
 
 TEST_F(PhotoNamingTest, WouldReplaceOnlyFiles) {

@@ -2,6 +2,7 @@
 #include "LockedFolder.h"
 
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/ReducedPictureLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 #include <zlib.h>
 
@@ -237,6 +244,51 @@ TEST(PictureCodec, SaveInAFolderThatTakesNoNewFilesOverwritesInPlace)
     EXPECT_FALSE(picture.Save(folder + QStringLiteral("/new.png"), kPictureTypePng));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("kept.png"), QStringLiteral("page.png")}));
+}
+
+TEST(PictureCodec, OnlyRegularFilesAreOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << std::strerror(errno);
+    const QString folder = dir.filePath(QStringLiteral("folder.jpg"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    struct Case {
+        const char* what;
+        QString path;
+        int type;
+        bool reduced;
+    };
+    const Case cases[] = {
+        {"FIFO", fifo, kPictureTypePng, false},
+        {"FIFO, reduced", fifo, kPictureTypeJpg, true},
+        {"folder", folder, kPictureTypeJpg, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Opening a FIFO used to wait for a writer for ever: the load runs aside so that a
+        // blocked one can be released (by a writer) and reported instead of hanging the test.
+        auto load = std::async(std::launch::async, [&c] {
+            CPictureBuffer picture;
+            const bool loaded = c.reduced ? LoadReducedPicture(c.path, c.type, QSize(64, 48), picture)
+                                          : picture.Load(c.path, c.type);
+            return std::make_pair(loaded, picture.LastError());
+        });
+        const bool returned = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!returned) {
+            const int writer = ::open(QFile::encodeName(c.path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        ASSERT_TRUE(returned) << "the load blocked";
+        const auto [loaded, error] = load.get();
+        EXPECT_FALSE(loaded);
+        if (!c.reduced) {
+            EXPECT_TRUE(error.contains(QStringLiteral("regular"))) << error.toStdString();
+        }
+    }
 }
 
 TEST(PictureCodec, FailedDecodeLeavesAnInvalidPictureWithText)

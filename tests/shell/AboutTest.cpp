@@ -109,10 +109,13 @@ TEST(StaticLink, EmptyLinkFallsBackToModuleStringThenText) {
     CResourceModule module;
     ASSERT_TRUE(module.Load(qEnvironmentVariable("TESSEL_PROGRAM_DIR") + "/resDll/enResDll.rcc"));
 
+    // The module's string wins over the text; it is no web page, so it is not opened.
     RecordedLink byId({}, &module);
     byId.link.setObjectName("c57664"); // a string the module holds
+    byId.link.setText("https://example.net/");
     byId.Click();
-    EXPECT_EQ(byId.opened, (std::vector<QString>{module.String(57664)}));
+    EXPECT_EQ(byId.link.Link(), module.String(57664));
+    EXPECT_TRUE(byId.opened.empty());
 
     RecordedLink byText({}, &module);
     byText.link.setObjectName("c9");
@@ -124,6 +127,29 @@ TEST(StaticLink, EmptyLinkFallsBackToModuleStringThenText) {
     nothing.Click();
     EXPECT_TRUE(nothing.opened.empty());
     EXPECT_EQ(nothing.link.Color().rgb(), CStaticLink::kUnvisitedColor);
+}
+
+TEST(StaticLink, OpensOnlyWebPages) {
+    const struct {
+        const char* link;
+        bool opened;
+    } cases[] = {
+        {"https://example.org/tessel", true},
+        {"HTTP://example.org/", true},
+        {"file:///usr/share/applications/org.tessel.Tessel.desktop", false},
+        {"/usr/share/applications/org.tessel.Tessel.desktop", false},
+        {"evil.desktop", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"https:///no-host", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        RecordedLink r(c.link);
+        r.Click();
+        EXPECT_EQ(r.opened.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(r.link.Color().rgb(), c.opened ? CStaticLink::kVisitedColor : CStaticLink::kUnvisitedColor);
+    }
 }
 
 TEST(StaticLink, PictureLabelIsNotRecoloured) {

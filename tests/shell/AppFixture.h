@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     }
     bool OpenDocumentFile(const QString& path) override {
         opened.push_back(path);
+        if (whileOpening)
+            whileOpening(path);
         return openResult;
     }
     bool OfferUnsavedRecognizedTexts() override {
@@ -81,6 +84,7 @@ public:
     bool saveModifiedResult = true;
     int newDocumentCalls = 0;
     bool openResult = true;
+    std::function<void(const QString&)> whileOpening; // runs inside OpenDocumentFile
     CCommandTarget target;
 };
 

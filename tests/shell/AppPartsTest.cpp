@@ -154,6 +154,65 @@ TEST(SingleInstanceLock, UnwritableFolderIsUnavailableNotRefused) {
     EXPECT_EQ(lock.TryAcquire(), CSingleInstanceLock::Outcome::Unavailable);
 }
 
+TEST(SingleInstanceLock, SharedTemporaryFolderIsUsedOnlyWhenItIsTheUsersOwn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString parent = dir.path();
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0xffffu;
+    };
+    // Another user's folder: made and given away as root, otherwise one the system owns.
+    QString foreignParent = parent;
+    QString foreignName = "foreign";
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir(parent).mkdir(foreignName));
+        ASSERT_EQ(::chown(QFile::encodeName(parent + "/foreign").constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(parent + "/foreign").constData(), 0700), 0);
+    } else {
+        foreignParent = "/";
+        foreignName = "usr";
+    }
+    ASSERT_TRUE(QDir(parent).mkdir("open"));
+    ASSERT_EQ(::chmod(QFile::encodeName(parent + "/open").constData(), 0777), 0);
+    ASSERT_TRUE(QDir(parent).mkdir("readable"));
+    ASSERT_EQ(::chmod(QFile::encodeName(parent + "/readable").constData(), 0755), 0);
+    ASSERT_TRUE(QDir(parent).mkdir("real"));
+    ASSERT_TRUE(QFile::link(parent + "/real", parent + "/link"));
+    QFile file(parent + "/file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const struct {
+        const char* what;
+        QString parent;
+        QString name;
+        bool used;
+    } cases[] = {
+        {"missing: created", parent, "new", true},
+        {"the user's own, readable by others: narrowed", parent, "readable", true},
+        {"writable by others", parent, "open", false},
+        {"another user's", foreignParent, foreignName, false},
+        {"a link to a folder of the user", parent, "link", false},
+        {"a file", parent, "file", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refused;
+        const QString folder = CSingleInstanceLock::OwnFolderIn(c.parent, c.name, refused);
+        const QString path = QDir(c.parent).filePath(c.name);
+        if (c.used) {
+            EXPECT_EQ(folder, path);
+            EXPECT_TRUE(refused.isEmpty());
+            EXPECT_EQ(modeOf(path), 0700u) << std::oct << modeOf(path);
+        } else {
+            EXPECT_TRUE(folder.isEmpty());
+            EXPECT_EQ(refused, path);
+        }
+    }
+    EXPECT_EQ(modeOf(parent + "/open"), 0777u) << "a refused folder is left as it is";
+}
+
 TEST(RecentFileList, AddMovesUpAndDropsOldest) {
     CRecentFileList list(4);
     EXPECT_TRUE(list.IsEmpty());

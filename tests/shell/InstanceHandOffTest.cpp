@@ -1,6 +1,7 @@
 #include "shell/InstanceHandOff.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -9,6 +10,10 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -106,6 +111,46 @@ TEST_F(InstanceHandOffTest, MessageSplitAcrossWritesIsJoined) {
     }
     ASSERT_TRUE(handed.count() > 0 || handed.wait(10000));
     EXPECT_EQ(handed.takeFirst().at(0).toString(), "/pictures/slow.png");
+}
+
+TEST_F(InstanceHandOffTest, IncompleteMessagesAreDroppedAfterTheMessageTime) {
+    CInstanceHandOff running(SocketPath(), nullptr, 300);
+    ASSERT_TRUE(running.Listen());
+    QSignalSpy handed(&running, &CInstanceHandOff::PictureHandedOver);
+
+    // Senders that stop half-way, or never send, and more of them than are served at once.
+    const QByteArray message = CInstanceHandOff::Message("/pictures/never.png");
+    const QByteArray parts[] = {message.left(2), message.left(message.size() - 1), QByteArray()};
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    for (int i = 0; i < CInstanceHandOff::kMaxOpenConnections + 8; ++i) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(SocketPath());
+        ASSERT_TRUE(socket->waitForConnected(2000));
+        socket->write(parts[i % 3]);
+        socket->flush();
+        senders.push_back(std::move(socket));
+    }
+    const auto allDropped = [&] {
+        for (const auto& socket : senders) {
+            if (socket->state() != QLocalSocket::UnconnectedState)
+                return false;
+        }
+        return running.OpenConnections() == 0;
+    };
+    QDeadlineTimer deadline(10000);
+    int mostOpen = 0;
+    while (!allDropped() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (const auto& socket : senders)
+            socket->waitForDisconnected(0);
+        mostOpen = std::max(mostOpen, running.OpenConnections());
+    }
+    EXPECT_TRUE(allDropped());
+    EXPECT_LE(mostOpen, CInstanceHandOff::kMaxOpenConnections);
+    EXPECT_EQ(handed.count(), 0);
+
+    // A sender that completes its message is still served.
+    EXPECT_TRUE(CInstanceHandOff::HandOver(SocketPath(), "/pictures/whole.png"));
 }
 
 TEST_F(InstanceHandOffTest, NobodyListeningIsNotAHandOver) {

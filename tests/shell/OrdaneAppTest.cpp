@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "LockedFolder.h"
 
 #include "platform/commands/ActionCmdUI.h"
 #include "platform/commands/CmdUI.h"
@@ -6,6 +7,7 @@
 #include "platform/resources/MenuBuilder.h"
 #include "platform/resources/ResourceModule.h"
 #include "shell/AppEvents.h"
+#include "shell/InstanceHandOff.h"
 #include "shell/MainFrame.h"
 #include "shell/QtTranslations.h"
 #include "shell/SingleInstanceLock.h"
@@ -16,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -270,12 +273,60 @@ TEST_F(OrdaneAppTest, SecondCopyIsRefusedWhenNoRunningCopyAnswers) {
     // The lock is held, but by nothing that listens for pictures.
     CSingleInstanceLock holder(folder.Environment().lockFolder);
     ASSERT_EQ(holder.TryAcquire(), CSingleInstanceLock::Outcome::Acquired);
-    auto second = Start({"/pictures/page 4.jpg"});
-    EXPECT_FALSE(started);
+    AppEnvironment env = folder.Environment({"/pictures/page 4.jpg"});
+    env.handOffWaitMilliseconds = 300;
+    auto second = std::make_unique<COrdaneApp>(env);
+    EXPECT_FALSE(second->InitInstance());
     EXPECT_FALSE(second->HandedOver());
     ASSERT_EQ(folder.presenter.shown.size(), 1u);
     EXPECT_EQ(LastBox().text, English(61804));
     EXPECT_TRUE(folder.document.opened.empty());
+}
+
+TEST_F(OrdaneAppTest, StartingCopyTakesNoPictureBeforeItCanOpenThem) {
+    folder.WriteConfig("en");
+    const QString socket = CInstanceHandOff::SocketPathBeside(
+        CSingleInstanceLock(folder.Environment().lockFolder).Path());
+    // A copy started together with this one offers its picture while this one still opens
+    // its own, which then fails: had it been taken, it would be lost with this copy.
+    std::vector<CInstanceHandOff::Answer> answers;
+    folder.document.whileOpening = [&](const QString&) {
+        answers.push_back(CInstanceHandOff::Offer(socket, "/pictures/early.jpg", 500));
+    };
+    folder.document.openResult = false;
+    auto failing = Start({"/pictures/broken.jpg"});
+    EXPECT_FALSE(started);
+    failing->ExitInstance();
+    failing.reset();
+    EXPECT_EQ(answers, (std::vector<CInstanceHandOff::Answer>{CInstanceHandOff::Answer::NoAnswer}));
+
+    // A copy that starts takes pictures once it is up.
+    folder.document.openResult = true;
+    answers.clear();
+    auto running = Start({"/pictures/own.jpg"});
+    ASSERT_TRUE(started);
+    EXPECT_EQ(answers, (std::vector<CInstanceHandOff::Answer>{CInstanceHandOff::Answer::NoAnswer}));
+    folder.document.whileOpening = nullptr;
+    EXPECT_EQ(CInstanceHandOff::Offer(socket, "/pictures/late.jpg"), CInstanceHandOff::Answer::Accepted);
+}
+
+TEST_F(OrdaneAppTest, WaitingCopyStartsItselfWhenTheHolderEndsWithoutListening) {
+    folder.WriteConfig("en");
+    // The holder is still starting and then fails: the waiting copy takes the lock over and
+    // opens its picture itself rather than dropping it.
+    auto holder = std::make_unique<CSingleInstanceLock>(folder.Environment().lockFolder);
+    ASSERT_EQ(holder->TryAcquire(), CSingleInstanceLock::Outcome::Acquired);
+    QTimer::singleShot(300, [&holder] { holder.reset(); });
+    auto waiting = Start({"/pictures/waited.jpg"});
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(waiting->HandedOver());
+    EXPECT_TRUE(folder.presenter.shown.empty());
+    EXPECT_EQ(folder.document.opened, (std::vector<QString>{"/pictures/waited.jpg"}));
+    // And it is the running copy now.
+    EXPECT_EQ(CInstanceHandOff::Offer(CInstanceHandOff::SocketPathBeside(
+                                          CSingleInstanceLock(folder.Environment().lockFolder).Path()),
+                                      "/pictures/next.jpg"),
+              CInstanceHandOff::Answer::Accepted);
 }
 
 TEST_F(OrdaneAppTest, RestartedCopyTakesTheLockOverWhenTheOldOneEnds) {
@@ -307,6 +358,40 @@ TEST_F(OrdaneAppTest, RestartedCopyTakesTheLockOverWhenTheOldOneEnds) {
     while (folder.document.opened.empty() && !opened.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(folder.document.opened, (std::vector<QString>{"/pictures/later.jpg"}));
+}
+
+TEST_F(OrdaneAppTest, SettingsThatCannotBeSavedAreToldOnceWithTheReason) {
+    folder.WriteConfig("en");
+    const QString config = folder.ConfigPath();
+    ASSERT_TRUE(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    {
+        // Neither the file nor its folder takes a write, for root as well.
+        const LockedFolder lock(QFileInfo(config).path());
+        ASSERT_TRUE(lock.IsLocked());
+        auto app = Start();
+        ASSERT_TRUE(started);
+        ASSERT_EQ(folder.presenter.shown.size(), 1u);
+        const MessageBoxRequest box = LastBox();
+        EXPECT_TRUE(box.text.startsWith(English(62650).arg(config, QString::fromLocal8Bit(std::strerror(EACCES)))))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(config));
+        EXPECT_EQ(box.icon, MessageBoxIcon::Exclamation);
+
+        // A save that then fails (the language command) does not tell it again.
+        folder.presenter.answers = {IdNo};
+        app->SwitchLanguage(7);
+        ASSERT_EQ(folder.presenter.shown.size(), 2u);
+        EXPECT_EQ(LastBox().text, English(61459));
+        app->ExitInstance();
+    }
+    EXPECT_EQ(folder.SavedLanguage(), "en");
+
+    // Writable again: nothing to tell.
+    ASSERT_TRUE(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    folder.presenter.shown.clear();
+    auto app = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(folder.presenter.shown.empty());
 }
 
 TEST_F(OrdaneAppTest, LanguageSwitchAnsweredNoSavesCodeAndKeepsMenuCheck) {

@@ -1,6 +1,7 @@
 // File reading and writing of CPictureBuffer: dispatch by type id to the codecs.
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/PictureCodecs.h"
+#include "document/picture/RegularFileOpen.h"
 #include "shell/ReplacingFile.h"
 
 #include <QFile>
@@ -138,10 +139,11 @@ bool CPictureBuffer::Decode(const std::uint8_t* data, std::size_t size, int file
 
 bool CPictureBuffer::Load(const QString& path, int fileType)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString openError;
+    if (!OpenRegularFileForReading(file, path, openError)) {
         Destroy();
-        lastError = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        lastError = QStringLiteral("Cannot open %1: %2").arg(path, openError);
         loadFailure = PictureLoadFailure::Unreadable;
         return false;
     }

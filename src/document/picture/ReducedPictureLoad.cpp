@@ -1,6 +1,7 @@
 #include "document/picture/ReducedPictureLoad.h"
 
 #include "document/picture/PictureCodecs.h"
+#include "document/picture/RegularFileOpen.h"
 
 #include <QFile>
 
@@ -28,8 +29,9 @@ bool DecodeReducedJpeg(const std::uint8_t* data, std::size_t size, QSize box, CP
 bool LoadReducedPicture(const QString& path, int fileType, QSize box, CPictureBuffer& out) {
     if (fileType != kPictureTypeJpg || box.isEmpty())
         return out.Load(path, fileType) && out.IsValid();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString openError;
+    if (!OpenRegularFileForReading(file, path, openError))
         return false;
     const qint64 size = file.size();
     if (size <= 0)
