@@ -143,10 +143,13 @@ private:
     void OnPrintSetup();
     void AttachPrinting(CMainFrame& frame);
     QImage PictureToPrint() const;
+    void ReportPrintFailure(const QPrinter& failed);
     void OnBrowseFolder();
     void OnHelp();
     void OnAbout();
     bool OpenUrl(const QUrl& url);
+    // Opens a web page, telling the user when the desktop could not.
+    void OpenWebPage(const QUrl& url);
     void UpdateRecentFileMenu(CCmdUI& ui);
     void OpenDroppedFiles(const QStringList& paths);
     void CreateDocument();
@@ -160,6 +163,7 @@ private:
     void OpenPendingHandedOverPictures();
     bool HasArgument(const QString& argument) const;
     QString FileArgument() const;
+    void ShowFrameMaximized();
 
     // Owned for the whole run, in this order.
     std::unique_ptr<CResourceModule> languageModule;
