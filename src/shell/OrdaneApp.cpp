@@ -9,6 +9,7 @@
 #include "recognition/ui/MessageBoxRecognitionPrompts.h"
 #include "shell/AppDocument.h"
 #include "shell/ConfigLocation.h"
+#include "shell/DialogHelpKey.h"
 #include "shell/InstanceHandOff.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
@@ -218,6 +219,7 @@ void COrdaneApp::ShowFrameMaximized() {
 
 bool COrdaneApp::CreateMainFrame() {
     binder = std::make_unique<CCommandBinder>(router);
+    dialogHelpKey = std::make_unique<CDialogHelpKey>([this] { OnHelp(); });
     auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
     frame->SetThumbnailSetting(
         [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
@@ -247,6 +249,7 @@ int COrdaneApp::ExitInstance() {
         profile->sync();
     }
     running = false;
+    dialogHelpKey.reset();
     mainFrame.reset();
     if (languageModule)
         languageModule->Unload();

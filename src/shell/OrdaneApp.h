@@ -18,6 +18,7 @@
 class CAppDocument;
 class CCmdUI;
 class CCommandBinder;
+class CDialogHelpKey;
 class CInstanceHandOff;
 class CMainFrame;
 class COrdaneDoc;
@@ -191,6 +192,7 @@ private:
     CCommandTarget appTarget;
     CCommandRouter router;
     std::unique_ptr<CCommandBinder> binder;
+    std::unique_ptr<CDialogHelpKey> dialogHelpKey; // F1 while a dialog blocks the frame
     // The own document and what it uses; they outlive the frame, which is destroyed first.
     std::unique_ptr<CQtPicturePrompt> ownPicturePrompt;
     std::unique_ptr<CXdgMailComposer> mailComposer;

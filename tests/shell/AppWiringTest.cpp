@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -631,4 +633,44 @@ TEST_F(AppWiringTest, HelpThatCannotBeOpenedSaysSo) {
     ASSERT_TRUE(app->Router().Execute(CommandId::Help));
     ASSERT_FALSE(folder.presenter.shown.empty());
     EXPECT_EQ(folder.presenter.shown.back().text, English(62356).arg(help));
+}
+
+// F1 inside a dialog opens the help, as it does in the main window.
+TEST_F(AppWiringTest, HelpKeyWorksInsideADialog) {
+    AppEnvironment env = folder.Environment();
+    env.document = nullptr;
+    env.picturePrompt = &prompt;
+    env.showMainFrame = true;
+    QList<QUrl> opened;
+    env.openUrl = [&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
+    auto app = std::make_unique<COrdaneApp>(env);
+    ASSERT_TRUE(app->InitInstance());
+    const QString help = HelpFilePath(folder.Path(), 1);
+    QDir().mkpath(QFileInfo(help).path());
+    QFile helpFile(help);
+    ASSERT_TRUE(helpFile.open(QIODevice::WriteOnly));
+    helpFile.close();
+
+    {
+        QDialog dialog(app->MainFrame());
+        dialog.setModal(true);
+        auto* field = new QLineEdit(&dialog);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        QTest::keyClick(field, Qt::Key_F1);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(help)});
+        EXPECT_TRUE(dialog.isVisible());
+        // Other keys still reach the dialog.
+        QTest::keyClick(field, Qt::Key_A);
+        EXPECT_EQ(field->text(), "a");
+        EXPECT_EQ(opened.size(), 1);
+        dialog.reject();
+    }
+    app->ExitInstance();
 }
