@@ -1,5 +1,7 @@
 #include "views/ThumbnailCache.h"
 
+#include "views/ThumbnailRender.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -55,7 +57,7 @@ QImage CThumbnailCache::Lookup(const QString& path, int size) const {
 QImage CThumbnailCache::LargeThumbnail(const QImage& picture, int size) {
     if (picture.width() <= size && picture.height() <= size)
         return picture;
-    return picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return FullColour(picture).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 bool CThumbnailCache::Store(const QString& path, const QImage& picture, int size) const {
