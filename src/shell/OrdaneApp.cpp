@@ -9,6 +9,7 @@
 #include "recognition/ui/MessageBoxRecognitionPrompts.h"
 #include "shell/AppDocument.h"
 #include "shell/ConfigLocation.h"
+#include "shell/DesktopOpener.h"
 #include "shell/DialogHelpKey.h"
 #include "shell/InstanceHandOff.h"
 #include "shell/LanguageTable.h"
@@ -250,6 +251,7 @@ int COrdaneApp::ExitInstance() {
     }
     running = false;
     dialogHelpKey.reset();
+    desktopOpener.reset(); // no late report once the window is gone
     mainFrame.reset();
     if (languageModule)
         languageModule->Unload();

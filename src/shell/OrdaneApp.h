@@ -18,6 +18,7 @@
 class CAppDocument;
 class CCmdUI;
 class CCommandBinder;
+class CDesktopOpener;
 class CDialogHelpKey;
 class CInstanceHandOff;
 class CMainFrame;
@@ -148,7 +149,11 @@ private:
     void OnBrowseFolder();
     void OnHelp();
     void OnAbout();
-    bool OpenUrl(const QUrl& url);
+    // Hands the location to the desktop; `failed` runs when the desktop finds out later that
+    // it cannot show it. False when it could not be handed over at all.
+    bool OpenUrl(const QUrl& url, std::function<void()> failed = {});
+    void ReportWebPageNotOpened(const QUrl& url);
+    void ReportHelpNotOpened(const QString& path);
     // Opens a web page, telling the user when the desktop could not.
     void OpenWebPage(const QUrl& url);
     void UpdateRecentFileMenu(CCmdUI& ui);
@@ -192,6 +197,7 @@ private:
     CCommandTarget appTarget;
     CCommandRouter router;
     std::unique_ptr<CCommandBinder> binder;
+    std::unique_ptr<CDesktopOpener> desktopOpener;
     std::unique_ptr<CDialogHelpKey> dialogHelpKey; // F1 while a dialog blocks the frame
     // The own document and what it uses; they outlive the frame, which is destroyed first.
     std::unique_ptr<CQtPicturePrompt> ownPicturePrompt;

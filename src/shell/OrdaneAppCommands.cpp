@@ -10,6 +10,7 @@
 #include "shell/AboutTexts.h"
 #include "shell/AppDocument.h"
 #include "shell/AppEvents.h"
+#include "shell/DesktopOpener.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxTypes.h"
@@ -19,7 +20,6 @@
 #include "shell/ShellDialogs.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,7 +95,8 @@ void COrdaneApp::RegisterOutsideProgramCommands() {
     };
     context.picturePath = [this] { return ownDocument ? ownDocument->PathName() : QString(); };
     context.supportPage = [this] { return OutsidePrograms::SupportPageLocation(config); };
-    context.openUrl = [this](const QUrl& url) { return OpenUrl(url); };
+    // Refused at once, the commands say so themselves; found out later, the application does.
+    context.openUrl = [this](const QUrl& url) { return OpenUrl(url, [this, url] { ReportWebPageNotOpened(url); }); };
     context.loadString = [this](int id) { return LoadString(id); };
     outsidePrograms = std::make_unique<COutsideProgramCommands>(std::move(context));
     outsidePrograms->Register(appTarget);
@@ -133,10 +134,21 @@ void COrdaneApp::OnBrowseFolder() {
         doc->ListFolder(folder);
 }
 
-bool COrdaneApp::OpenUrl(const QUrl& url) {
+bool COrdaneApp::OpenUrl(const QUrl& url, std::function<void()> failed) {
     if (environment.openUrl)
         return environment.openUrl(url);
-    return QDesktopServices::openUrl(url);
+    if (!desktopOpener)
+        desktopOpener = std::make_unique<CDesktopOpener>(environment.searchPath);
+    return desktopOpener->Open(url, std::move(failed));
+}
+
+void COrdaneApp::ReportWebPageNotOpened(const QUrl& url) {
+    DoMessageBox(LoadString(COutsideProgramCommands::kStringWebPageNotOpened).arg(url.toString()),
+                 MessageBox::Ok | MessageBox::IconError);
+}
+
+void COrdaneApp::ReportHelpNotOpened(const QString& path) {
+    DoMessageBox(LoadString(kStringHelpNotOpened).arg(path), MessageBox::Ok | MessageBox::IconError);
 }
 
 // Every help request ends here, whatever topic was asked: the current language's help file.
@@ -145,14 +157,13 @@ void COrdaneApp::OnHelp() {
     const QString path = HelpFilePath(ProgramFolder(), languageIndex);
     if (path.isEmpty())
         return;
-    if (!QFileInfo(path).isFile() || !OpenUrl(QUrl::fromLocalFile(path)))
-        DoMessageBox(LoadString(kStringHelpNotOpened).arg(path), MessageBox::Ok | MessageBox::IconError);
+    if (!QFileInfo(path).isFile() || !OpenUrl(QUrl::fromLocalFile(path), [this, path] { ReportHelpNotOpened(path); }))
+        ReportHelpNotOpened(path);
 }
 
 void COrdaneApp::OpenWebPage(const QUrl& url) {
-    if (!OpenUrl(url))
-        DoMessageBox(LoadString(COutsideProgramCommands::kStringWebPageNotOpened).arg(url.toString()),
-                     MessageBox::Ok | MessageBox::IconError);
+    if (!OpenUrl(url, [this, url] { ReportWebPageNotOpened(url); }))
+        ReportWebPageNotOpened(url);
 }
 
 void COrdaneApp::OnAbout() {
