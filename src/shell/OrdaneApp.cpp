@@ -115,7 +115,7 @@ QString COrdaneApp::FileArgument() const {
         // it is opened again by any other way, and a hand-off to the running copy (whose
         // working folder differs) names the same file.
         if (!argument.startsWith(u'-'))
-            return CanonicalFilePath(argument);
+            return CleanAbsolutePath(argument);
     }
     return {};
 }

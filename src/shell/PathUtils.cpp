@@ -29,7 +29,7 @@ QString DocumentsFolder() {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-QString CanonicalFilePath(const QString& path) {
+QString CleanAbsolutePath(const QString& path) {
     if (path.isEmpty())
         return path;
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
