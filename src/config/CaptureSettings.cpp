@@ -41,6 +41,15 @@ QStringList ItemsOf(const CConfigFile& config, const QString& key) {
     return config.GetEntry(kSection, key, entry) ? entry.items : QStringList();
 }
 
+QStringList LanguageItemsOf(const CConfigFile& config, const QString& languageCode, const QString& suffix) {
+    for (const QString& code : {languageCode, languageCode.toLower(), QStringLiteral("en")}) {
+        const QStringList items = ItemsOf(config, code + suffix);
+        if (!items.isEmpty())
+            return items;
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList CaptureSettings::CanonicalPages(const CConfigFile& config) {
@@ -48,11 +57,11 @@ QStringList CaptureSettings::CanonicalPages(const CConfigFile& config) {
 }
 
 QStringList CaptureSettings::DisplayPages(const CConfigFile& config, const QString& languageCode) {
-    return ItemsOf(config, languageCode + QStringLiteral("Page"));
+    return LanguageItemsOf(config, languageCode, QStringLiteral("Page"));
 }
 
 QStringList CaptureSettings::DisplayDirections(const CConfigFile& config, const QString& languageCode) {
-    return ItemsOf(config, languageCode + QStringLiteral("ImgDir"));
+    return LanguageItemsOf(config, languageCode, QStringLiteral("ImgDir"));
 }
 
 PageSize CaptureSettings::PageDimensions(const CConfigFile& config, const QString& pageName) {

@@ -80,6 +80,8 @@ struct CaptureSettings {
 
     static QStringList CanonicalPages(const CConfigFile& config);
     // The lists shown to the user in the running language: languageCode + "Page" / "ImgDir".
+    // The code is matched as written, then in lower case (the shipped keys are "enPage", ...),
+    // then the English list stands in, so the lists are never empty for a code written "EN".
     static QStringList DisplayPages(const CConfigFile& config, const QString& languageCode);
     static QStringList DisplayDirections(const CConfigFile& config, const QString& languageCode);
 

@@ -159,6 +159,10 @@ std::optional<CaptureSettingsFailure> CCaptureSettingsForm::Validate() const {
     // The format list always transfers; the name and the folder must fit in the file.
     if (!StorableText(fields.fileName))
         return CaptureSettingsFailure{kFileName, kTextCannotBeStored, {}};
+    // The name is put after the save folder: a "/" would send every photograph into a folder
+    // that does not exist, and each one would fail.
+    if (fields.fileName.contains(u'/'))
+        return CaptureSettingsFailure{kFileName, kNameHasSeparator, {}};
     if (!StorableText(fields.savePath))
         return CaptureSettingsFailure{kSavePath, kTextCannotBeStored, {}};
     if (auto failure = CheckField(kIncrement, fields.increment, true, CaptureSettings::kIncrementMin,

@@ -32,6 +32,7 @@ constexpr int kNotAnInteger = 61712;
 constexpr int kOutOfRange = 61714;    // "%1" and "%2" are the bounds
 constexpr int kNotUnsigned = 61719;
 constexpr int kTextCannotBeStored = 61730; // ";" or a line break in the name or the folder
+constexpr int kNameHasSeparator = 62352;   // "/" in the photographs' file name
 } // namespace CaptureSettingsIds
 
 // Timed capture as the settings dialog needs it: a running capture is restarted so that a

@@ -8,3 +8,10 @@ PaneSize CLeftColumnToggle::Toggle(PaneSize current) {
     }
     return saved;
 }
+
+bool CLeftColumnToggle::SetWidthWhenShown(int ideal) {
+    if (!leftColumnHidden)
+        return false;
+    saved.ideal = ideal;
+    return true;
+}

@@ -10,6 +10,9 @@ public:
     bool IsHidden() const { return leftColumnHidden; }
     // The column's new sizes, from its `current` ones.
     PaneSize Toggle(PaneSize current);
+    // While hidden, the width the column will come back at (a new thumbnail size asks for a
+    // new width); the column itself stays hidden. False when the column is shown.
+    bool SetWidthWhenShown(int ideal);
 
 private:
     bool leftColumnHidden = false;

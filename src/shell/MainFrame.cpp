@@ -101,10 +101,15 @@ bool CMainFrame::Create(COrdaneDoc* doc) {
     addToolBar(Qt::TopToolBarArea, toolBand);
     binder.BindToolBar(toolBar);
 
+    // The first pane is the message pane: a menu item's or a button's help text covers it
+    // while the pointer rests there, and it comes back afterwards. The others stay in view.
     for (int stringId : kStatusPaneStrings) {
         auto* pane = new QLabel(module.String(stringId), this);
         statusPanes.append(pane);
-        statusBar()->addPermanentWidget(pane, statusPanes.size() == 1 ? 1 : 0);
+        if (statusPanes.size() == 1)
+            statusBar()->addWidget(pane, 1);
+        else
+            statusBar()->addPermanentWidget(pane);
     }
 
     frameTarget.OnCommand(kCommandLeftColumn, [this] { ToggleLeftColumn(); });

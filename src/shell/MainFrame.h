@@ -66,6 +66,9 @@ public:
     const CCommandTarget& CommandTarget() const { return frameTarget; }
     // The command target of the active view; null while no view has commands of its own.
     const CCommandTarget* ActiveViewTarget() const;
+    // The recognition pane's edit commands (its own undo) while it is open and has the
+    // keyboard focus; null otherwise. Comes before every other target.
+    const CCommandTarget* EditTarget() const;
     // Without a factory the camera never starts and the frame stays in picture mode.
     void SetLiveViewFactory(LiveViewFactory factory) { liveViewFactory = std::move(factory); }
     ILiveViewPane* LiveViewPane() const { return liveView; }
@@ -154,12 +157,17 @@ private:
     void ShowLiveStatus();
     void CloseLiveView();
     void UpdateFrameTitle();
+    // A closed recognition pane takes no keys: it gives the focus to the view above it and
+    // cannot get it back until it opens.
+    void KeepFocusOutOfClosedPane();
 
     const CResourceModule& module;
     CCommandBinder& binder;
     CMessageBoxHost* messageBoxes;
     COrdaneDoc* document = nullptr;
     CCommandTarget frameTarget;
+    CCommandTarget paneEditTarget;
+    Qt::FocusPolicy paneFocusPolicy = Qt::StrongFocus;
     QToolBar* toolBar = nullptr;
     CSplitterWndEx* outerSplitter = nullptr;
     CFixedSplitter* leftSplitter = nullptr;

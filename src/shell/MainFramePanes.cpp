@@ -2,8 +2,10 @@
 // the recognition pane and the left column.
 #include "shell/MainFrame.h"
 
+#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/StatusPaneTexts.h"
+#include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
@@ -94,7 +96,14 @@ void CMainFrame::CreatePanes() {
             controlPanel->update();
         });
     }
-    recognitionPane->setFocus(); // the pane under the picture starts as the active view
+    // The pane starts closed: the picture view takes the keys until the pane opens.
+    paneFocusPolicy = recognitionPane->focusPolicy();
+    paneEditTarget.OnCommand(DocCommand::Undo, [this] { recognitionPane->undo(); });
+    paneEditTarget.OnUpdate(DocCommand::Undo,
+                            [this](CCmdUI& ui) { ui.Enable(recognitionPane->document()->isUndoAvailable()); });
+    connect(rightSplitter, &QSplitter::splitterMoved, this, &CMainFrame::KeepFocusOutOfClosedPane);
+    pictureDisplay->setFocus();
+    KeepFocusOutOfClosedPane();
 
     if (document) {
         recognitionLink = std::make_unique<CRecognizeViewPane>(*recognitionPane);
@@ -144,6 +153,9 @@ int CMainFrame::LeftColumnWidth(bool adjustNow) {
     if (adjustNow)
         stripHeight = document && thumbView ? thumbView->height() : height();
     const int result = PaneLayout::LeftColumnWidthForStrip(stripHeight);
+    // A hidden column stays hidden, and comes back at the new width.
+    if (adjustNow && leftColumn.SetWidthWhenShown(result))
+        return result;
     if (adjustNow && outerSplitter) {
         outerSplitter->SetPaneInfo(0, result, outerSplitter->PaneInfo(0).minimum);
         outerSplitter->RecalcLayout();
@@ -268,6 +280,29 @@ void CMainFrame::ShowRecognitionPane(bool show) {
         return;
     rightSplitter->SetPaneInfo(0, PaneLayout::PictureRowHeight(show, height()), kMinimumPaneSize);
     rightSplitter->RecalcLayout();
+    KeepFocusOutOfClosedPane();
+}
+
+void CMainFrame::KeepFocusOutOfClosedPane() {
+    if (!recognitionPane || !rightSplitter)
+        return;
+    if (IsRecognitionPaneOpen()) {
+        recognitionPane->setFocusPolicy(paneFocusPolicy);
+        return;
+    }
+    recognitionPane->setFocusPolicy(Qt::NoFocus);
+    if (recognitionPane->hasFocus() || focusWidget() == recognitionPane) {
+        if (QWidget* above = rightSplitter->widget(0))
+            above->setFocus();
+    }
+}
+
+const CCommandTarget* CMainFrame::EditTarget() const {
+    // The menu takes no focus while it is open, so the pane is still the frame's focus widget
+    // when its Edit menu runs a command.
+    if (recognitionPane && focusWidget() == recognitionPane && IsRecognitionPaneOpen())
+        return &paneEditTarget;
+    return nullptr;
 }
 
 bool CMainFrame::IsRecognitionPaneOpen() const { return rightSplitter && rightSplitter->sizes().value(1) > 0; }

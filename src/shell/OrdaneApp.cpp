@@ -9,6 +9,8 @@
 #include "recognition/ui/MessageBoxRecognitionPrompts.h"
 #include "shell/AppDocument.h"
 #include "shell/ConfigLocation.h"
+#include "shell/DesktopOpener.h"
+#include "shell/DialogHelpKey.h"
 #include "shell/InstanceHandOff.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
@@ -29,13 +31,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,10 +61,13 @@ constexpr int kStringUnsafeLockFolder = 62651;
 
 COrdaneApp::COrdaneApp(AppEnvironment env)
     : environment(std::move(env)), router([this] {
-          // Active view, document, frame, application; the frame knows its active view.
+          // The focused recognition pane's edit commands, active view, document, frame,
+          // application; the frame knows its active view.
           std::vector<const CCommandTarget*> chain;
-          if (mainFrame)
+          if (mainFrame) {
+              chain.push_back(mainFrame->EditTarget());
               chain.push_back(mainFrame->ActiveViewTarget());
+          }
           chain.push_back(document ? document->CommandTarget() : nullptr);
           chain.push_back(mainFrame ? &mainFrame->CommandTarget() : nullptr);
           chain.push_back(&appTarget);
@@ -112,8 +120,11 @@ bool COrdaneApp::HasArgument(const QString& argument) const { return environment
 
 QString COrdaneApp::FileArgument() const {
     for (const QString& argument : environment.arguments) {
+        // Made absolute once here, so that the picture is listed under the same name as when
+        // it is opened again by any other way, and a hand-off to the running copy (whose
+        // working folder differs) names the same file.
         if (!argument.startsWith(u'-'))
-            return argument;
+            return CleanAbsolutePath(argument);
     }
     return {};
 }
@@ -193,14 +204,16 @@ bool COrdaneApp::InitInstance() {
     CreateDocument();
     if (!CreateMainFrame())
         return false;
+    // The frame is maximised before the picture opens, so the picture is fitted into the
+    // view at the size the user sees, not the size it had before the window manager's turn.
+    if (environment.showMainFrame)
+        ShowFrameMaximized();
     if (document) {
         const QString file = FileArgument();
         const bool ok = file.isEmpty() ? document->NewDocument() : document->OpenDocumentFile(file);
         if (!ok)
             return false;
     }
-    if (environment.showMainFrame)
-        mainFrame->showMaximized();
 
     if (deviceManager) {
         ConfigEntry cameras;
@@ -214,8 +227,28 @@ bool COrdaneApp::InitInstance() {
     return true;
 }
 
+void COrdaneApp::ShowFrameMaximized() {
+    mainFrame->showMaximized();
+    // The window manager answers the request asynchronously; the window is shown at its
+    // final size once it is exposed. The wait is bounded, takes no user input and no hand-off
+    // (those come once start-up is done), and lays the panes out for that size.
+    constexpr int kExposeWaitMilliseconds = 3000;
+    constexpr int kExposeWaitSliceMilliseconds = 20;
+    const QWindow* window = mainFrame->windowHandle();
+    QTimer wakeUp; // bounds each wait for the next event
+    wakeUp.start(kExposeWaitSliceMilliseconds);
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    mainFrame->RecalcLayout();
+}
+
 bool COrdaneApp::CreateMainFrame() {
     binder = std::make_unique<CCommandBinder>(router);
+    dialogHelpKey = std::make_unique<CDialogHelpKey>([this] { OnHelp(); });
     auto frame = std::make_unique<CMainFrame>(*languageModule, *binder, this);
     frame->SetThumbnailSetting(
         [this] { return config.GetInt(QStringLiteral("TAKE_PHOTOS_SET"), QStringLiteral("thumbnailNum")); });
@@ -246,6 +279,8 @@ int COrdaneApp::ExitInstance() {
         profile->sync();
     }
     running = false;
+    dialogHelpKey.reset();
+    desktopOpener.reset(); // no late report once the window is gone
     mainFrame.reset();
     if (languageModule)
         languageModule->Unload();

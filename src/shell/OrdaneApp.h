@@ -18,6 +18,8 @@
 class CAppDocument;
 class CCmdUI;
 class CCommandBinder;
+class CDesktopOpener;
+class CDialogHelpKey;
 class CInstanceHandOff;
 class CMainFrame;
 class COrdaneDoc;
@@ -157,10 +159,17 @@ private:
     void OnPrintSetup();
     void AttachPrinting(CMainFrame& frame);
     QImage PictureToPrint() const;
+    void ReportPrintFailure(const QPrinter& failed);
     void OnBrowseFolder();
     void OnHelp();
     void OnAbout();
-    bool OpenUrl(const QUrl& url);
+    // Hands the location to the desktop; `failed` runs when the desktop finds out later that
+    // it cannot show it. False when it could not be handed over at all.
+    bool OpenUrl(const QUrl& url, std::function<void()> failed = {});
+    void ReportWebPageNotOpened(const QUrl& url);
+    void ReportHelpNotOpened(const QString& path);
+    // Opens a web page, telling the user when the desktop could not.
+    void OpenWebPage(const QUrl& url);
     void UpdateRecentFileMenu(CCmdUI& ui);
     void OpenDroppedFiles(const QStringList& paths);
     void CreateDocument();
@@ -176,6 +185,7 @@ private:
     void OpenPendingHandedOverPictures();
     bool HasArgument(const QString& argument) const;
     QString FileArgument() const;
+    void ShowFrameMaximized();
 
     // Owned for the whole run, in this order.
     std::unique_ptr<CResourceModule> languageModule;
@@ -206,6 +216,8 @@ private:
     CCommandTarget appTarget;
     CCommandRouter router;
     std::unique_ptr<CCommandBinder> binder;
+    std::unique_ptr<CDesktopOpener> desktopOpener;
+    std::unique_ptr<CDialogHelpKey> dialogHelpKey; // F1 while a dialog blocks the frame
     // The own document and what it uses; they outlive the frame, which is destroyed first.
     std::unique_ptr<CQtPicturePrompt> ownPicturePrompt;
     std::unique_ptr<CXdgMailComposer> mailComposer;

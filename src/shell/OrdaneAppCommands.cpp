@@ -10,15 +10,17 @@
 #include "shell/AboutTexts.h"
 #include "shell/AppDocument.h"
 #include "shell/AppEvents.h"
+#include "shell/DesktopOpener.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
+#include "shell/MessageBoxTypes.h"
 #include "shell/OutsideProgramCommands.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/PathUtils.h"
 #include "shell/ShellDialogs.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -37,6 +39,7 @@ constexpr int kStatusPanesAfterOperation = 11;
 constexpr int kStringEmptyRecentList = 57616;
 constexpr int kCommandBrowseFolder = 1019;
 constexpr int kStringChooseFolder = 61447;
+constexpr int kStringHelpNotOpened = 62356; // "%1": the help file
 
 // The maker's home page, opened by the web-link command.
 constexpr const char* kMakerWebSite = "https://www.example.com/tessel";
@@ -53,7 +56,7 @@ void COrdaneApp::RegisterCommands() {
 
     appTarget.OnCommand(CommandId::Help, [this] { OnHelp(); });
     appTarget.OnCommand(CommandId::AppAbout, [this] { OnAbout(); });
-    appTarget.OnCommand(CommandId::MakerWebPage, [this] { OpenUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
+    appTarget.OnCommand(CommandId::MakerWebPage, [this] { OpenWebPage(QUrl(QString::fromLatin1(kMakerWebSite))); });
     // Exit takes the frame's normal close path, so the document can save its work first.
     appTarget.OnCommand(CommandId::AppExit, [this] {
         if (mainFrame)
@@ -92,7 +95,9 @@ void COrdaneApp::RegisterOutsideProgramCommands() {
     };
     context.picturePath = [this] { return ownDocument ? ownDocument->PathName() : QString(); };
     context.supportPage = [this] { return OutsidePrograms::SupportPageLocation(config); };
-    context.openUrl = [this](const QUrl& url) { return OpenUrl(url); };
+    // Refused at once, the commands say so themselves; found out later, the application does.
+    context.openUrl = [this](const QUrl& url) { return OpenUrl(url, [this, url] { ReportWebPageNotOpened(url); }); };
+    context.loadString = [this](int id) { return LoadString(id); };
     outsidePrograms = std::make_unique<COutsideProgramCommands>(std::move(context));
     outsidePrograms->Register(appTarget);
 }
@@ -129,18 +134,36 @@ void COrdaneApp::OnBrowseFolder() {
         doc->ListFolder(folder);
 }
 
-bool COrdaneApp::OpenUrl(const QUrl& url) {
+bool COrdaneApp::OpenUrl(const QUrl& url, std::function<void()> failed) {
     if (environment.openUrl)
         return environment.openUrl(url);
-    return QDesktopServices::openUrl(url);
+    if (!desktopOpener)
+        desktopOpener = std::make_unique<CDesktopOpener>(environment.searchPath);
+    return desktopOpener->Open(url, std::move(failed));
+}
+
+void COrdaneApp::ReportWebPageNotOpened(const QUrl& url) {
+    DoMessageBox(LoadString(COutsideProgramCommands::kStringWebPageNotOpened).arg(url.toString()),
+                 MessageBox::Ok | MessageBox::IconError);
+}
+
+void COrdaneApp::ReportHelpNotOpened(const QString& path) {
+    DoMessageBox(LoadString(kStringHelpNotOpened).arg(path), MessageBox::Ok | MessageBox::IconError);
 }
 
 // Every help request ends here, whatever topic was asked: the current language's help file.
-// A missing file is left to the desktop's handler to report.
+// A file that is missing, or that the desktop has no program to show, is reported.
 void COrdaneApp::OnHelp() {
     const QString path = HelpFilePath(ProgramFolder(), languageIndex);
-    if (!path.isEmpty())
-        OpenUrl(QUrl::fromLocalFile(path));
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile() || !OpenUrl(QUrl::fromLocalFile(path), [this, path] { ReportHelpNotOpened(path); }))
+        ReportHelpNotOpened(path);
+}
+
+void COrdaneApp::OpenWebPage(const QUrl& url) {
+    if (!OpenUrl(url, [this, url] { ReportWebPageNotOpened(url); }))
+        ReportWebPageNotOpened(url);
 }
 
 void COrdaneApp::OnAbout() {

@@ -5,11 +5,18 @@
 #include "document/doc/OrdaneDoc.h"
 #include "document/picture/PictureImage.h"
 #include "shell/MainFrame.h"
+#include "shell/MessageBoxTypes.h"
 #include "views/PrintCommands.h"
 #include "views/PrintLayout.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+constexpr int kStringPrintFailed = 62350; // "%1" is the printer's name
+constexpr int kStringNoPrinter = 62351;
+} // namespace
 
 QPrinter& COrdaneApp::Printer() {
     if (!printer)
@@ -48,7 +55,18 @@ void COrdaneApp::AttachPrinting(CMainFrame& frame) {
     context.owner = &frame;
     context.printDialog = [this](QPrinter&) { return RunPrintDialog(mainFrame.get()); };
     context.preview = environment.printPreview;
+    context.printFailed = [this](const QPrinter& failed) { ReportPrintFailure(failed); };
     printCommands = std::make_unique<CPrintCommands>(context, Printer());
     printCommands->Register(pictureViewTarget);
     frame.SetPictureViewTarget(&pictureViewTarget);
+}
+
+void COrdaneApp::ReportPrintFailure(const QPrinter& failed) {
+    // Without any printer the user is told to add one; otherwise which printer refused.
+    const QString name = failed.printerName();
+    if (name.isEmpty() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        DoMessageBox(LoadString(kStringNoPrinter), MessageBox::Ok | MessageBox::IconError);
+        return;
+    }
+    DoMessageBox(LoadString(kStringPrintFailed).arg(name), MessageBox::Ok | MessageBox::IconError);
 }

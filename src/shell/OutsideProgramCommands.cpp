@@ -4,11 +4,12 @@
 #include "platform/commands/CommandTarget.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/ProcessRunner.h"
-#include "shell/SystemError.h"
+#include "shell/MessageBoxPresenter.h"
+#include "shell/MessageBoxTypes.h"
 
 #include <QUrl>
 
-#include <cerrno>
+#include <cstring>
 
 COutsideProgramCommands::COutsideProgramCommands(Context commandContext)
     : context(std::move(commandContext)) {}
@@ -29,11 +30,17 @@ QString COutsideProgramCommands::SearchPath() const {
     return context.searchPath ? context.searchPath() : qEnvironmentVariable("PATH");
 }
 
-void COutsideProgramCommands::ReportStartFailure(int error) const {
-    if (!context.messageBoxes)
-        return;
-    errno = error;
-    ShowLastError(*context.messageBoxes, QStringLiteral("CreateProcess"));
+QString COutsideProgramCommands::String(int id) const {
+    return context.loadString ? context.loadString(id) : QString();
+}
+
+void COutsideProgramCommands::Report(const QString& text) const {
+    if (context.messageBoxes)
+        context.messageBoxes->DoMessageBox(text, MessageBox::Ok | MessageBox::IconError);
+}
+
+void COutsideProgramCommands::ReportStartFailure(const QString& program, int error) const {
+    Report(String(kStringCannotStart).arg(program, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void COutsideProgramCommands::OnVideoRecorder() {
@@ -41,27 +48,27 @@ void COutsideProgramCommands::OnVideoRecorder() {
         context.programFolder ? context.programFolder() : QString(),
         context.languageIndex ? context.languageIndex() : 1);
     // The launcher runs on its own once started, so whether it has a recorder to start is
-    // asked first: a missing recorder is then reported like a missing program.
+    // asked first: a missing recorder is then reported as such, with what to install.
     const CProcessRunner::Result check =
         CProcessRunner::Start(launcher, {OutsidePrograms::RecorderCheckArgument()}, true, true);
     if (!check.started) {
-        ReportStartFailure(check.error);
+        ReportStartFailure(launcher, check.error);
         return;
     }
     if (check.exitCode != 0) {
-        ReportStartFailure(ENOENT);
+        Report(String(kStringNoRecorder));
         return;
     }
     const CProcessRunner::Result started = CProcessRunner::Start(launcher, {}, false, false);
     if (!started.started)
-        ReportStartFailure(started.error);
+        ReportStartFailure(launcher, started.error);
 }
 
 void COutsideProgramCommands::OnEditInPaint() {
     const QString editor =
         OutsidePrograms::FindOnPath(OutsidePrograms::ImageEditors(), SearchPath());
     if (editor.isEmpty()) {
-        ReportStartFailure(ENOENT);
+        Report(String(kStringNoPaintProgram).arg(OutsidePrograms::ImageEditors().join(QStringLiteral(", "))));
         return;
     }
     // The file as it lies on disk, unsaved changes or not; the path is one argument whatever
@@ -69,12 +76,12 @@ void COutsideProgramCommands::OnEditInPaint() {
     const QString path = context.picturePath ? context.picturePath() : QString();
     const CProcessRunner::Result started = CProcessRunner::Start(editor, {path}, false, false);
     if (!started.started)
-        ReportStartFailure(started.error);
+        ReportStartFailure(editor, started.error);
 }
 
 void COutsideProgramCommands::OnSupportPage() {
     const QString location =
         context.supportPage ? context.supportPage() : OutsidePrograms::DefaultSupportPage();
-    if (context.openUrl)
-        context.openUrl(QUrl(location));
+    if (context.openUrl && !context.openUrl(QUrl(location)))
+        Report(String(kStringWebPageNotOpened).arg(location));
 }

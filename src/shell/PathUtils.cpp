@@ -2,7 +2,9 @@
 
 #include "config/ConfigFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -25,6 +27,12 @@ QString DocumentsFolder() {
     if (folder.isEmpty())
         return {};
     return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString CleanAbsolutePath(const QString& path) {
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 bool SplitPath(const QString& path, QString& folder, QString& fileName) {

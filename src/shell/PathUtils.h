@@ -20,6 +20,11 @@ QString DocumentsFolder();
 // it. Without a separator both outputs become empty and the result is false.
 bool SplitPath(const QString& path, QString& folder, QString& fileName);
 
+// The one name a file given from outside (the command line, a hand-off) is listed under: the
+// absolute path with "." and ".." steps and doubled separators removed, as the file dialogs and
+// the folder listing name files (symbolic links are kept, as they do). Empty stays empty.
+QString CleanAbsolutePath(const QString& path);
+
 // programFolder + SKIN_PATH/SkinPath + "/" + SKIN_PATH/<key>; nothing is verified.
 QString SkinImagePath(const QString& programFolder, const CConfigFile& config, const QString& key);
 

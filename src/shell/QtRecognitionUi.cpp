@@ -63,6 +63,10 @@ void CQtRecognitionUi::ShowSearchBar() {
     if (!searchBar)
         return;
     searchBand->show();
+    // The floating bar is a window of its own: the user types into it only once it is the
+    // active window.
+    searchBand->raise();
+    searchBand->activateWindow();
     searchBar->ShowAndFocus();
 }
 

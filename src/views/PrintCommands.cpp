@@ -19,10 +19,15 @@ void CPrintCommands::Register(CCommandTarget& target) {
     target.OnCommand(kPrintScreenScale, [this] { OnPrintScreenScale(); });
 }
 
-void CPrintCommands::PrintPage(QPrinter& target) {
+bool CPrintCommands::PrintPage(QPrinter& target) {
     const QImage picture = context.picture ? context.picture() : QImage();
     const int mode = context.printScaleMode ? context.printScaleMode() : PrintLayout::kFitToPage;
-    CPicturePrinter::Print(target, picture, mode);
+    return CPicturePrinter::Print(target, picture, mode);
+}
+
+void CPrintCommands::PrintAndReport() {
+    if (!PrintPage(printer) && context.printFailed)
+        context.printFailed(printer);
 }
 
 void CPrintCommands::OnPrint() {
@@ -32,11 +37,11 @@ void CPrintCommands::OnPrint() {
         return dialog.exec() == QDialog::Accepted;
     }();
     if (accepted)
-        PrintPage(printer);
+        PrintAndReport();
 }
 
 void CPrintCommands::OnPrintDirect() {
-    PrintPage(printer);
+    PrintAndReport();
 }
 
 void CPrintCommands::OnPrintPreview() {

@@ -29,6 +29,9 @@ public:
         std::function<bool(QPrinter&)> printDialog;
         // Shows the preview and prints from it; null: Qt's print preview.
         std::function<void(QPrinter&, const std::function<void(QPrinter&)>& paint)> preview;
+        // Tells the user that the page could not be sent to `printer` (none installed, or
+        // one that refuses the job).
+        std::function<void(const QPrinter& printer)> printFailed;
     };
 
     CPrintCommands(Context context, QPrinter& printer);
@@ -40,7 +43,8 @@ public:
     void OnPrintScreenScale();
 
 private:
-    void PrintPage(QPrinter& target);
+    bool PrintPage(QPrinter& target);
+    void PrintAndReport();
 
     Context context;
     QPrinter& printer;

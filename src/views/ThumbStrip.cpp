@@ -117,7 +117,9 @@ QString CThumbStrip::PreviousPath(bool select) {
 
 void CThumbStrip::ComputeBoxSize() {
     const int width = host ? host->ThumbClientWidth() : 0;
-    box = ThumbnailBoxSize(width, thumbnailNum ? thumbnailNum() : 0, box);
+    // Without a setting to read there is no box yet, and nothing is drawn.
+    if (thumbnailNum)
+        box = ThumbnailBoxSize(width, thumbnailNum());
     hasBox = true;
     list.SetBoxSize(box);
     if (host)
@@ -131,10 +133,27 @@ void CThumbStrip::AddPicture(const QString& path) {
     if (cut < 0)
         return;
     loader.WaitForAppend();
+    // A file already listed (opened again, or overwritten by a save or a photograph) is not
+    // listed twice: its old item goes, and it comes back at the end with a fresh thumbnail,
+    // selected as every added picture is.
+    bool listed = false;
+    for (int row = ItemCount() - 1; row >= 0; --row) {
+        if (ItemPath(row) != path)
+            continue;
+        if (!listed && loader.IsLoading())
+            StopLoading();
+        listed = true;
+        list.Remove(row);
+    }
     list.Append(PictureEntry::FromPath(path));
     currentIndex = ItemCount() - 1;
     if (!hasBox)
         ComputeBoxSize();
+    if (listed) {
+        // The rows after the old item moved up; the thumbnails are drawn again for them.
+        StartLoading();
+        return;
+    }
     loader.StartAppend(ItemCount() - 1, path, box);
 }
 

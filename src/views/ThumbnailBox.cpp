@@ -1,10 +1,12 @@
 #include "views/ThumbnailBox.h"
 
-QSize ThumbnailBoxSize(int clientWidth, int thumbnailNum, QSize previous) {
+#include <algorithm>
+
+QSize ThumbnailBoxSize(int clientWidth, int thumbnailNum) {
     const double x = clientWidth;
     int w = 0;
     int h = 0;
-    switch (thumbnailNum) {
+    switch (std::clamp(thumbnailNum, 1, 6)) {
     case 2:
         w = int(x * 0.9);
         h = w;
@@ -27,7 +29,7 @@ QSize ThumbnailBoxSize(int clientWidth, int thumbnailNum, QSize previous) {
         h = (8 * w) >> 4;
         break;
     default:
-        return previous;
+        break;
     }
     return QSize(w, h);
 }

@@ -3,6 +3,8 @@
 #include "shell/ReplacingFile.h"
 
 #include <QBuffer>
+#include "views/ThumbnailRender.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -57,7 +59,7 @@ QImage CThumbnailCache::Lookup(const QString& path, int size) const {
 QImage CThumbnailCache::LargeThumbnail(const QImage& picture, int size) {
     if (picture.width() <= size && picture.height() <= size)
         return picture;
-    return picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return FullColour(picture).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 bool CThumbnailCache::Store(const QString& path, const QImage& picture, int size) const {

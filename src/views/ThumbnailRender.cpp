@@ -10,6 +10,14 @@
 
 namespace {
 const QColor kFrameColour(192, 192, 192);
+} // namespace
+
+QImage FullColour(const QImage& picture) {
+    // Qt scales a picture of fewer than 8 bits a pixel into the same format, dithering the
+    // averaged colours back into its palette: a flat-coloured 1-bit page turns into noise.
+    if (picture.depth() >= 24)
+        return picture;
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 QImage RenderThumbnailImage(const QImage& picture, QSize box) {
@@ -22,7 +30,8 @@ QImage RenderThumbnailImage(const QImage& picture, QSize box) {
     if (!target.isEmpty()) {
         // Qt's smooth scaling averages every source pixel when shrinking, so fine detail of a
         // page does not alias into moiré.
-        const QImage scaled = picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled =
+            FullColour(picture).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(target.topLeft(), scaled);
     }
     painter.setPen(kFrameColour);

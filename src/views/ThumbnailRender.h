@@ -18,3 +18,7 @@ QImage RenderThumbnailCached(const QString& path, QSize box, const CThumbnailCac
 
 // The same drawing for a picture already in memory.
 QImage RenderThumbnailImage(const QImage& picture, QSize box);
+
+// The picture in 32-bit colour when it has fewer bits a pixel (1, 4 or 8 with a palette), so
+// that smooth scaling averages its colours instead of dithering them.
+QImage FullColour(const QImage& picture);

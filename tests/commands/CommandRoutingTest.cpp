@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -261,4 +263,57 @@ TEST_F(CommandBinderTest, MenuItemsWithAShortcutFollowRulesOnIdleUpdate) {
     EXPECT_FALSE(plain->isEnabled()); // brought up to date when its menu opens
     withShortcut->trigger();
     EXPECT_EQ(runs, 1);
+}
+
+// A shortcut item disabled while its command could not run (an operation's wait) must work as
+// soon as the command may run again, without waiting for the idle update or a menu.
+TEST_F(CommandBinderTest, ShortcutFollowsTheRuleRightAfterACommandAndWhenPressed) {
+    Chain chain;
+    int undoSteps = 0;
+    int undone = 0;
+    chain.app.OnCommand(60, [&] { ++undoSteps; }); // an operation that leaves an undo step
+    chain.app.OnCommand(61, [&] {
+        --undoSteps;
+        ++undone;
+    });
+    chain.app.OnUpdate(61, [&](CCmdUI& ui) { ui.Enable(undoSteps > 0); });
+    CCommandRouter router = chain.Router();
+    CCommandBinder binder(router);
+    binder.SetIdleInterval(1000 * 3600); // the idle update never comes during the test
+    QMainWindow window;
+    QMenu* edit = window.menuBar()->addMenu("Edit");
+    QAction* operation = AddCommand(edit, 60);
+    QAction* undo = AddCommand(edit, 61);
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    binder.BindMenuBar(window.menuBar());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    binder.UpdateToolBars();
+    ASSERT_FALSE(undo->isEnabled());
+
+    operation->trigger();
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(undo->isEnabled());
+
+    // The state changed behind the binder's back (a picture cut with the mouse): pressing the
+    // shortcut asks the rule again.
+    ++undoSteps;
+    ASSERT_FALSE(undo->isEnabled());
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, 2);
+    // A key that no shortcut item carries runs nothing.
+    ++undoSteps;
+    binder.UpdateToolBars();
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(undone, 2);
+}
+
+int main(int argc, char** argv) {
+    // On the stack, so that it goes before the objects Qt's key simulation leaves at exit.
+    QApplication qtApp(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

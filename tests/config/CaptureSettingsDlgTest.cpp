@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <vector>
@@ -137,9 +138,10 @@ TEST_F(CaptureSettingsDlgTest, OpensWithEveryControlFilledIn) {
     EXPECT_EQ(Control<QLineEdit>(dialog, kSavePath)->text(), dir.filePath("Scans"));
     EXPECT_EQ(Control<QComboBox>(dialog, kFormat)->currentText(), "jpg");
     EXPECT_EQ(Control<QLineEdit>(dialog, kIncrement)->text(), "2");
-    EXPECT_EQ(Control<QScrollBar>(dialog, kIncrementSpin)->minimum(), 1);
-    EXPECT_EQ(Control<QScrollBar>(dialog, kIncrementSpin)->maximum(), 65535);
-    EXPECT_EQ(Control<QScrollBar>(dialog, kIncrementSpin)->value(), 2);
+    // The bar holds the number negated, so that its upper arrow counts up.
+    EXPECT_EQ(Control<QScrollBar>(dialog, kIncrementSpin)->minimum(), -65535);
+    EXPECT_EQ(Control<QScrollBar>(dialog, kIncrementSpin)->maximum(), -1);
+    EXPECT_EQ(Control<QScrollBar>(dialog, kIncrementSpin)->value(), -2);
     EXPECT_EQ(Control<QLineEdit>(dialog, kThumbnails)->text(), "3");
     EXPECT_EQ(Control<QLineEdit>(dialog, kInterval)->text(), "5");
     EXPECT_TRUE(Control<QRadioButton>(dialog, kNumbered)->isChecked());
@@ -308,21 +310,82 @@ TEST_F(CaptureSettingsDlgTest, NameOrFolderThatTheFileCannotHoldIsRefused) {
     }
 }
 
+TEST_F(CaptureSettingsDlgTest, NameWithAFolderSeparatorIsRefused) {
+    CCaptureSettingsDlg dialog(Context());
+    ASSERT_TRUE(dialog.IsBuilt());
+    dialog.show();
+    auto* field = Control<QLineEdit>(dialog, kFileName);
+    field->setText("scans/page");
+    Click(dialog, kOk);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, module.String(kNameHasSeparator));
+    EXPECT_FALSE(messages[0].text.isEmpty());
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(dialog.focusWidget(), field);
+    EXPECT_EQ(Get("fileName"), "page") << "nothing is stored";
+    dialog.reject();
+}
+
+// The configuration may name the language in capitals; the lists are still filled and OK
+// stores the chosen items, not empty ones.
+TEST_F(CaptureSettingsDlgTest, LanguageCodeInCapitalsStillFillsTheLists) {
+    struct Shown {
+        int pages = 0;
+        int directions = 0;
+        QString sizePicture;
+        QString imageDirection;
+    };
+    const auto openAndAccept = [this](const QString& code) {
+        CaptureSettingsContext context = Context();
+        context.languageCode = code;
+        CCaptureSettingsDlg dialog(context);
+        EXPECT_TRUE(dialog.IsBuilt());
+        Shown shown;
+        shown.pages = Control<QComboBox>(dialog, kPageSize)->count();
+        shown.directions = Control<QComboBox>(dialog, kDirection)->count();
+        Control<QComboBox>(dialog, kPageSize)->setCurrentIndex(2);
+        Click(dialog, kOk);
+        shown.sizePicture = Get("sizePicture");
+        shown.imageDirection = Get("imageDirection");
+        return shown;
+    };
+    const Shown english = openAndAccept("en");
+    ASSERT_GT(english.pages, 0);
+    ASSERT_EQ(english.directions, 3);
+    EXPECT_EQ(english.sizePicture, "A4");
+    EXPECT_EQ(english.imageDirection, "2");
+    for (const QString& code : {QString("EN"), QString("xx")}) {
+        SCOPED_TRACE(code.toStdString());
+        const Shown shown = openAndAccept(code);
+        EXPECT_EQ(shown.pages, english.pages);
+        EXPECT_EQ(shown.directions, english.directions);
+        EXPECT_EQ(shown.sizePicture, english.sizePicture);
+        EXPECT_EQ(shown.imageDirection, english.imageDirection);
+    }
+}
+
 TEST_F(CaptureSettingsDlgTest, SpinAndEditStayTogether) {
     CCaptureSettingsDlg dialog(Context());
     ASSERT_TRUE(dialog.IsBuilt());
     auto* edit = Control<QLineEdit>(dialog, kIncrement);
     auto* spin = Control<QScrollBar>(dialog, kIncrementSpin);
-    spin->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    dialog.show();
+    // The upper arrow counts up, the lower one down, as on any up-down control.
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin->width() / 2, 2));
     EXPECT_EQ(edit->text(), "3");
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin->width() / 2, spin->height() - 3));
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin->width() / 2, spin->height() - 3));
+    EXPECT_EQ(edit->text(), "1");
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin->width() / 2, spin->height() - 3));
+    EXPECT_EQ(edit->text(), "1") << "the lowest increment is 1";
     edit->setText("250");
     emit edit->textEdited("250");
-    EXPECT_EQ(spin->value(), 250);
+    spin->triggerAction(QAbstractSlider::SliderSingleStepSub); // the upper arrow
+    EXPECT_EQ(edit->text(), "251") << "the arrows go on from a typed number";
     edit->setText("0");
     emit edit->textEdited("0");
-    EXPECT_EQ(spin->value(), 250) << "an out-of-range number leaves the arrows where they were";
-    EXPECT_EQ(edit->text(), "0") << "and is left for OK to refuse";
-    spin->setValue(65535);
+    EXPECT_EQ(edit->text(), "0") << "an out-of-range number is left for OK to refuse";
+    spin->triggerAction(QAbstractSlider::SliderToMinimum); // the top end
     Click(dialog, kOk);
     EXPECT_EQ(Get("increment"), "65535");
 }

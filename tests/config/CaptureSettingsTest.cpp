@@ -114,7 +114,14 @@ TEST(CaptureSettingsTest, ListsFollowTheRunningLanguage) {
     EXPECT_EQ(CaptureSettings::DisplayPages(config, "ger"), QStringList({"Alles", "A4", "Voreingestellter Bereich"}));
     EXPECT_EQ(CaptureSettings::DisplayDirections(config, "ger"), QStringList({"Keine Drehung", "Rechts", "Links"}));
     EXPECT_TRUE(CaptureSettings::DisplayDirections(config, "en").isEmpty());
-    EXPECT_TRUE(CaptureSettings::DisplayPages(config, "Ger").isEmpty()) << "key names are case-sensitive";
+    // A code written in capitals finds the lower-case keys; an unknown one shows the English
+    // lists rather than none.
+    EXPECT_EQ(CaptureSettings::DisplayPages(config, "Ger"), CaptureSettings::DisplayPages(config, "ger"));
+    EXPECT_EQ(CaptureSettings::DisplayDirections(config, "GER"), CaptureSettings::DisplayDirections(config, "ger"));
+    EXPECT_EQ(CaptureSettings::DisplayPages(config, "xx"), CaptureSettings::DisplayPages(config, "en"));
+    config.SetString(CaptureKeys::kSection, "GerPage", "Written,As,Such");
+    EXPECT_EQ(CaptureSettings::DisplayPages(config, "Ger"), QStringList({"Written", "As", "Such"}))
+        << "a key written as the code is taken first";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shell/StaticLink.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -209,6 +210,11 @@ TEST_F(AppHelpTest, HelpOpensTheCurrentLanguagesFileAndWebLinkTheMakersSite) {
     for (const Case& c : {Case{"en", "help/enHelp.html"}, Case{"ger", "help/GerHelp.html"}}) {
         opened.clear();
         auto app = Start(c.language);
+        // The help file as installed (a missing one is reported instead: AppWiringTest).
+        QDir().mkpath(folder.Path() + "help");
+        QFile help(folder.Path() + c.helpFile);
+        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+        help.close();
         EXPECT_TRUE(app->Router().Execute(CommandId::Help));
         EXPECT_TRUE(app->Router().Execute(CommandId::MakerWebPage));
         ASSERT_EQ(opened.size(), 2u);

@@ -15,18 +15,23 @@
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
 #include "platform/commands/CommandTarget.h"
+#include "shell/AboutTexts.h"
 #include "shell/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "shell/SplitterWndEx.h"
+#include "views/ThumbStrip.h"
 #include "views/ThumbView.h"
 #include "views/OrdaneView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -34,6 +39,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -619,4 +625,132 @@ TEST_F(AppWiringTest, NewThumbnailSizeGivesTheLeftColumnTheStripsWidth) {
     frame->RecalcPaneLayout(); // as after OK in the settings dialog with a new thumbnail count
     const int stripHeight = frame->ThumbView()->height();
     EXPECT_EQ(frame->OuterSplitter()->PaneInfo(0).ideal, 10 + (4 * (stripHeight - 10)) / 9);
+}
+
+// Keys go where the user sees them: never into the closed recognition pane; into the pane's
+// text, undo included, while it is open and has the focus; into the search field on Ctrl+F.
+TEST_F(AppWiringTest, KeysAndEditUndoFollowTheFocusedPane) {
+    const QString path = WritePicture("letter.png", {40, 30}, Qt::white);
+    auto app = Start();
+    ASSERT_TRUE(started);
+    CMainFrame* frame = app->MainFrame();
+    COrdaneDoc* doc = app->OwnDocument();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CRecognizeView* pane = frame->RecognitionPane();
+    ASSERT_FALSE(frame->IsRecognitionPaneOpen());
+
+    const auto typeIntoFocus = [&](const QString& text) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClicks(target ? target : frame, text);
+    };
+    typeIntoFocus("xyz");
+    EXPECT_EQ(pane->Text(), "");
+    EXPECT_FALSE(pane->IsEdited());
+    EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+    EXPECT_TRUE(folder.presenter.shown.empty()) << "no edited text to offer when the window closes";
+
+    // The picture gets an undo step; then the pane opens with the picture's text.
+    ASSERT_TRUE(app->Router().Execute(DocCommand::Mirror));
+    frame->activateWindow(); // the operation's wait dialog had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    doc->recognizedTexts.Set(path, "Dear Sir");
+    frame->SetRecognitionText("Dear Sir", path);
+    frame->ShowRecognitionPane(true);
+    ASSERT_TRUE(frame->IsRecognitionPaneOpen());
+    pane->setFocus();
+    pane->moveCursor(QTextCursor::End);
+    ASSERT_EQ(QApplication::focusWidget(), pane);
+    typeIntoFocus("!");
+    EXPECT_EQ(pane->Text(), "Dear Sir!");
+    EXPECT_TRUE(Enabled(*app, DocCommand::Undo));
+    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::Undo)); // Edit → Undo
+    EXPECT_EQ(pane->Text(), "Dear Sir");
+    EXPECT_FALSE(Enabled(*app, DocCommand::Redo)) << "the picture was not undone";
+
+    // Closing the pane takes the focus out of it; Edit → Undo goes to the picture again.
+    frame->ShowRecognitionPane(false);
+    EXPECT_FALSE(pane->hasFocus());
+    typeIntoFocus("abc");
+    EXPECT_EQ(pane->Text(), "Dear Sir");
+    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::Undo));
+    EXPECT_TRUE(Enabled(*app, DocCommand::Redo)) << "the picture's mirroring was undone";
+
+    // Ctrl+F: the search bar comes with its field ready for typing.
+    ASSERT_TRUE(app->Router().Execute(DocCommand::ShowSearchBar));
+    auto* searchBar = frame->findChild<QDockWidget*>("searchBar");
+    ASSERT_NE(searchBar, nullptr);
+    auto* field = searchBar->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+    typeIntoFocus("apple");
+    EXPECT_EQ(field->text(), "apple");
+    EXPECT_EQ(pane->Text(), "Dear Sir");
+}
+
+// A relative picture path on the command line is opened, and listed, under its one absolute
+// name, so the same file opened again later is not listed twice.
+TEST_F(AppWiringTest, CommandLinePictureIsListedUnderItsAbsoluteName) {
+    const QString path = WritePicture("page.png", {40, 30}, Qt::white);
+    const QString oldFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.Path() + "config"));
+    auto app = Start({"../page.png"});
+    QDir::setCurrent(oldFolder);
+    ASSERT_TRUE(started);
+    COrdaneDoc* doc = app->OwnDocument();
+    EXPECT_EQ(doc->PathName(), path);
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    EXPECT_EQ(app->MainFrame()->ThumbView()->Strip().ItemCount(), 1);
+}
+
+// Help that cannot be shown is reported with the file it looked for.
+TEST_F(AppWiringTest, HelpThatCannotBeOpenedSaysSo) {
+    auto app = Start();
+    ASSERT_TRUE(started);
+    const QString help = HelpFilePath(folder.Path(), 1);
+    QFile::remove(help);
+    ASSERT_TRUE(app->Router().Execute(CommandId::Help));
+    ASSERT_FALSE(folder.presenter.shown.empty());
+    EXPECT_EQ(folder.presenter.shown.back().text, English(62356).arg(help));
+}
+
+// F1 inside a dialog opens the help, as it does in the main window.
+TEST_F(AppWiringTest, HelpKeyWorksInsideADialog) {
+    AppEnvironment env = folder.Environment();
+    env.document = nullptr;
+    env.picturePrompt = &prompt;
+    env.showMainFrame = true;
+    QList<QUrl> opened;
+    env.openUrl = [&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
+    auto app = std::make_unique<COrdaneApp>(env);
+    ASSERT_TRUE(app->InitInstance());
+    const QString help = HelpFilePath(folder.Path(), 1);
+    QDir().mkpath(QFileInfo(help).path());
+    QFile helpFile(help);
+    ASSERT_TRUE(helpFile.open(QIODevice::WriteOnly));
+    helpFile.close();
+
+    {
+        QDialog dialog(app->MainFrame());
+        dialog.setModal(true);
+        auto* field = new QLineEdit(&dialog);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        QTest::keyClick(field, Qt::Key_F1);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(help)});
+        EXPECT_TRUE(dialog.isVisible());
+        // Other keys still reach the dialog.
+        QTest::keyClick(field, Qt::Key_A);
+        EXPECT_EQ(field->text(), "a");
+        EXPECT_EQ(opened.size(), 1);
+        dialog.reject();
+    }
+    app->ExitInstance();
 }

@@ -12,6 +12,7 @@
 #include "shell/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxPresenter.h"
+#include "shell/PaneLayout.h"
 #include "shell/SplitterWndEx.h"
 #include "views/OrdaneView.h"
 #include "views/SkinRebar.h"
@@ -19,7 +20,10 @@
 #include "views/ThumbView.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitterHandle>
@@ -29,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -156,6 +161,20 @@ TEST_F(MainFrameTest, LeftColumnHidesAndComesBackAtItsLastWidth) {
     EXPECT_FALSE(frame->IsLeftColumnHidden());
     EXPECT_FALSE(Checked(CMainFrame::kCommandLeftColumn));
     EXPECT_EQ(outer->sizes().value(0), dragged); // not the width of creation
+    EXPECT_EQ(outer->PaneInfo(0).minimum, 10);
+
+    // A new thumbnail size while the column is hidden keeps it hidden, and it comes back at
+    // the width for the new size.
+    ASSERT_TRUE(binder.RunCommand(CMainFrame::kCommandLeftColumn));
+    frame->RecalcPaneLayout();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->IsLeftColumnHidden());
+    EXPECT_TRUE(Checked(CMainFrame::kCommandLeftColumn));
+    EXPECT_EQ(outer->sizes().value(0), 0);
+    ASSERT_TRUE(binder.RunCommand(CMainFrame::kCommandLeftColumn));
+    // Without a document the strip's height is taken as the frame's.
+    EXPECT_EQ(outer->sizes().value(0), PaneLayout::LeftColumnWidthForStrip(frame->height()));
+    EXPECT_NE(outer->sizes().value(0), dragged);
     EXPECT_EQ(outer->PaneInfo(0).minimum, 10);
 }
 
@@ -298,6 +317,28 @@ TEST_F(MainFrameTest, BarsOfTheFrame) {
     const int labels[] = {59149, 59145, 59147, 59146, 59148};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(frame->StatusPaneText(i), module.String(labels[i]));
+    // A menu item's help text takes the place of the first pane while the item is under the
+    // pointer, with room to be read; the other panes stay.
+    QAction* open = nullptr;
+    for (QAction* action : frame->menuBar()->actions().value(0)->menu()->actions()) {
+        if (!action->statusTip().isEmpty()) {
+            open = action;
+            break;
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    open->showStatusText(frame->menuBar()); // as the menu does for the item under the pointer
+    QApplication::processEvents();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), open->statusTip());
+    EXPECT_FALSE(panes.value(0)->isVisible());
+    int messageRoom = frame->statusBar()->width();
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_TRUE(panes.value(i)->isVisible());
+        messageRoom = std::min(messageRoom, panes.value(i)->x());
+    }
+    EXPECT_GT(messageRoom, frame->statusBar()->fontMetrics().horizontalAdvance(open->statusTip()));
+    frame->statusBar()->clearMessage();
+    EXPECT_TRUE(panes.value(0)->isVisible());
     // The toolbar lies in the skinned band with its 28-pixel pictures.
     EXPECT_EQ(frame->ToolBar()->parentWidget(), static_cast<QWidget*>(frame->ToolBand()));
     EXPECT_EQ(frame->ToolBar()->iconSize().width(), 28);

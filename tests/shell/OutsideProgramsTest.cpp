@@ -8,6 +8,7 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandTarget.h"
 #include "shell/MessageBoxPresenter.h"
+#include "platform/resources/ResourceModule.h"
 #include "shell/OutsideProgramCommands.h"
 #include "shell/SystemError.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -140,8 +142,11 @@ protected:
         };
         context.openUrl = [this](const QUrl& url) {
             opened.append(url);
-            return true;
+            return urlOpens;
         };
+        ASSERT_TRUE(english.Load(qEnvironmentVariable("TESSEL_PROGRAM_DIR") + "/resDll/enResDll.rcc"))
+            << "the language modules are not built";
+        context.loadString = [this](int id) { return english.String(id); };
         commands = std::make_unique<COutsideProgramCommands>(context);
         commands->Register(target);
     }
@@ -159,8 +164,10 @@ protected:
         ASSERT_TRUE(QFile::copy(shipped, programFolder + "bin/" + name)) << shipped.toStdString();
     }
 
-    QString NotFoundMessage() const {
-        return FormatSystemError(QStringLiteral("CreateProcess"), ENOENT);
+    QString English(int id) const {
+        const QString text = english.String(id);
+        EXPECT_FALSE(text.isEmpty()) << id;
+        return text;
     }
 
     QTemporaryDir dir;
@@ -172,6 +179,8 @@ protected:
     QString picturePath;
     CFakeMessageBoxes host;
     QList<QUrl> opened;
+    bool urlOpens = true;
+    CResourceModule english;
     CCommandTarget target;
     std::unique_ptr<COutsideProgramCommands> commands;
 };
@@ -214,10 +223,13 @@ TEST_F(OutsideProgramCommandsTest, ImageEditorGetsThePathAsOneArgument) {
     EXPECT_FALSE(QFile::exists(dir.filePath("gimp.txt"))) << "only the first editor found starts";
 }
 
-TEST_F(OutsideProgramCommandsTest, NoImageEditorIsASystemError) {
+TEST_F(OutsideProgramCommandsTest, NoImageEditorNamesTheProgramsToInstall) {
     picturePath = dir.filePath("page.png");
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kEditInPaint));
-    EXPECT_EQ(host.Texts(), QStringList{NotFoundMessage()});
+    ASSERT_EQ(host.Texts().size(), 1);
+    EXPECT_EQ(host.Texts()[0], English(COutsideProgramCommands::kStringNoPaintProgram)
+                                   .arg("pinta, kolourpaint, drawing, mtpaint, gimp, krita"));
+    EXPECT_FALSE(host.Texts()[0].contains("CreateProcess"));
 }
 
 TEST_F(OutsideProgramCommandsTest, RecorderLauncherStartsTheFirstRecorderInTheLanguage) {
@@ -236,19 +248,30 @@ TEST_F(OutsideProgramCommandsTest, RecorderLauncherStartsTheFirstRecorderInTheLa
     EXPECT_FALSE(QFile::exists(dir.filePath("webcamoid.txt")));
 }
 
-TEST_F(OutsideProgramCommandsTest, NoRecorderOrNoLauncherIsASystemError) {
+TEST_F(OutsideProgramCommandsTest, NoRecorderOrNoLauncherIsNamed) {
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", searchPath.toUtf8()); // an empty folder: no recorder anywhere
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder)); // no launcher either
     InstallLauncher("enFilmet");
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder));
     qputenv("PATH", oldPath);
-    EXPECT_EQ(host.Texts(), (QStringList{NotFoundMessage(), NotFoundMessage()}));
+    const QString launcher = programFolder + "bin/enFilmet";
+    EXPECT_EQ(host.Texts(), (QStringList{English(COutsideProgramCommands::kStringCannotStart)
+                                             .arg(launcher, QString::fromLocal8Bit(std::strerror(ENOENT))),
+                                         English(COutsideProgramCommands::kStringNoRecorder)}));
+    EXPECT_TRUE(host.Texts().value(0).contains(launcher));
+    EXPECT_TRUE(host.Texts().value(1).contains("guvcview"));
 }
 
 TEST_F(OutsideProgramCommandsTest, SupportPageOpensTheConfiguredLocation) {
     ASSERT_TRUE(target.Execute(COutsideProgramCommands::kSupportPage));
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://support.example.org/sm.jsp?ID=8")});
+    EXPECT_TRUE(host.Texts().isEmpty());
+    // Without a program to show it, the user is told which page could not be opened.
+    urlOpens = false;
+    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kSupportPage));
+    EXPECT_EQ(host.Texts(), QStringList{English(COutsideProgramCommands::kStringWebPageNotOpened)
+                                            .arg("https://support.example.org/sm.jsp?ID=8")});
 }
 
 } // namespace

@@ -41,6 +41,10 @@ protected:
             page.setOutputFileName(dir.filePath("preview.pdf"));
             paint(page);
         };
+        context.printFailed = [this](const QPrinter& failed) {
+            EXPECT_EQ(&failed, &printer);
+            ++failures;
+        };
         commands = std::make_unique<CPrintCommands>(context, printer);
         commands->Register(target);
     }
@@ -62,6 +66,7 @@ protected:
     bool acceptDialog = true;
     std::vector<int> dialogModes;
     int previews = 0;
+    int failures = 0;
     CCommandTarget target;
     std::unique_ptr<CPrintCommands> commands;
 };
@@ -70,6 +75,20 @@ TEST_F(PrintCommandsTest, DirectPrintWritesOnePageWithoutTheDialog) {
     EXPECT_TRUE(target.Execute(CPrintCommands::kPrintDirect));
     EXPECT_TRUE(dialogModes.empty());
     EXPECT_EQ(PageCount(PdfPath()), 1);
+    EXPECT_EQ(failures, 0);
+}
+
+// A printer that takes no job (here a file in a folder that does not exist) is reported,
+// whether the page went straight to it or through the dialog; a cancelled dialog is not.
+TEST_F(PrintCommandsTest, PrintThatCannotStartIsReported) {
+    printer.setOutputFileName(dir.filePath("no such folder/printed.pdf"));
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintDirect));
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_EQ(failures, 2);
+    acceptDialog = false;
+    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_EQ(failures, 2);
 }
 
 TEST_F(PrintCommandsTest, PrintAsksFirstAndCancelPrintsNothing) {

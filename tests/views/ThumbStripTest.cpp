@@ -41,7 +41,7 @@ TEST_F(ThumbStripTest, FolderWithoutPicturesKeepsTheStrip) {
     EXPECT_EQ(StripPaths(), QStringList({picture}));
 }
 
-TEST_F(ThumbStripTest, ThumbnailSettingGivesTheBoxOneCountsAsThreeOthersKeepIt) {
+TEST_F(ThumbStripTest, ThumbnailSettingGivesTheBoxOneCountsAsThreeOthersTheNearest) {
     MakeJpeg(QStringLiteral("a.jpg"));
     doc->ListFolder(folder.path());
     ASSERT_TRUE(WaitForLoads());
@@ -56,29 +56,42 @@ TEST_F(ThumbStripTest, ThumbnailSettingGivesTheBoxOneCountsAsThreeOthersKeepIt) 
     ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(strip->BoxSize(), QSize(270, 270));
     EXPECT_EQ(host.appliedBox, QSize(270, 270));
-    for (int outside : {0, 7}) {
-        thumbnailNum = outside;
+    // Outside 1..6 the nearest setting, so the items keep a size and their names show.
+    const std::pair<int, QSize> outside[] = {{0, three}, {7, QSize(105, 52)}};
+    for (const auto& [setting, expected] : outside) {
+        thumbnailNum = setting;
         strip->StartLoading();
         ASSERT_TRUE(WaitForLoads());
-        EXPECT_EQ(strip->BoxSize(), QSize(270, 270)) << outside;
+        EXPECT_EQ(strip->BoxSize(), expected) << setting;
+        EXPECT_EQ(host.appliedBox, expected);
+        EXPECT_TRUE(AllThumbnailsDrawn());
     }
-    EXPECT_TRUE(AllThumbnailsDrawn());
 }
 
-TEST_F(ThumbStripTest, NarrowOrUnsetStripListsWithoutThumbnails) {
+TEST_F(ThumbStripTest, NarrowStripListsWithoutThumbnails) {
     host.width = 20;
     MakeJpeg(QStringLiteral("a.jpg"));
     doc->ListFolder(folder.path());
     ASSERT_TRUE(WaitForLoads());
     EXPECT_EQ(strip->ItemCount(), 1);
     EXPECT_FALSE(strip->List().HasThumbnail(0));
+}
 
-    host.width = 300;
-    thumbnailNum = 0; // no valid setting yet: no box
-    strip->StartLoading();
+// A picture that is listed already, opened again or written anew, keeps one item: the new
+// one at the end, selected, with its thumbnail drawn again.
+TEST_F(ThumbStripTest, PictureListedAlreadyIsNotListedTwice) {
+    const QString a = MakeJpeg(QStringLiteral("a.jpg"));
+    const QString b = MakeJpeg(QStringLiteral("b.jpg"));
+    doc->ListFolder(folder.path());
     ASSERT_TRUE(WaitForLoads());
-    EXPECT_TRUE(strip->BoxSize().isEmpty());
-    EXPECT_FALSE(strip->List().HasThumbnail(0));
+    ASSERT_TRUE(doc->OpenDocumentFile(a));
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_EQ(StripPaths(), QStringList({b, a}));
+    EXPECT_EQ(strip->SelectedItems(), std::vector<int>({1}));
+    strip->AddPicture(a); // as a photograph or a save over the listed file does
+    ASSERT_TRUE(WaitForLoads());
+    EXPECT_EQ(StripPaths(), QStringList({b, a}));
+    EXPECT_TRUE(AllThumbnailsDrawn());
 }
 
 TEST_F(ThumbStripTest, NavigationStepsThroughTheListAndStopsAtItsEnds) {

@@ -129,6 +129,27 @@ TEST_F(ThumbnailRenderTest, ShrinkingIsSmoothNotAliased) {
     }
 }
 
+// A flat-coloured picture of 1 bit a pixel stays flat when shrunk, straight from the file and
+// through the cache's large thumbnail, instead of being dithered into its two colours.
+TEST_F(ThumbnailRenderTest, OneBitPictureShrinksWithoutDithering) {
+    QImage page(800, 600, QImage::Format_Mono);
+    page.setColorTable({qRgb(220, 20, 20), qRgb(255, 255, 255)});
+    page.fill(0);
+    const QString path = folder.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(page.save(path));
+    ASSERT_EQ(QImage(path).depth(), 1) << "the fixture is a 1-bit file";
+    const QImage fromFile = RenderThumbnail(path, QSize(200, 150));
+    const QImage fromLarge = RenderThumbnailImage(CThumbnailCache::LargeThumbnail(page, 128), QSize(200, 150));
+    for (const QImage* thumbnail : {&fromFile, &fromLarge}) {
+        ASSERT_FALSE(thumbnail->isNull());
+        int notRed = 0;
+        for (int y = 5; y < 145; ++y)
+            for (int x = 5; x < 195; ++x)
+                notRed += IsReddish(thumbnail->pixel(x, y)) ? 0 : 1;
+        EXPECT_EQ(notRed, 0);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -15,7 +15,6 @@ struct BoxCase {
 };
 
 TEST(ThumbnailBoxSize, EachSettingGivesItsShareOfTheWidthAndShape) {
-    const QSize previous(11, 7);
     const BoxCase cases[] = {
         {2, QSize(270, 270)},  // 300 * 0.9, square
         {3, QSize(210, 157)},  // 300 * 0.7, (3 * 210) >> 2
@@ -23,16 +22,14 @@ TEST(ThumbnailBoxSize, EachSettingGivesItsShareOfTheWidthAndShape) {
         {4, QSize(174, 108)},  // 300 * 0.58, (5 * 174) >> 3
         {5, QSize(136, 76)},   // trunc(300 * 0.455), (9 * 136) >> 4
         {6, QSize(105, 52)},   // 300 * 0.35, (8 * 105) >> 4
-        {0, previous},         // a missing key keeps the old size
-        {7, previous},
-        {-1, previous},
+        // Outside 1..6 the nearest setting: never a box without room for the names.
+        {0, QSize(210, 157)},  // a missing key reads 0
+        {-1, QSize(210, 157)},
+        {7, QSize(105, 52)},
+        {9, QSize(105, 52)},
     };
     for (const BoxCase& c : cases)
-        EXPECT_EQ(ThumbnailBoxSize(300, c.thumbnailNum, previous), c.expected) << "thumbnailNum " << c.thumbnailNum;
-}
-
-TEST(ThumbnailBoxSize, NoValidSettingYetMeansNoBox) {
-    EXPECT_TRUE(ThumbnailBoxSize(300, 9, QSize()).isEmpty());
+        EXPECT_EQ(ThumbnailBoxSize(300, c.thumbnailNum), c.expected) << "thumbnailNum " << c.thumbnailNum;
 }
 
 TEST(ThumbnailPictureRect, TallPicturesAreCentredAcrossWidePicturesDown) {

@@ -48,8 +48,10 @@ CCaptureSettingsDlg::CCaptureSettingsDlg(CaptureSettingsContext ctx, QWidget* pa
         direction->clear();
         direction->addItems(form.DirectionItems());
     }
+    // A vertical scroll bar counts down from its top arrow; the up-down control counts up from
+    // it, so the bar holds the negated number.
     if (incrementSpin)
-        incrementSpin->setRange(CaptureSettings::kIncrementMin, CaptureSettings::kIncrementMax);
+        incrementSpin->setRange(-CaptureSettings::kIncrementMax, -CaptureSettings::kIncrementMin);
     ToControls();
 }
 
@@ -82,7 +84,7 @@ void CCaptureSettingsDlg::FindControls() {
     // number typed into the edit moves the arrows' position.
     if (incrementSpin && increment) {
         connect(incrementSpin, &QScrollBar::valueChanged, this,
-                [this](int value) { increment->setText(QString::number(value)); });
+                [this](int position) { increment->setText(QString::number(-position)); });
         connect(increment, &QLineEdit::textEdited, this, &CCaptureSettingsDlg::SyncSpinFromEdit);
     }
 }
@@ -164,9 +166,9 @@ void CCaptureSettingsDlg::SyncSpinFromEdit() {
         return;
     bool ok = false;
     const int value = increment->text().trimmed().toInt(&ok);
-    if (ok && value >= incrementSpin->minimum() && value <= incrementSpin->maximum()) {
+    if (ok && -value >= incrementSpin->minimum() && -value <= incrementSpin->maximum()) {
         const QSignalBlocker block(incrementSpin);
-        incrementSpin->setValue(value);
+        incrementSpin->setValue(-value);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "platform/resources/MenuBuilder.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -19,6 +22,10 @@ CCommandBinder::CCommandBinder(const CCommandRouter& commandRouter, QObject* par
     : QObject(parent), router(commandRouter) {
     idleTimer.setInterval(kDefaultIdleMilliseconds);
     connect(&idleTimer, &QTimer::timeout, this, &CCommandBinder::UpdateToolBars);
+    // Qt offers every key press to the focus object as a shortcut override before it looks the
+    // key up among the shortcuts; the application sees that event first.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 // The menus and toolbars built from a language module mark their actions this way.
@@ -99,6 +106,10 @@ void CCommandBinder::UpdateToolBars() {
             router.Update(ui);
         }
     }
+    UpdateShortcutActions();
+}
+
+void CCommandBinder::UpdateShortcutActions() {
     for (const QPointer<QAction>& action : shortcutActions) {
         if (!action)
             continue;
@@ -107,8 +118,39 @@ void CCommandBinder::UpdateToolBars() {
     }
 }
 
+bool CCommandBinder::IsBoundShortcut(const QKeySequence& pressed) const {
+    for (const QPointer<QAction>& action : shortcutActions) {
+        if (!action)
+            continue;
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+            if (shortcut == pressed)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CCommandBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && !shortcutActions.isEmpty()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        // A shortcut item disabled by a state that has since ended (an operation's wait, a
+        // busy worker) would swallow the key; its rule decides again now.
+        if (IsBoundShortcut(QKeySequence(key->keyCombination())))
+            UpdateShortcutActions();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 bool CCommandBinder::RunCommand(int commandId) {
     if (commandId == 0 || !router.IsEnabled(commandId))
         return false;
-    return router.Execute(commandId);
+    const QPointer<CCommandBinder> alive(this);
+    const bool ran = router.Execute(commandId);
+    if (!alive)
+        return ran;
+    // The command may have changed what the others are allowed to do (an operation leaves an
+    // undo step): the toolbar and the shortcuts follow at once rather than on the next idle
+    // update, so a shortcut pressed right after it already works.
+    UpdateToolBars();
+    return ran;
 }

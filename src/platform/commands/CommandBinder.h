@@ -7,6 +7,8 @@
 
 class CCommandRouter;
 class QAction;
+class QEvent;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -16,6 +18,9 @@ class QWidget;
 // action runs its command, a menu runs the update rules of its items when it opens, and the
 // toolbar buttons and the menu items with a shortcut are brought up to date on a short idle
 // timer (a shortcut only fires while its item is enabled, and a closed menu is never updated).
+// Because that timer can lag behind the state, the shortcut items are also brought up to date
+// as soon as a command has run and whenever a key that one of them carries is pressed, before
+// Qt decides whether the shortcut may fire.
 class CCommandBinder : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +45,13 @@ public:
 
     void SetIdleInterval(int milliseconds) { idleTimer.setInterval(milliseconds); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void UpdateShortcutActions();
+    bool IsBoundShortcut(const QKeySequence& pressed) const;
+
     const CCommandRouter& router;
     QTimer idleTimer;
     QList<QPointer<QToolBar>> toolBars;
