@@ -62,6 +62,16 @@ function(tessel_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${_limit} ENVIRONMENT "${_env}")
 endfunction()
 
+# The environment of test program <name>: TESSEL_TEST_ENV and a runtime folder of its own, so
+# the single-instance lock and the picture hand-off of the copies a test starts never meet a
+# Tessel the user is running on the machine, nor another test's.
+function(tessel_test_environment name out)
+  set(_runtime ${CMAKE_CURRENT_BINARY_DIR}/${name}.runtime)
+  file(MAKE_DIRECTORY ${_runtime})
+  file(CHMOD ${_runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out} "${TESSEL_TEST_ENV};XDG_RUNTIME_DIR=${_runtime}" PARENT_SCOPE)
+endfunction()
+
 # Helper for test executables: GoogleTest, headless Qt, run from the build's program folder.
 function(tessel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -69,8 +79,9 @@ function(tessel_add_test name)
   tessel_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
+  tessel_test_environment(${name} _env)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${TESSEL_TEST_ENV};TESSEL_PROGRAM_DIR=${TESSEL_PROGRAM_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "${_env};TESSEL_PROGRAM_DIR=${TESSEL_PROGRAM_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()
 
