@@ -67,6 +67,8 @@ protected:
         folder.WriteConfig("en");
     }
 
+    AppEnvironment ReportingLiveEnvironment(int& settingsChanges);
+
     std::unique_ptr<COrdaneApp> Start(const QStringList& arguments = {}) {
         AppEnvironment env = folder.Environment(arguments);
         env.document = nullptr; // the application's own
@@ -365,16 +367,22 @@ private:
     int& changes;
 };
 
-TEST_F(AppWiringTest, LiveModeStatusDescribesTheCameraAndThePicturesDetailsComeBack) {
-    const QString path = WritePicture("photo.png", {60, 40}, Qt::red);
+// The application's own document and frame, with a live pane that counts the settings it is told of.
+AppEnvironment AppWiringTest::ReportingLiveEnvironment(int& settingsChanges) {
     AppEnvironment env = folder.Environment();
     env.document = nullptr;
     env.picturePrompt = &prompt;
     env.showMainFrame = true;
-    int settingsChanges = 0;
-    env.liveViewFactory = [&](QWidget* parent) -> ILiveViewPane* {
+    env.liveViewFactory = [&settingsChanges](QWidget* parent) -> ILiveViewPane* {
         return new CReportingLivePane(parent, settingsChanges);
     };
+    return env;
+}
+
+TEST_F(AppWiringTest, LiveModeStatusDescribesTheCameraAndThePicturesDetailsComeBack) {
+    const QString path = WritePicture("photo.png", {60, 40}, Qt::red);
+    int settingsChanges = 0;
+    const AppEnvironment env = ReportingLiveEnvironment(settingsChanges);
     COrdaneApp app(env);
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.MainFrame();
@@ -400,14 +408,8 @@ TEST_F(AppWiringTest, ConfirmedCaptureSettingsReachTheLiveView) {
     QFile::remove(folder.ConfigPath());
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TESSEL_PROGRAM_DIR") + "/config/config.cfg", folder.ConfigPath()));
     QFile::setPermissions(folder.ConfigPath(), QFile::ReadOwner | QFile::WriteOwner);
-    AppEnvironment env = folder.Environment();
-    env.document = nullptr;
-    env.picturePrompt = &prompt;
-    env.showMainFrame = true;
     int settingsChanges = 0;
-    env.liveViewFactory = [&](QWidget* parent) -> ILiveViewPane* {
-        return new CReportingLivePane(parent, settingsChanges);
-    };
+    const AppEnvironment env = ReportingLiveEnvironment(settingsChanges);
     COrdaneApp app(env);
     ASSERT_TRUE(app.InitInstance());
     app.Config().SetString("NORMAL", "language", "en");
