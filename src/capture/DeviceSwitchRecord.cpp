@@ -1,10 +1,11 @@
 #include "capture/DeviceSwitchRecord.h"
 
+#include "shell/ReplacingFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace {
 constexpr int kLockMilliseconds = 2000;
@@ -62,9 +63,6 @@ bool CDeviceSwitchRecord::Update(const std::function<void(QStringList&)>& change
         return true;
     if (ids.isEmpty())
         return QFile::remove(path) || !QFile::exists(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(ids.join(u'\n').toUtf8() + '\n');
-    return file.commit();
+    CReplacingFile file(path);
+    return file.Open() && file.Write(ids.join(u'\n').toUtf8() + '\n') && file.Commit();
 }
