@@ -25,14 +25,7 @@ bool CPictureBuffer::Mirror()
     } else if (bpp == 8) {
         picture_geometry::MirrorRows8(pixels.data(), std::size_t(effWidth), width, height);
     } else {
-        // Packed rows: read the indices backwards into a fresh row.
-        std::vector<std::uint8_t> indices(std::size_t(width), 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                indices[std::size_t(x)] = PixelIndex(width - 1 - x, y);
-            for (int x = 0; x < width; ++x)
-                SetPixelIndex(x, y, indices[std::size_t(x)]);
-        }
+        picture_geometry::MirrorRowsPacked(pixels.data(), std::size_t(effWidth), width, height, bpp);
     }
     if (HasAlpha())
         picture_geometry::MirrorRows8(alpha.data(), std::size_t(width), width, height);
@@ -73,9 +66,8 @@ bool TurnPicture(CPictureBuffer& picture, bool clockwise)
     } else if (picture.Bpp() == 8) {
         picture_geometry::TurnPlane8(picture.Bits(), srcStride, w, h, turned.Bits(), dstStride, clockwise);
     } else {
-        for (int y = 0; y < w; ++y)
-            for (int x = 0; x < h; ++x)
-                turned.SetPixelIndex(x, y, clockwise ? picture.PixelIndex(w - 1 - y, x) : picture.PixelIndex(y, h - 1 - x));
+        picture_geometry::TurnPlanePacked(picture.Bits(), srcStride, w, h, turned.Bits(), dstStride, picture.Bpp(),
+                                          clockwise);
     }
     if (picture.HasAlpha()) {
         turned.AlphaCreate();

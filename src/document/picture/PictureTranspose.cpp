@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -283,6 +284,81 @@ void TurnPlane24(const std::uint8_t* src, std::size_t srcStride, int srcWidth, i
         TurnTiled<3, Block24>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
     else
         TurnTiled<3, BlockPixel<3>>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
+}
+
+namespace {
+
+template <int Bits>
+void TurnPacked(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+                std::size_t dstStride, bool clockwise)
+{
+    constexpr int kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
+    for (int y = 0; y < srcWidth; ++y) {
+        // Every pixel of a destination row comes from one source column.
+        const int column = clockwise ? srcWidth - 1 - y : y;
+        const std::uint8_t* in = src + std::size_t(column / kPerByte);
+        const int shift = 8 - Bits * (column % kPerByte + 1);
+        std::uint8_t* out = dst + std::size_t(y) * dstStride;
+        unsigned byte = 0;
+        int filled = 0;
+        for (int x = 0; x < srcHeight; ++x) {
+            const int row = clockwise ? x : srcHeight - 1 - x;
+            byte = (byte << Bits) | ((in[std::size_t(row) * srcStride] >> shift) & kMask);
+            if (++filled == kPerByte) {
+                *out++ = std::uint8_t(byte);
+                byte = 0;
+                filled = 0;
+            }
+        }
+        if (filled > 0)
+            *out = std::uint8_t(byte << (Bits * (kPerByte - filled)));
+    }
+}
+
+template <int Bits>
+void MirrorPacked(std::uint8_t* data, std::size_t stride, int width, int height)
+{
+    constexpr int kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
+    const std::size_t rowBytes = (std::size_t(width) * Bits + 7) / 8;
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = data + std::size_t(y) * stride;
+        std::copy(out, out + rowBytes, row.begin());
+        unsigned byte = 0;
+        int filled = 0;
+        for (int x = width - 1; x >= 0; --x) {
+            const int shift = 8 - Bits * (x % kPerByte + 1);
+            byte = (byte << Bits) | ((row[std::size_t(x / kPerByte)] >> shift) & kMask);
+            if (++filled == kPerByte) {
+                *out++ = std::uint8_t(byte);
+                byte = 0;
+                filled = 0;
+            }
+        }
+        if (filled > 0)
+            *out = std::uint8_t(byte << (Bits * (kPerByte - filled)));
+    }
+}
+
+} // namespace
+
+void MirrorRowsPacked(std::uint8_t* data, std::size_t stride, int width, int height, int bitsPerPixel)
+{
+    if (bitsPerPixel == 1)
+        MirrorPacked<1>(data, stride, width, height);
+    else
+        MirrorPacked<4>(data, stride, width, height);
+}
+
+void TurnPlanePacked(const std::uint8_t* src, std::size_t srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+                     std::size_t dstStride, int bitsPerPixel, bool clockwise)
+{
+    if (bitsPerPixel == 1)
+        TurnPacked<1>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
+    else
+        TurnPacked<4>(src, srcStride, srcWidth, srcHeight, dst, dstStride, clockwise);
 }
 
 } // namespace picture_geometry
