@@ -1,5 +1,5 @@
 #include "ControlPanelDlg.h"
-#include "shell/CommandLineInfo.h"
+#include "base/CommandLineInfo.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "capture/BmpFrameFile.h"
 
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <cstring>
 #include <vector>

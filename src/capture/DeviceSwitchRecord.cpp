@@ -1,6 +1,6 @@
 #include "capture/DeviceSwitchRecord.h"
 
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>

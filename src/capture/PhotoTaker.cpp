@@ -9,10 +9,10 @@
 #include "document/PictureTypes.h"
 #include "document/doc/IThumbnailStrip.h"
 #include "document/doc/OrdaneDoc.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
-#include "shell/PathUtils.h"
-#include "shell/SystemError.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
+#include "base/PathUtils.h"
+#include "base/SystemError.h"
 
 #include <cerrno>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "capture/DeviceInstanceId.h"
 #include "capture/DeviceSwitchRecord.h"
 #include "capture/VideoDeviceCatalog.h"
-#include "shell/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 
 #include <QDir>
 

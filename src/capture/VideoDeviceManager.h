@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/DeviceSwitchRecord.h"
-#include "shell/VideoDeviceControl.h"
+#include "capture/VideoDeviceControl.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "capture/RepeatingTimer.h"
 #include "document/doc/ILiveView.h"
 #include "platform/commands/CommandTarget.h"
-#include "shell/LiveViewPane.h"
+#include "capture/LiveViewPane.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
 #include "recognition/RecognizedTexts.h"
-#include "shell/AppEvents.h"
+#include "base/AppEvents.h"
 
 #include <QCoreApplication>
 #include <QThread>

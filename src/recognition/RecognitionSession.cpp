@@ -6,7 +6,7 @@
 #include "glyphrec.h"
 #include "recognition/EngineImageConversion.h"
 #include "recognition/GlyphrecEngine.h"
-#include "shell/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>

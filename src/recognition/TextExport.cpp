@@ -1,7 +1,7 @@
 #include "recognition/TextExport.h"
 
 #include "recognition/RecognizedTexts.h"
-#include "shell/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

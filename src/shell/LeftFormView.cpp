@@ -1,7 +1,7 @@
 #include "shell/LeftFormView.h"
 
 #include "platform/resources/DialogTemplate.h"
-#include "shell/PathUtils.h"
+#include "views/SkinPaths.h"
 #include "views/SkinButton.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "config/ConfigFile.h"
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/CommandTarget.h"
-#include "shell/MessageBoxPresenter.h"
+#include "base/MessageBoxPresenter.h"
 #include "shell/RecentFileList.h"
 
 #include <QImage>

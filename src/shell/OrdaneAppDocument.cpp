@@ -10,7 +10,7 @@
 #include "recognition/ui/RecognizeView.h"
 #include "shell/MainFrame.h"
 #include "document/doc/ui/ResizeDlg.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 #include "shell/QtOperationUi.h"
 #include "shell/QtRecognitionUi.h"
 #include "views/OrdaneView.h"

@@ -2,7 +2,7 @@
 #include "shell/OrdaneApp.h"
 
 #include "platform/resources/ResourceModule.h"
-#include "shell/MessageBoxRequest.h"
+#include "base/MessageBoxRequest.h"
 
 namespace {
 constexpr int kStringCaption = 57344;

@@ -5,7 +5,7 @@
 #include "document/doc/OrdaneDoc.h"
 #include "document/picture/PictureImage.h"
 #include "shell/MainFrame.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 #include "views/PrintCommands.h"
 #include "views/PrintLayout.h"
 

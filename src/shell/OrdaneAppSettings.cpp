@@ -7,7 +7,7 @@
 #include "document/doc/DocTimedCapture.h"
 #include "platform/commands/CmdUI.h"
 #include "shell/MainFrame.h"
-#include "shell/PathUtils.h"
+#include "base/PathUtils.h"
 #include "shell/ShellDialogs.h"
 
 void COrdaneApp::RegisterSettingsCommands() {

@@ -3,9 +3,9 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandTarget.h"
 #include "shell/OutsidePrograms.h"
-#include "shell/ProcessRunner.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/ProcessRunner.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "shell/ProgramLauncher.h"
 
-#include "shell/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 
 bool CSystemProgramLauncher::StartDetached(const QString& program, const QStringList& arguments, int& error) {
     const CProcessRunner::Result result = CProcessRunner::Start(program, arguments, false, false);

@@ -1,7 +1,7 @@
 #include "shell/QtMessageBoxPresenter.h"
 
-#include "shell/MessageBoxRequest.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxRequest.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

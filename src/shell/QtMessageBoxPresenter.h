@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MessageBoxPresenter.h"
+#include "base/MessageBoxPresenter.h"
 
 // Shows the request as a modal QMessageBox owned by the active window.
 class CQtMessageBoxPresenter : public CMessageBoxPresenter {

@@ -6,7 +6,7 @@
 #include "capture/VideoDeviceManager.h"
 #include "capture/VideoView.h"
 #include "shell/MainFrame.h"
-#include "shell/PathUtils.h"
+#include "base/PathUtils.h"
 #include "views/PrintLayout.h"
 
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "capture/SimulatedCameraChoice.h"
-#include "shell/CommandLineInfo.h"
+#include "base/CommandLineInfo.h"
 #include "shell/TerminationSignals.h"
 #include "shell/TesselProgram.h"
 

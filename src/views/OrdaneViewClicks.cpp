@@ -4,8 +4,8 @@
 #include "document/doc/DocCommandIds.h"
 #include "document/doc/IMainFrame.h"
 #include "document/doc/OrdaneDoc.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
 #include "views/LassoCutOut.h"
 #include "views/ViewGeometry.h"
 

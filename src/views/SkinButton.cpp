@@ -1,6 +1,6 @@
 #include "views/SkinButton.h"
 
-#include "shell/PathUtils.h"
+#include "views/SkinPaths.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "views/SkinRebar.h"
 
-#include "shell/PathUtils.h"
+#include "views/SkinPaths.h"
 #include "views/SkinPainting.h"
 
 #include <QPainter>

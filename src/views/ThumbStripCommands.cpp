@@ -5,8 +5,8 @@
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandTarget.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
 #include "views/ThumbDeleteSteps.h"
 
 #include <QFile>

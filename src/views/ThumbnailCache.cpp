@@ -1,6 +1,6 @@
 #include "views/ThumbnailCache.h"
 
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QBuffer>
 #include "views/ThumbnailRender.h"

@@ -9,7 +9,7 @@
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
 #include "document/doc/OrdaneDoc.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QDir>
 #include <QFile>

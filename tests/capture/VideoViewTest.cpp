@@ -12,7 +12,7 @@
 #include "config/ConfigFile.h"
 #include "document/doc/DocTimedCapture.h"
 #include "document/doc/OrdaneDoc.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 #include "platform/commands/CmdUI.h"
 
 #include <QApplication>

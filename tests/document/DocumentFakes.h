@@ -11,7 +11,7 @@
 #include "document/doc/IThumbnailStrip.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/picture/ops/TextStampSettings.h"
-#include "shell/MessageBoxPresenter.h"
+#include "base/MessageBoxPresenter.h"
 
 #include <QImage>
 #include <QMimeData>

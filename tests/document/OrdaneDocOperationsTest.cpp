@@ -7,7 +7,7 @@
 #include "document/doc/StatusPaneTexts.h"
 #include "document/picture/ops/ColorAdjust.h"
 #include "platform/commands/CmdUI.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <algorithm>
 #include <chrono>

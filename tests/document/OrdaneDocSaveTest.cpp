@@ -5,7 +5,7 @@
 #include "document/PictureTypes.h"
 #include "document/doc/DocCommandIds.h"
 #include "platform/commands/CmdUI.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QDateTime>
 #include <QFile>

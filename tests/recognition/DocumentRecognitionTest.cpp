@@ -12,8 +12,8 @@
 #include "platform/commands/CmdUI.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/RecognitionPrompts.h"
-#include "shell/AppEvents.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/AppEvents.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QCoreApplication>
 #include <QDir>

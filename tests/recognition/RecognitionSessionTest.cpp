@@ -6,7 +6,7 @@
 #include "glyphrec.h"
 #include "document/picture/PictureBuffer.h"
 #include "recognition/RecognitionSession.h"
-#include "shell/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
 #include "recognition/ui/SearchBar.h"
-#include "recognition/ui/TextDragState.h"
+#include "recognition/TextDragState.h"
 #include "recognition/ui/WaitDialog.h"
 
 #include <QApplication>

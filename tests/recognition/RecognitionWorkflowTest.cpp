@@ -15,7 +15,7 @@
 #include "recognition/RecognizedTexts.h"
 #include "recognition/TextDragImage.h"
 #include "recognition/TextExport.h"
-#include "shell/AppEvents.h"
+#include "base/AppEvents.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "config/ConfigFile.h"
-#include "shell/AppDocument.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxRequest.h"
-#include "shell/MessageBoxTypes.h"
+#include "document/doc/AppDocument.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxRequest.h"
+#include "base/MessageBoxTypes.h"
 #include "shell/OrdaneApp.h"
 #include "shell/ProgramLauncher.h"
-#include "shell/VideoDeviceControl.h"
+#include "capture/VideoDeviceControl.h"
 
 #include <QTemporaryDir>
 

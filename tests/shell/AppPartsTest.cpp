@@ -1,8 +1,8 @@
 #include "LockedFolder.h"
 #include "shell/ConfigLocation.h"
 #include "shell/LanguageTable.h"
-#include "shell/MessageBoxRequest.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxRequest.h"
+#include "base/MessageBoxTypes.h"
 #include "shell/RecentFileList.h"
 #include "shell/SingleInstanceLock.h"
 

@@ -16,7 +16,7 @@
 #include "recognition/ui/RecognizeView.h"
 #include "platform/commands/CommandTarget.h"
 #include "shell/AboutTexts.h"
-#include "shell/LiveViewPane.h"
+#include "capture/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "shell/SplitterWndEx.h"
 #include "views/ThumbStrip.h"

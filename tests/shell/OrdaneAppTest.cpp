@@ -6,7 +6,7 @@
 #include "platform/commands/CommandBinder.h"
 #include "platform/resources/MenuBuilder.h"
 #include "platform/resources/ResourceModule.h"
-#include "shell/AppEvents.h"
+#include "base/AppEvents.h"
 #include "shell/InstanceHandOff.h"
 #include "shell/MainFrame.h"
 #include "shell/QtTranslations.h"

@@ -7,10 +7,10 @@
 #include "config/ConfigFile.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandTarget.h"
-#include "shell/MessageBoxPresenter.h"
+#include "base/MessageBoxPresenter.h"
 #include "platform/resources/ResourceModule.h"
 #include "shell/OutsideProgramCommands.h"
-#include "shell/SystemError.h"
+#include "base/SystemError.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
-#include "shell/LiveViewPane.h"
+#include "capture/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "views/PrintCommands.h"
 #include "views/PrintLayout.h"

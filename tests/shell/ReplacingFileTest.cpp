@@ -4,7 +4,7 @@
 
 #include "config/ConfigFile.h"
 #include "document/picture/PictureBuffer.h"
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,10 @@
 #include "config/ConfigFile.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
-#include "shell/PathUtils.h"
-#include "shell/ProcessRunner.h"
-#include "shell/SystemError.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
+#include "base/PathUtils.h"
+#include "views/SkinPaths.h"
+#include "base/ProcessRunner.h"
+#include "base/SystemError.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/ops/TextStampSettings.h"
 #include "recognition/ui/RecognizeView.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 #include "views/OrdaneView.h"
 #include "views/ViewGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "ThumbStripFixture.h"
 
 #include "document/doc/FolderListing.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ThumbStripFixture.h"
 
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 #include "views/ThumbView.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "config/CaptureSettings.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/ResourceModule.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

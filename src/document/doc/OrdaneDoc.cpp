@@ -7,8 +7,8 @@
 #include "recognition/RecognitionDocument.h"
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QTemporaryDir>
 

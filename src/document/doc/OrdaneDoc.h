@@ -9,8 +9,8 @@
 #include "document/picture/ops/TextStampSettings.h"
 #include "platform/commands/CommandTarget.h"
 #include "recognition/RecognizedTexts.h"
-#include "recognition/ui/TextDragState.h"
-#include "shell/AppDocument.h"
+#include "recognition/TextDragState.h"
+#include "document/doc/AppDocument.h"
 
 #include <QImage>
 #include <QPoint>

@@ -7,7 +7,7 @@
 #include "document/pdf/PdfExport.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/TextLayerWords.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "document/doc/IPicturePrompt.h"
 #include "document/doc/IRecognitionPane.h"
 #include "document/doc/IThumbnailStrip.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 namespace {
 

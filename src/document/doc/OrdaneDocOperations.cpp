@@ -13,8 +13,8 @@
 #include "document/picture/ops/PictureResize.h"
 #include "document/picture/ops/TextStamp.h"
 #include "platform/commands/CmdUI.h"
-#include "shell/AppEvents.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/AppEvents.h"
+#include "base/MessageBoxTypes.h"
 
 #include <chrono>
 #include <cstdint>

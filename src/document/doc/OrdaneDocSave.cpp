@@ -4,7 +4,7 @@
 #include "document/PictureTypes.h"
 #include "document/doc/IPicturePrompt.h"
 #include "document/doc/SaveNames.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QFileInfo>
 #include <QCursor>

@@ -5,7 +5,7 @@
 #include "document/doc/IRecognitionPane.h"
 #include "document/doc/IRecognitionUi.h"
 #include "recognition/TextExport.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 #include <vector>
 

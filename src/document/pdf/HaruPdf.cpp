@@ -2,7 +2,7 @@
 
 #include "document/pdf/GlyphlessFont.h"
 #include "document/pdf/PdfTextLayer.h"
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QFile>
 

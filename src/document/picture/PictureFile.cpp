@@ -2,7 +2,7 @@
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/PictureCodecs.h"
 #include "document/picture/RegularFileOpen.h"
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "recognition/ui/MessageBoxRecognitionPrompts.h"
 
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxRequest.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxRequest.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "recognition/ui/RecognizeView.h"
 
-#include "recognition/ui/TextDragState.h"
+#include "recognition/TextDragState.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

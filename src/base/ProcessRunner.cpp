@@ -1,6 +1,6 @@
-#include "shell/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 
-#include "shell/SystemError.h"
+#include "base/SystemError.h"
 
 #include <QFile>
 

@@ -1,11 +1,8 @@
-#include "shell/PathUtils.h"
-
-#include "config/ConfigFile.h"
+#include "base/PathUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -45,16 +42,4 @@ bool SplitPath(const QString& path, QString& folder, QString& fileName) {
     folder = path.left(separator);
     fileName = path.mid(separator + 1);
     return true;
-}
-
-QString SkinImagePath(const QString& programFolder, const CConfigFile& config, const QString& key) {
-    return programFolder + config.GetString(QStringLiteral("SKIN_PATH"), QStringLiteral("SkinPath")) +
-           u'/' + config.GetString(QStringLiteral("SKIN_PATH"), key);
-}
-
-void LoadBitmapFile(QImage& bitmap, const QString& path) {
-    bitmap = QImage();
-    QImage loaded;
-    if (loaded.load(path))
-        bitmap = std::move(loaded);
 }

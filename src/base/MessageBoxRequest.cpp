@@ -1,6 +1,6 @@
-#include "shell/MessageBoxRequest.h"
+#include "base/MessageBoxRequest.h"
 
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxTypes.h"
 
 namespace {
 

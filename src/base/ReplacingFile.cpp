@@ -1,4 +1,4 @@
-#include "shell/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>

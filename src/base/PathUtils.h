@@ -2,10 +2,7 @@
 
 #include <QString>
 
-class CConfigFile;
-class QImage;
-
-// Path helpers of the shell. A path separator is '/'; a backslash is an ordinary character
+// Path helpers. A path separator is '/'; a backslash is an ordinary character
 // of a file name on this system.
 
 // Creates the folder and its missing parents from the top down. A path without a separator
@@ -24,9 +21,3 @@ bool SplitPath(const QString& path, QString& folder, QString& fileName);
 // absolute path with "." and ".." steps and doubled separators removed, as the file dialogs and
 // the folder listing name files (symbolic links are kept, as they do). Empty stays empty.
 QString CleanAbsolutePath(const QString& path);
-
-// programFolder + SKIN_PATH/SkinPath + "/" + SKIN_PATH/<key>; nothing is verified.
-QString SkinImagePath(const QString& programFolder, const CConfigFile& config, const QString& key);
-
-// Replaces the picture in `bitmap` by the one in the file; on failure it stays empty.
-void LoadBitmapFile(QImage& bitmap, const QString& path);

@@ -1,4 +1,4 @@
-#include "shell/CommandLineInfo.h"
+#include "base/CommandLineInfo.h"
 
 #include <string_view>
 

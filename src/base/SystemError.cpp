@@ -1,7 +1,7 @@
-#include "shell/SystemError.h"
+#include "base/SystemError.h"
 
-#include "shell/MessageBoxPresenter.h"
-#include "shell/MessageBoxTypes.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "shell/AppEvents.h"
+#include "base/AppEvents.h"
 
 #include <QCoreApplication>
 
