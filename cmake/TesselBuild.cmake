@@ -62,6 +62,69 @@ function(tessel_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${_limit} ENVIRONMENT "${_env}")
 endfunction()
 
+# A layer of the program: a library of one source folder (or of the widget part of one), that
+# names in USES the layers and libraries it builds on. A layer shows its headers through a
+# folder of links of its own, not through the whole source tree, so a file sees only the
+# headers of its own layer and of the layers below it that it uses: an include that reaches up
+# or sideways names a file the compiler cannot find, and the layering cannot decay unnoticed.
+# Headers are named from src/ ("capture/PhotoTaker.h") as everywhere else.
+function(tessel_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;USES;PRIVATE_USES" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  set(_root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(REMOVE_RECURSE ${_root})
+  foreach(_source ${L_SOURCES})
+    if(_source MATCHES "\\.h$")
+      get_filename_component(_absolute ${_source} ABSOLUTE)
+      file(RELATIVE_PATH _relative ${PROJECT_SOURCE_DIR}/src ${_absolute})
+      get_filename_component(_folder ${_root}/${_relative} DIRECTORY)
+      file(MAKE_DIRECTORY ${_folder})
+      file(CREATE_LINK ${_absolute} ${_root}/${_relative} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PUBLIC ${_root})
+  target_link_libraries(${name} PUBLIC ${L_USES} PRIVATE ${L_PRIVATE_USES})
+  tessel_warnings(${name})
+  _tessel_check_layer_includes(${name} "${L_SOURCES}")
+endfunction()
+
+# The compiler looks for a quoted include beside the including file before anywhere else, so
+# "ops/PixelPlane.h" or "../doc/OrdaneDoc.h" would reach another layer past its links, and a
+# bare "ThumbStrip.h" the widget layer of the same folder. Such includes stop the configuration.
+function(_tessel_check_layer_includes name sources)
+  set(_own "")
+  foreach(_source ${sources})
+    get_filename_component(_absolute ${_source} ABSOLUTE)
+    list(APPEND _own ${_absolute})
+  endforeach()
+  foreach(_absolute ${_own})
+    get_filename_component(_folder ${_absolute} DIRECTORY)
+    file(STRINGS ${_absolute} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(_line ${_lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" _included "${_line}")
+      set(_wrong FALSE)
+      if(_included MATCHES "\\.\\.")
+        set(_wrong TRUE)
+      elseif(EXISTS ${_folder}/${_included})
+        if(_included MATCHES "/")
+          set(_wrong TRUE)
+        else()
+          list(FIND _own ${_folder}/${_included} _at)
+          if(_at EQUAL -1)
+            set(_wrong TRUE)
+          endif()
+        endif()
+      endif()
+      if(_wrong)
+        file(RELATIVE_PATH _shown ${PROJECT_SOURCE_DIR} ${_absolute})
+        message(FATAL_ERROR "${_shown} includes \"${_included}\" past the layering of ${name}: "
+          "name headers from src/ (\"folder/Header.h\"), and only those of ${name} and of the "
+          "layers it uses.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The environment of test program <name>: TESSEL_TEST_ENV and a runtime folder of its own, so
 # the single-instance lock and the picture hand-off of the copies a test starts never meet a
 # Tessel the user is running on the machine, nor another test's.
