@@ -8,6 +8,7 @@
 #include "config/ConfigFile.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -62,28 +63,28 @@ void CVideoView::OnDeviceFailed(const QString& detail) {
 }
 
 void CVideoView::RegisterCommands() {
-    commands.OnCommand(kCommandFit, [this] {
+    commands.OnCommand(CommandId::LiveFit, [this] {
         fitMode = true;
         capture.FitVideoWindow();
         viewport()->update();
     });
     // Fit is offered whenever the picture is not fitted: after actual size and after zooming in.
-    commands.OnUpdate(kCommandFit, [this](CCmdUI& ui) {
+    commands.OnUpdate(CommandId::LiveFit, [this](CCmdUI& ui) {
         const LiveZoom::FitCommandStates states = LiveZoom::CommandStates(!fitMode, cameraZoom);
         ui.Enable(states.fitEnabled);
         ui.SetCheck(states.fitChecked);
     });
-    commands.OnCommand(kCommandActualSize, [this] {
+    commands.OnCommand(CommandId::LiveActualSize, [this] {
         fitMode = false;
         capture.ActualSizeVideoWindow();
         viewport()->update();
     });
-    commands.OnUpdate(kCommandActualSize, [this](CCmdUI& ui) {
+    commands.OnUpdate(CommandId::LiveActualSize, [this](CCmdUI& ui) {
         const LiveZoom::FitCommandStates states = LiveZoom::CommandStates(!fitMode, cameraZoom);
         ui.Enable(states.actualEnabled);
         ui.SetCheck(states.actualChecked);
     });
-    commands.OnCommand(kCommandPrint, [this] { PrintLiveFrame(); });
+    commands.OnCommand(CommandId::LivePrint, [this] { PrintLiveFrame(); });
 }
 
 void CVideoView::PrintLiveFrame() {

@@ -26,9 +26,6 @@ public:
     static constexpr int kNextBit = 512;
     static constexpr int kMinimumLoadWidth = 20; // a narrower strip draws no thumbnails
 
-    static constexpr int kCommandDelete = 32800;
-    static constexpr int kCommandRefresh = 32801;
-    static constexpr int kCommandRemoveAll = 32847;
     static constexpr int kStringLoading = 61452;
     static constexpr int kStringDeleteQuestion = 61802;
     static constexpr int kStringOperationRunning = 61817;

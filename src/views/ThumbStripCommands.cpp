@@ -1,5 +1,6 @@
 // The strip's commands: deleting the chosen pictures, redrawing and removing every picture,
 // with the questions they ask.
+#include "platform/commands/CommandIds.h"
 #include "views/ThumbStrip.h"
 
 #include "document/doc/OrdaneDoc.h"
@@ -119,10 +120,10 @@ void CThumbStrip::OnRemoveAll() {
 }
 
 void CThumbStrip::RegisterCommands(CCommandTarget& target) {
-    target.OnCommand(kCommandDelete, [this] { OnDelete(); });
-    target.OnUpdate(kCommandDelete, [this](CCmdUI& ui) { ui.Enable(selection.hasSelection()); });
-    target.OnCommand(kCommandRefresh, [this] { OnRefresh(); });
-    target.OnUpdate(kCommandRefresh, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
-    target.OnCommand(kCommandRemoveAll, [this] { OnRemoveAll(); });
-    target.OnUpdate(kCommandRemoveAll, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
+    target.OnCommand(CommandId::ThumbDelete, [this] { OnDelete(); });
+    target.OnUpdate(CommandId::ThumbDelete, [this](CCmdUI& ui) { ui.Enable(selection.hasSelection()); });
+    target.OnCommand(CommandId::ThumbRefresh, [this] { OnRefresh(); });
+    target.OnUpdate(CommandId::ThumbRefresh, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
+    target.OnCommand(CommandId::ThumbRemoveAll, [this] { OnRemoveAll(); });
+    target.OnUpdate(CommandId::ThumbRemoveAll, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
 }
