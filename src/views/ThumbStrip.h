@@ -92,6 +92,9 @@ public:
     void OnDelete();
     void OnRefresh() { StartLoading(); }
     void OnRemoveAll();
+    // Asks whether the chosen files go from the disk too (IdYes) or only from the strip (IdNo),
+    // then closes the shown picture; IdCancel when the user cancels or the picture stays open.
+    int AskDeleteAndClosePicture();
     void RegisterCommands(CCommandTarget& target);
 
 signals:

@@ -55,6 +55,18 @@ void CThumbStrip::OnDeleteKey() {
     OnDelete();
 }
 
+int CThumbStrip::AskDeleteAndClosePicture() {
+    const int answer =
+        ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
+    if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
+        return MessageBox::IdCancel;
+    // Closed before the files go, so an offer to save the picture cannot bring one back; a
+    // picture whose changes could not be saved stays, and every entry with it.
+    if (doc && !doc->OpenPicturePath(QString()))
+        return MessageBox::IdCancel;
+    return answer;
+}
+
 void CThumbStrip::OnDelete() {
     const std::vector<int> chosen = SelectedItems();
     if (chosen.empty())
@@ -63,12 +75,8 @@ void CThumbStrip::OnDelete() {
         ShowMessage(kStringLoading, MessageBox::Ok);
         return;
     }
-    const int answer =
-        ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
-    if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
-        return;
-    // A picture whose changes could not be saved stays, and with it every entry.
-    if (doc && !doc->OpenPicturePath(QString()))
+    const int answer = AskDeleteAndClosePicture();
+    if (answer == MessageBox::IdCancel)
         return;
     // The append loader's thumbnail is matched by path, so rows may go while it runs.
     const int first = chosen.front();
@@ -91,13 +99,8 @@ void CThumbStrip::OnDelete() {
 }
 
 void CThumbStrip::OnRemoveAll() {
-    const int answer =
-        ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
-    if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
-        return;
-    // Closed before the files go, so an offer to save the picture cannot bring one back; a
-    // picture whose changes could not be saved stays, and the list with it.
-    if (doc && !doc->OpenPicturePath(QString()))
+    const int answer = AskDeleteAndClosePicture();
+    if (answer == MessageBox::IdCancel)
         return;
     StopLoading();
     folderPath.clear();
