@@ -1,16 +1,14 @@
 #pragma once
 
 #include "capture/CaptureFrame.h"
+#include "document/picture/BmpWriter.h"
 
 #include <QString>
 
-#include <array>
-#include <cstdint>
-
-// The 54-byte header of a 24-bit bottom-up BMP file of width x height with `dataSize` bytes
-// of pixels: file header ("BM", size, 0, offset 54) and a 40-byte information header (positive
-// height, 1 plane, 24 bits, every other field 0), little-endian.
-std::array<std::uint8_t, 54> BmpFrameHeader(int width, int height, std::uint32_t dataSize);
+// The frame file is a 24-bit bottom-up bitmap whose header records only what a reader needs:
+// size, offset, dimensions, 1 plane and 24 bits; the image size, resolution and palette
+// fields stay 0.
+BmpLayout BmpFrameLayout(int width, int height);
 
 // Writes `frame` as such a file, rows padded to 4 bytes; an existing file is replaced.
 // False when the file cannot be written.

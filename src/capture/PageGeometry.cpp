@@ -17,45 +17,39 @@ constexpr FixedScale kFixedScales[] = {
     {4, 1280, 1024, 6.3366337f, 6.918919f},  {4, 1600, 1200, 5.1779933f, 5.2173915f},
 };
 
-// The marker's left and top edges from the page's extent in whole pixels; false when the
-// model and frame size have no measured shift.
-bool MarkerOrigin(int model, int width, int height, int mw, int mh, int& left, int& top) {
-    switch (model) {
-    case 1:
-        left = (width - mw + 10) >> 1;
-        top = (height - mh - 30) >> 1;
-        return true;
-    case 2:
-        left = (width - mw + 80) >> 1;
-        top = (height - mh - 60) >> 1;
-        return true;
-    case 3:
-        left = (width - mw + 60) >> 1;
-        top = (height - mh + 20) >> 1;
-        return true;
-    case 4:
-        if (width == 2048 && height == 1536) {
-            left = (2138 - mw) >> 1;
-            top = (1526 - mh) >> 1;
-            return true;
-        }
-        if (width == 2592 && height == 1944) {
-            left = (2552 - mw) >> 1;
-            top = (2014 - mh) >> 1;
-            return true;
-        }
-        if (width == 1280 && height == 1024) {
-            left = (1240 - mw) >> 1;
-            top = (1094 - mh) >> 1;
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
+// Where each camera model puts the page in its frames, as measured: the spare width and
+// height around the page, shifted by these pixels, are halved into the left and top edges.
+// A frame size of 0 x 0 stands for every size of that model. The live marker and the cut of
+// a still were measured apart and differ for model 4 at 2048 x 1536.
+struct ModelShift {
+    int model;
+    int width;
+    int height;
+    PageShift marker;
+    PageShift still;
+};
+
+constexpr ModelShift kModelShifts[] = {
+    {1, 0, 0, {10, -30}, {10, -30}},
+    {2, 0, 0, {80, -60}, {80, -60}},
+    {3, 0, 0, {60, 20}, {60, 20}},
+    {4, 2048, 1536, {90, -10}, {0, 0}},
+    {4, 2592, 1944, {-40, 70}, {-40, 70}},
+    {4, 1280, 1024, {-40, 70}, {-40, 70}},
+};
 
 } // namespace
+
+bool PageShiftFor(int model, int width, int height, PageShiftUse use, PageShift& shift) {
+    for (const ModelShift& entry : kModelShifts) {
+        if (entry.model == model && ((entry.width == 0 && entry.height == 0) ||
+                                     (entry.width == width && entry.height == height))) {
+            shift = use == PageShiftUse::LiveMarker ? entry.marker : entry.still;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool FieldOfView(int model, int width, int height, FieldOfViewScale& scale) {
     if (model == 1) {
@@ -86,9 +80,10 @@ PageRect PageFrame(int model, int width, int height, PageSize page) {
     // A negative size from a hand-edited file gives no marker rather than an inverted one.
     if (mw <= 0 || mh <= 0 || mw > width || mh > height)
         return {};
-    int left = 0;
-    int top = 0;
-    if (!MarkerOrigin(model, width, height, mw, mh, left, top))
+    PageShift shift;
+    if (!PageShiftFor(model, width, height, PageShiftUse::LiveMarker, shift))
         return {};
+    const int left = (width - mw + shift.dx) >> 1;
+    const int top = (height - mh + shift.dy) >> 1;
     return {left, top, left + mw, top + mh};
 }

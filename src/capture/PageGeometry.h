@@ -25,6 +25,19 @@ struct PageRect {
     friend bool operator==(const PageRect&, const PageRect&) = default;
 };
 
+// Pixels added to the spare width and height around the page before they are halved into
+// its left and top edges.
+struct PageShift {
+    int dx = 0;
+    int dy = 0;
+};
+
+enum class PageShiftUse { LiveMarker, StillCrop };
+
+// The measured shift of camera model `model` at frame size width x height for the live marker
+// or for cutting a still; false when that model and size have none.
+bool PageShiftFor(int model, int width, int height, PageShiftUse use, PageShift& shift);
+
 // Pixels per millimetre of camera model `model` at frame size width x height; false when the
 // model has no entry for that size.
 bool FieldOfView(int model, int width, int height, FieldOfViewScale& scale);

@@ -4,55 +4,18 @@
 
 #include <algorithm>
 
-namespace {
-
-// The still's left and top edges from the page's extent; false when the model and frame
-// size have no measured shift. `width - sw` is truncated before the shift, as measured.
-bool CropOrigin(int model, int width, int height, float sw, float sh, int& left, int& top) {
-    const int spareX = int(float(width) - sw);
-    const int spareY = int(float(height) - sh);
-    switch (model) {
-    case 1:
-        left = (spareX + 10) >> 1;
-        top = (spareY - 30) >> 1;
-        return true;
-    case 2:
-        left = (spareX + 80) >> 1;
-        top = (spareY - 60) >> 1;
-        return true;
-    case 3:
-        left = (spareX + 60) >> 1;
-        top = (spareY + 20) >> 1;
-        return true;
-    case 4:
-        if (width == 2048 && height == 1536) {
-            left = spareX >> 1;
-            top = spareY >> 1;
-            return true;
-        }
-        if ((width == 2592 && height == 1944) || (width == 1280 && height == 1024)) {
-            left = (spareX - 40) >> 1;
-            top = (spareY + 70) >> 1;
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool PageCropRect(int model, int width, int height, PageSize page, PageRect& rect) {
     FieldOfViewScale scale;
     if (!page.HasDimensions() || !FieldOfView(model, width, height, scale))
         return false;
     const float sw = std::min(float(page.horizontal) * scale.sx, float(width));
     const float sh = std::min(float(page.vertical) * scale.sy, float(height));
-    int left = 0;
-    int top = 0;
-    if (!CropOrigin(model, width, height, sw, sh, left, top))
+    PageShift shift;
+    if (!PageShiftFor(model, width, height, PageShiftUse::StillCrop, shift))
         return false;
+    // The spare extent is truncated to whole pixels before the shift, as measured.
+    const int left = (int(float(width) - sw) + shift.dx) >> 1;
+    const int top = (int(float(height) - sh) + shift.dy) >> 1;
     if (!(sw < float(width) && sh < float(height)))
         return false;
     rect = {left, top, int(float(left) + sw), int(float(top) + sh)};

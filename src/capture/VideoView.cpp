@@ -8,6 +8,7 @@
 #include "config/ConfigFile.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -62,28 +63,27 @@ void CVideoView::OnDeviceFailed(const QString& detail) {
 }
 
 void CVideoView::RegisterCommands() {
-    commands.OnCommand(kCommandFit, [this] {
-        fitMode = true;
-        capture.FitVideoWindow();
+    const auto show = [this](bool fit) {
+        fitMode = fit;
+        if (fit)
+            capture.FitVideoWindow();
+        else
+            capture.ActualSizeVideoWindow();
         viewport()->update();
-    });
+    };
+    const auto states = [this] { return LiveZoom::CommandStates(!fitMode, cameraZoom); };
+    commands.OnCommand(CommandId::LiveFit, [show] { show(true); });
+    commands.OnCommand(CommandId::LiveActualSize, [show] { show(false); });
     // Fit is offered whenever the picture is not fitted: after actual size and after zooming in.
-    commands.OnUpdate(kCommandFit, [this](CCmdUI& ui) {
-        const LiveZoom::FitCommandStates states = LiveZoom::CommandStates(!fitMode, cameraZoom);
-        ui.Enable(states.fitEnabled);
-        ui.SetCheck(states.fitChecked);
+    commands.OnUpdate(CommandId::LiveFit, [states](CCmdUI& ui) {
+        ui.Enable(states().fitEnabled);
+        ui.SetCheck(states().fitChecked);
     });
-    commands.OnCommand(kCommandActualSize, [this] {
-        fitMode = false;
-        capture.ActualSizeVideoWindow();
-        viewport()->update();
+    commands.OnUpdate(CommandId::LiveActualSize, [states](CCmdUI& ui) {
+        ui.Enable(states().actualEnabled);
+        ui.SetCheck(states().actualChecked);
     });
-    commands.OnUpdate(kCommandActualSize, [this](CCmdUI& ui) {
-        const LiveZoom::FitCommandStates states = LiveZoom::CommandStates(!fitMode, cameraZoom);
-        ui.Enable(states.actualEnabled);
-        ui.SetCheck(states.actualChecked);
-    });
-    commands.OnCommand(kCommandPrint, [this] { PrintLiveFrame(); });
+    commands.OnCommand(CommandId::LivePrint, [this] { PrintLiveFrame(); });
 }
 
 void CVideoView::PrintLiveFrame() {

@@ -53,9 +53,6 @@ class CVideoView : public QAbstractScrollArea,
                    public IPhotoFrameSource {
     Q_OBJECT
 public:
-    static constexpr int kCommandFit = 32861;
-    static constexpr int kCommandActualSize = 32862;
-    static constexpr int kCommandPrint = 32805;
     static constexpr int kRefreshMilliseconds = 100;
     static constexpr int kStringCameraStopped = 61807;
 

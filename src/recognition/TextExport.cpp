@@ -1,5 +1,6 @@
 #include "recognition/TextExport.h"
 
+#include "platform/commands/CommandIds.h"
 #include "recognition/RecognizedTexts.h"
 #include "base/TextCodec.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // Filters in the "name|pattern|name|pattern||" form the commands were always given in.
 QString FilterSpec(int command) {
-    if (command == kSaveWord)
+    if (command == CommandId::SaveRecognizedWord)
         return QStringLiteral("Word (*.doc)|*.doc|All (*.*)|*.*||");
     return QStringLiteral("Text (*.txt)|*.txt|Word (*.doc)|*.doc|Excel (*.xls)|*.xls|All (*.*)|*.*||");
 }
@@ -62,12 +63,12 @@ QString SheetName(const QString& wanted) {
 } // namespace
 
 QString ProposedName(int command, const QString& chosenPicturePath, const QString& documentPath) {
-    if (command == kSaveWord)
+    if (command == CommandId::SaveRecognizedWord)
         return UpToLastDot(documentPath, true);
     return UpToLastDot(QFileInfo(chosenPicturePath).fileName(), false);
 }
 
-QString DefaultSuffix(int command) { return command == kSaveWord ? QStringLiteral("doc") : QStringLiteral("txt"); }
+QString DefaultSuffix(int command) { return command == CommandId::SaveRecognizedWord ? QStringLiteral("doc") : QStringLiteral("txt"); }
 
 QStringList Filters(int command) {
     const QStringList parts = FilterSpec(command).split(QLatin1Char('|'), Qt::SkipEmptyParts);

@@ -13,12 +13,12 @@ class CRecognizedTexts;
 // the plain text in the system's 8-bit code page, without byte-order mark.
 namespace TextExport {
 
-constexpr int kSaveText = 32874; // text, Word or Excel name
-constexpr int kSaveWord = 32879; // Word name
+// `command` is CommandId::SaveRecognizedText (a text, Word or Excel name) or
+// CommandId::SaveRecognizedWord (a Word name).
 
-// The proposed file name: for kSaveText the chosen picture's file name up to its last '.'
-// (empty without one); for kSaveWord the document's path up to its last '.' (all of it
-// without one).
+// The proposed file name: for SaveRecognizedText the chosen picture's file name up to its
+// last '.' (empty without one); for SaveRecognizedWord the document's path up to its last '.'
+// (all of it without one).
 QString ProposedName(int command, const QString& chosenPicturePath, const QString& documentPath);
 // The save dialog's default extension, without the dot.
 QString DefaultSuffix(int command);

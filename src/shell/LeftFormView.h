@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/commands/CommandIds.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -17,7 +19,8 @@ class CLeftFormView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 130;
-    static constexpr int kButtonIds[] = {1000, 1019, 32792, 32807};
+    static constexpr int kButtonIds[] = {CommandId::SwitchViewMode, CommandId::BrowseFolder,
+                                         CommandId::CaptureSettings, CommandId::TakePhoto};
 
     // The skin files of the panel, by their keys in the configuration.
     struct SkinFiles {

@@ -1,12 +1,13 @@
 #include "shell/MainFrame.h"
 
 #include "document/doc/OrdaneDoc.h"
+#include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/MenuBuilder.h"
 #include "platform/resources/ResourceModule.h"
 #include "platform/resources/ToolbarBuilder.h"
 #include "recognition/ui/RecognizeView.h"
-#include "platform/commands/CmdUI.h"
 #include "base/MessageBoxPresenter.h"
 #include "base/MessageBoxTypes.h"
 #include "shell/RecognizeViewPane.h"
@@ -57,11 +58,11 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
                   CCentreModeSwitch::kLiveMode == IMainFrame::kLiveMode);
     setAcceptDrops(true);
     // The print scale stays as chosen across mode switches; the frame repaints to show it.
-    frameTarget.OnCommand(kCommandPrintFit, [this] {
+    frameTarget.OnCommand(CommandId::PrintScaleFit, [this] {
         printScaleMode = 94;
         update();
     });
-    frameTarget.OnCommand(kCommandPrintScreenScale, [this] {
+    frameTarget.OnCommand(CommandId::PrintScaleScreen, [this] {
         printScaleMode = 96;
         update();
     });
@@ -112,8 +113,8 @@ bool CMainFrame::Create(COrdaneDoc* doc) {
             statusBar()->addPermanentWidget(pane);
     }
 
-    frameTarget.OnCommand(kCommandLeftColumn, [this] { ToggleLeftColumn(); });
-    frameTarget.OnUpdate(kCommandLeftColumn, [this](CCmdUI& ui) { ui.SetCheck(leftColumn.IsHidden()); });
+    frameTarget.OnCommand(CommandId::ToggleLeftColumn, [this] { ToggleLeftColumn(); });
+    frameTarget.OnUpdate(CommandId::ToggleLeftColumn, [this](CCmdUI& ui) { ui.SetCheck(leftColumn.IsHidden()); });
 
     CreatePanes();
     SizePanes();

@@ -40,7 +40,6 @@ public:
     static constexpr int kStatusPaneCount = IMainFrame::kStatusPaneCount;
     static constexpr int kStringCameraDidNotStart = 61448;
     static constexpr int kStringLivePicture = 62250; // the first status pane in live mode
-    static constexpr int kCommandLeftColumn = 32794;
     // Where the frame finds a skin file by its key in the configuration.
     using SkinImagePathOf = std::function<QString(const QString& key)>;
     // Makes the camera view for live mode, a child of `parent`; the frame deletes it.
@@ -121,8 +120,6 @@ public:
     void SetPresetRegionDefined(bool defined) override { presetRegionDefined = defined; }
 
     // How pictures and the live frame are printed: 94 fitted to the page, 96 at screen scale.
-    static constexpr int kCommandPrintFit = 1046;
-    static constexpr int kCommandPrintScreenScale = 1047;
     int PrintScaleMode() const { return printScaleMode; }
     void SetPrintScaleMode(int mode) { printScaleMode = mode; }
     // The commands of the picture view (its printing); they reach it while picture mode shows it.

@@ -2,11 +2,11 @@
 // the recognition pane and the left column.
 #include "shell/MainFrame.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/StatusPaneTexts.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
 #include "shell/FixedSplitter.h"
@@ -98,8 +98,8 @@ void CMainFrame::CreatePanes() {
     }
     // The pane starts closed: the picture view takes the keys until the pane opens.
     paneFocusPolicy = recognitionPane->focusPolicy();
-    paneEditTarget.OnCommand(DocCommand::Undo, [this] { recognitionPane->undo(); });
-    paneEditTarget.OnUpdate(DocCommand::Undo,
+    paneEditTarget.OnCommand(CommandId::Undo, [this] { recognitionPane->undo(); });
+    paneEditTarget.OnUpdate(CommandId::Undo,
                             [this](CCmdUI& ui) { ui.Enable(recognitionPane->document()->isUndoAvailable()); });
     connect(rightSplitter, &QSplitter::splitterMoved, this, &CMainFrame::KeepFocusOutOfClosedPane);
     pictureDisplay->setFocus();

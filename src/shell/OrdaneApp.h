@@ -81,7 +81,6 @@ class COrdaneApp : public QObject, public CMessageBoxHost {
     Q_OBJECT
 public:
     static constexpr int kRecentFileSlots = 4;
-    static constexpr int kCaptureSettingsCommand = 32792;
 
     explicit COrdaneApp(AppEnvironment environment = {});
     ~COrdaneApp() override;

@@ -31,13 +31,12 @@ namespace {
 
 // Image operations whose end changes what the status panes show.
 bool ChangesStatusPanes(int finishedCommand) {
-    return finishedCommand == 32780 || finishedCommand == 32781 || finishedCommand == 32791 ||
-           finishedCommand == 32796;
+    return finishedCommand == CommandId::RotateLeft || finishedCommand == CommandId::RotateRight ||
+           finishedCommand == CommandId::FreeRotation || finishedCommand == CommandId::Resize;
 }
 
 constexpr int kStatusPanesAfterOperation = 11;
 constexpr int kStringEmptyRecentList = 57616;
-constexpr int kCommandBrowseFolder = 1019;
 constexpr int kStringChooseFolder = 61447;
 constexpr int kStringHelpNotOpened = 62356; // "%1": the help file
 
@@ -52,7 +51,7 @@ void COrdaneApp::RegisterCommands() {
     appTarget.OnCommand(CommandId::FileNew, [this] { OnFileNew(); });
     appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
     appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
-    appTarget.OnCommand(kCommandBrowseFolder, [this] { OnBrowseFolder(); });
+    appTarget.OnCommand(CommandId::BrowseFolder, [this] { OnBrowseFolder(); });
 
     appTarget.OnCommand(CommandId::Help, [this] { OnHelp(); });
     appTarget.OnCommand(CommandId::AppAbout, [this] { OnAbout(); });

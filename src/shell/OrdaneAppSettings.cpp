@@ -1,6 +1,7 @@
 // The capture and naming settings command. The document that would own it lives in the core
 // library, which shows no dialogs; so the application runs the dialog, reached through the
 // command route after the document, and the command is offered at all times.
+#include "platform/commands/CommandIds.h"
 #include "shell/OrdaneApp.h"
 
 #include "config/ui/CaptureSettingsCommand.h"
@@ -11,8 +12,8 @@
 #include "shell/ShellDialogs.h"
 
 void COrdaneApp::RegisterSettingsCommands() {
-    appTarget.OnCommand(kCaptureSettingsCommand, [this] { OnCaptureSettings(); });
-    appTarget.OnUpdate(kCaptureSettingsCommand, [](CCmdUI& ui) { ui.Enable(true); });
+    appTarget.OnCommand(CommandId::CaptureSettings, [this] { OnCaptureSettings(); });
+    appTarget.OnUpdate(CommandId::CaptureSettings, [](CCmdUI& ui) { ui.Enable(true); });
 }
 
 void COrdaneApp::OnCaptureSettings() {

@@ -1,11 +1,12 @@
 #include "shell/OutsideProgramCommands.h"
 
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/commands/CommandTarget.h"
-#include "shell/OutsidePrograms.h"
-#include "base/ProcessRunner.h"
 #include "base/MessageBoxPresenter.h"
 #include "base/MessageBoxTypes.h"
+#include "shell/OutsidePrograms.h"
+#include "base/ProcessRunner.h"
 
 #include <QUrl>
 
@@ -15,15 +16,15 @@ COutsideProgramCommands::COutsideProgramCommands(Context commandContext)
     : context(std::move(commandContext)) {}
 
 void COutsideProgramCommands::Register(CCommandTarget& target) {
-    target.OnCommand(kVideoRecorder, [this] { OnVideoRecorder(); });
-    target.OnUpdate(kVideoRecorder, [this](CCmdUI& ui) {
+    target.OnCommand(CommandId::VideoRecorder, [this] { OnVideoRecorder(); });
+    target.OnUpdate(CommandId::VideoRecorder, [this](CCmdUI& ui) {
         ui.Enable(!context.pictureMode || context.pictureMode());
     });
-    target.OnCommand(kEditInPaint, [this] { OnEditInPaint(); });
-    target.OnUpdate(kEditInPaint, [this](CCmdUI& ui) {
+    target.OnCommand(CommandId::EditInPaint, [this] { OnEditInPaint(); });
+    target.OnUpdate(CommandId::EditInPaint, [this](CCmdUI& ui) {
         ui.Enable(context.pictureEditable && context.pictureEditable());
     });
-    target.OnCommand(kSupportPage, [this] { OnSupportPage(); });
+    target.OnCommand(CommandId::SupportPage, [this] { OnSupportPage(); });
 }
 
 QString COutsideProgramCommands::SearchPath() const {

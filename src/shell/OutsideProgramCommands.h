@@ -15,9 +15,6 @@ class QUrl;
 // cannot be started, with the system's reason; a web page that cannot be opened, by address.
 class COutsideProgramCommands {
 public:
-    static constexpr int kVideoRecorder = 32858;
-    static constexpr int kEditInPaint = 32868;
-    static constexpr int kSupportPage = 32860;
 
     struct Context {
         CMessageBoxHost* messageBoxes = nullptr;

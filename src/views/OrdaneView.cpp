@@ -1,9 +1,9 @@
 // The picture view: construction, what the document asks of it, and painting.
 #include "views/OrdaneView.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/picture/ops/TextStamp.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
 #include "views/MarchingAnts.h"
 #include "views/ViewGeometry.h"

@@ -1,9 +1,9 @@
 // The picture view's double-click: crop, lasso cut-out, preset capture region, live mode.
 #include "views/OrdaneView.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IMainFrame.h"
 #include "document/doc/OrdaneDoc.h"
+#include "platform/commands/CommandIds.h"
 #include "base/MessageBoxPresenter.h"
 #include "base/MessageBoxTypes.h"
 #include "views/LassoCutOut.h"
@@ -20,20 +20,20 @@ void COrdaneView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const unsigned tool = Tool();
-    if (tool == unsigned(DocCommand::ToolSelect)) {
+    if (tool == unsigned(CommandId::ToolSelect)) {
         if (selection.HitTest(at) != CRectTracker::kNothing)
             CropToSelection(at);
         return;
     }
-    if (tool == unsigned(DocCommand::ToolAreaRecognition) ||
-        tool == unsigned(DocCommand::ToolAreaRecognition2) ||
-        tool == unsigned(DocCommand::ToolPlaceText))
+    if (tool == unsigned(CommandId::ToolAreaRecognition) ||
+        tool == unsigned(CommandId::ToolAreaRecognition2) ||
+        tool == unsigned(CommandId::ToolPlaceText))
         return;
-    if (tool == unsigned(DocCommand::ToolLasso)) {
+    if (tool == unsigned(CommandId::ToolLasso)) {
         CutOutAlongLasso();
         return;
     }
-    if (tool == unsigned(DocCommand::ToolPresetRegion)) {
+    if (tool == unsigned(CommandId::ToolPresetRegion)) {
         StorePresetRegion();
         return;
     }

@@ -1,8 +1,8 @@
 // The picture view's mouse: press, move, release, wheel and the cursor of each tool.
 #include "views/OrdaneView.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
+#include "platform/commands/CommandIds.h"
 #include "recognition/RecognitionArea.h"
 #include "recognition/TextDragImage.h"
 #include "recognition/ui/RecognizeView.h"
@@ -23,10 +23,10 @@ unsigned COrdaneView::Tool() const {
 
 bool COrdaneView::IsSelectionTool() const {
     const unsigned tool = Tool();
-    return tool == unsigned(DocCommand::ToolSelect) ||
-           tool == unsigned(DocCommand::ToolPresetRegion) ||
-           tool == unsigned(DocCommand::ToolAreaRecognition) ||
-           tool == unsigned(DocCommand::ToolAreaRecognition2);
+    return tool == unsigned(CommandId::ToolSelect) ||
+           tool == unsigned(CommandId::ToolPresetRegion) ||
+           tool == unsigned(CommandId::ToolAreaRecognition) ||
+           tool == unsigned(CommandId::ToolAreaRecognition2);
 }
 
 void COrdaneView::EndTextPlacement() {
@@ -40,11 +40,11 @@ void COrdaneView::EndTextPlacement() {
 
 bool COrdaneView::TextCanFollow() const {
     return document && textAttached && document->textPlacementArmed &&
-           !document->textDragImage.isNull() && Tool() != unsigned(DocCommand::ToolHand);
+           !document->textDragImage.isNull() && Tool() != unsigned(CommandId::ToolHand);
 }
 
 void COrdaneView::PickUpText(QPoint at) {
-    if (!document->textPlacementArmed || Tool() == unsigned(DocCommand::ToolHand))
+    if (!document->textPlacementArmed || Tool() == unsigned(CommandId::ToolHand))
         return;
     const QPoint image = ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom);
     if (textAttached || placedText.Contains(image)) {
@@ -83,9 +83,9 @@ void COrdaneView::mousePressEvent(QMouseEvent* event) {
     const unsigned tool = Tool();
     if (IsSelectionTool()) {
         EndTextPlacement();
-        PressSelection(pressPoint, tool == unsigned(DocCommand::ToolAreaRecognition) ||
-                                       tool == unsigned(DocCommand::ToolAreaRecognition2));
-    } else if (tool == unsigned(DocCommand::ToolLasso)) {
+        PressSelection(pressPoint, tool == unsigned(CommandId::ToolAreaRecognition) ||
+                                       tool == unsigned(CommandId::ToolAreaRecognition2));
+    } else if (tool == unsigned(CommandId::ToolLasso)) {
         lassoTimer.stop();
         newPolygon = true;
         antsPhase = 0;
@@ -180,9 +180,9 @@ void COrdaneView::MoveOnPicture(QPoint at, Qt::KeyboardModifiers modifiers) {
         newPolygon = false;
     }
     const unsigned tool = Tool();
-    if (tool == unsigned(DocCommand::ToolHand)) {
+    if (tool == unsigned(CommandId::ToolHand)) {
         PanTo(at);
-    } else if (tool == unsigned(DocCommand::ToolLasso)) {
+    } else if (tool == unsigned(CommandId::ToolLasso)) {
         if (modifiers & Qt::ShiftModifier)
             lasso.SetRectangleCorner(image);
         else
@@ -215,7 +215,7 @@ void COrdaneView::mouseReleaseEvent(QMouseEvent* event) {
     const unsigned tool = Tool();
     if (picture && tool == 0)
         fileDragArmed = false;
-    if (tool == unsigned(DocCommand::ToolLasso)) {
+    if (tool == unsigned(CommandId::ToolLasso)) {
         if (picture) {
             if (CLassoRecorder(document->lassoPoints, document->lassoCount).Close())
                 lassoTimer.start(kLassoPeriodMs, this);
@@ -258,7 +258,7 @@ void COrdaneView::UpdateCursor(QPoint at) {
         return;
     }
     const unsigned tool = Tool();
-    if (document && document->textPlacementArmed && tool != unsigned(DocCommand::ToolHand) &&
+    if (document && document->textPlacementArmed && tool != unsigned(CommandId::ToolHand) &&
         (textAttached ||
          placedText.Contains(ViewGeometry::ClientToImage(at, ScrollOffset(), document->zoom)))) {
         viewport()->setCursor(Qt::SizeAllCursor);
@@ -273,11 +273,11 @@ void COrdaneView::UpdateCursor(QPoint at) {
         viewport()->setCursor(hit == CRectTracker::kNothing ? Qt::CrossCursor : kShapes[hit]);
         return;
     }
-    if (tool == unsigned(DocCommand::ToolLasso)) {
+    if (tool == unsigned(CommandId::ToolLasso)) {
         viewport()->setCursor(Qt::CrossCursor);
         return;
     }
-    if (tool == unsigned(DocCommand::ToolHand) && handCursor) {
+    if (tool == unsigned(CommandId::ToolHand) && handCursor) {
         viewport()->setCursor(*handCursor);
         return;
     }

@@ -1,5 +1,6 @@
 #include "views/PrintCommands.h"
 
+#include "platform/commands/CommandIds.h"
 #include "platform/commands/CommandTarget.h"
 #include "views/PicturePrinter.h"
 #include "views/PrintLayout.h"
@@ -12,11 +13,11 @@ CPrintCommands::CPrintCommands(Context printContext, QPrinter& sharedPrinter)
     : context(std::move(printContext)), printer(sharedPrinter) {}
 
 void CPrintCommands::Register(CCommandTarget& target) {
-    target.OnCommand(kPrint, [this] { OnPrint(); });
-    target.OnCommand(kPrintFromPanel, [this] { OnPrint(); });
-    target.OnCommand(kPrintDirect, [this] { OnPrintDirect(); });
-    target.OnCommand(kPrintPreview, [this] { OnPrintPreview(); });
-    target.OnCommand(kPrintScreenScale, [this] { OnPrintScreenScale(); });
+    target.OnCommand(CommandId::FilePrint, [this] { OnPrint(); });
+    target.OnCommand(CommandId::PrintFromPanel, [this] { OnPrint(); });
+    target.OnCommand(CommandId::FilePrintDirect, [this] { OnPrintDirect(); });
+    target.OnCommand(CommandId::FilePrintPreview, [this] { OnPrintPreview(); });
+    target.OnCommand(CommandId::PrintScreenScale, [this] { OnPrintScreenScale(); });
 }
 
 bool CPrintCommands::PrintPage(QPrinter& target) {

@@ -8,18 +8,12 @@ class CCommandTarget;
 class QPrinter;
 class QWidget;
 
-// The print commands of a picture view: print with the dialog (57607, and 1043 which asks for
-// the same), print straight to the printer (57608), print preview (57609) and print at screen
-// scale (32804, which leaves the scale at screen scale for later prints). Whether they are
-// offered is the document's update rule.
+// The print commands of a picture view: print with the dialog (FilePrint, and PrintFromPanel
+// which asks for the same), print straight to the printer, print preview and print at screen
+// scale (which leaves the scale at screen scale for later prints). Whether they are offered is
+// the document's update rule.
 class CPrintCommands {
 public:
-    static constexpr int kPrint = 57607;
-    static constexpr int kPrintDirect = 57608;
-    static constexpr int kPrintPreview = 57609;
-    static constexpr int kPrintFromPanel = 1043;
-    static constexpr int kPrintScreenScale = 32804;
-
     struct Context {
         std::function<QImage()> picture;     // the current picture; null when none is open
         std::function<int()> printScaleMode; // the frame's print scale

@@ -1,6 +1,7 @@
 #include "views/PrintPreviewDlg.h"
 
 #include "platform/commands/CommandBinder.h"
+#include "platform/commands/CommandIds.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,8 +13,8 @@
 CPrintPreviewDlg::CPrintPreviewDlg(QPrinter& sharedPrinter, QWidget* parent)
     : QPrintPreviewDialog(&sharedPrinter, parent), printer(sharedPrinter) {
     preview = findChild<QPrintPreviewWidget*>();
-    commands.OnCommand(kCommandLandscape, [this] { SetOrientation(true); });
-    commands.OnCommand(kCommandPortrait, [this] { SetOrientation(false); });
+    commands.OnCommand(CommandId::PreviewLandscape, [this] { SetOrientation(true); });
+    commands.OnCommand(CommandId::PreviewPortrait, [this] { SetOrientation(false); });
 
     // The toolkit's own orientation buttons, found by their (translated) texts, carry the
     // two commands.
@@ -21,8 +22,8 @@ CPrintPreviewDlg::CPrintPreviewDlg(QPrinter& sharedPrinter, QWidget* parent)
     const QString portraitText = QCoreApplication::translate("QPrintPreviewDialog", "Portrait");
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {
-            const int id = action->text() == landscapeText  ? kCommandLandscape
-                           : action->text() == portraitText ? kCommandPortrait
+            const int id = action->text() == landscapeText  ? CommandId::PreviewLandscape
+                           : action->text() == portraitText ? CommandId::PreviewPortrait
                                                             : 0;
             if (id == 0)
                 continue;

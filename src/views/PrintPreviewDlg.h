@@ -8,16 +8,13 @@ class QPrinter;
 class QPrintPreviewWidget;
 
 // The print preview: the toolkit's preview dialog, whose two orientation buttons are the
-// commands 1050 (landscape) and 1051 (portrait). They turn the shared printer set-up, so
+// commands PreviewLandscape and PreviewPortrait. They turn the shared printer set-up, so
 // later print dialogs start from the orientation chosen here; the preview then lays the page
 // out again in the new shape. Whether the page was turned to landscape is this preview's own
 // flag, false each time a preview opens.
 class CPrintPreviewDlg : public QPrintPreviewDialog {
     Q_OBJECT
 public:
-    static constexpr int kCommandLandscape = 1050;
-    static constexpr int kCommandPortrait = 1051;
-
     CPrintPreviewDlg(QPrinter& printer, QWidget* parent = nullptr);
 
     const CCommandTarget& CommandTarget() const { return commands; }

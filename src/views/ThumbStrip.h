@@ -26,9 +26,6 @@ public:
     static constexpr int kNextBit = 512;
     static constexpr int kMinimumLoadWidth = 20; // a narrower strip draws no thumbnails
 
-    static constexpr int kCommandDelete = 32800;
-    static constexpr int kCommandRefresh = 32801;
-    static constexpr int kCommandRemoveAll = 32847;
     static constexpr int kStringLoading = 61452;
     static constexpr int kStringDeleteQuestion = 61802;
     static constexpr int kStringOperationRunning = 61817;
@@ -95,6 +92,9 @@ public:
     void OnDelete();
     void OnRefresh() { StartLoading(); }
     void OnRemoveAll();
+    // Asks whether the chosen files go from the disk too (IdYes) or only from the strip (IdNo),
+    // then closes the shown picture; IdCancel when the user cancels or the picture stays open.
+    int AskDeleteAndClosePicture();
     void RegisterCommands(CCommandTarget& target);
 
 signals:

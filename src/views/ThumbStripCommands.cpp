@@ -1,5 +1,6 @@
 // The strip's commands: deleting the chosen pictures, redrawing and removing every picture,
 // with the questions they ask.
+#include "platform/commands/CommandIds.h"
 #include "views/ThumbStrip.h"
 
 #include "document/doc/OrdaneDoc.h"
@@ -54,6 +55,18 @@ void CThumbStrip::OnDeleteKey() {
     OnDelete();
 }
 
+int CThumbStrip::AskDeleteAndClosePicture() {
+    const int answer =
+        ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
+    if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
+        return MessageBox::IdCancel;
+    // Closed before the files go, so an offer to save the picture cannot bring one back; a
+    // picture whose changes could not be saved stays, and every entry with it.
+    if (doc && !doc->OpenPicturePath(QString()))
+        return MessageBox::IdCancel;
+    return answer;
+}
+
 void CThumbStrip::OnDelete() {
     const std::vector<int> chosen = SelectedItems();
     if (chosen.empty())
@@ -62,12 +75,8 @@ void CThumbStrip::OnDelete() {
         ShowMessage(kStringLoading, MessageBox::Ok);
         return;
     }
-    const int answer =
-        ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
-    if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
-        return;
-    // A picture whose changes could not be saved stays, and with it every entry.
-    if (doc && !doc->OpenPicturePath(QString()))
+    const int answer = AskDeleteAndClosePicture();
+    if (answer == MessageBox::IdCancel)
         return;
     // The append loader's thumbnail is matched by path, so rows may go while it runs.
     const int first = chosen.front();
@@ -90,13 +99,8 @@ void CThumbStrip::OnDelete() {
 }
 
 void CThumbStrip::OnRemoveAll() {
-    const int answer =
-        ShowMessage(kStringDeleteQuestion, MessageBox::YesNoCancel | MessageBox::IconQuestion | MessageBox::DefaultButton2);
-    if (answer != MessageBox::IdYes && answer != MessageBox::IdNo)
-        return;
-    // Closed before the files go, so an offer to save the picture cannot bring one back; a
-    // picture whose changes could not be saved stays, and the list with it.
-    if (doc && !doc->OpenPicturePath(QString()))
+    const int answer = AskDeleteAndClosePicture();
+    if (answer == MessageBox::IdCancel)
         return;
     StopLoading();
     folderPath.clear();
@@ -119,10 +123,10 @@ void CThumbStrip::OnRemoveAll() {
 }
 
 void CThumbStrip::RegisterCommands(CCommandTarget& target) {
-    target.OnCommand(kCommandDelete, [this] { OnDelete(); });
-    target.OnUpdate(kCommandDelete, [this](CCmdUI& ui) { ui.Enable(selection.hasSelection()); });
-    target.OnCommand(kCommandRefresh, [this] { OnRefresh(); });
-    target.OnUpdate(kCommandRefresh, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
-    target.OnCommand(kCommandRemoveAll, [this] { OnRemoveAll(); });
-    target.OnUpdate(kCommandRemoveAll, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
+    target.OnCommand(CommandId::ThumbDelete, [this] { OnDelete(); });
+    target.OnUpdate(CommandId::ThumbDelete, [this](CCmdUI& ui) { ui.Enable(selection.hasSelection()); });
+    target.OnCommand(CommandId::ThumbRefresh, [this] { OnRefresh(); });
+    target.OnUpdate(CommandId::ThumbRefresh, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
+    target.OnCommand(CommandId::ThumbRemoveAll, [this] { OnRemoveAll(); });
+    target.OnUpdate(CommandId::ThumbRemoveAll, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
 }

@@ -189,7 +189,7 @@ TEST(FrameGrabberCallbackTest, ReadersAndTheStreamingThreadDoNotOverlap) {
 }
 
 TEST(BmpFrameFileTest, HeaderAndSizeOfAFullFrame) {
-    const auto header = BmpFrameHeader(2592, 1944, 2592u * 1944u * 3u);
+    const auto header = BmpHeader(BmpFrameLayout(2592, 1944));
     const std::uint8_t expected[54] = {'B', 'M', 0x36, 0xa9, 0xe6, 0x00, 0, 0, 0,    0,
                                        54,  0,   0,    0,    40,   0,    0, 0, 0x20, 0x0a,
                                        0,   0,   0x98, 0x07, 0,    0,    1, 0, 24,   0};

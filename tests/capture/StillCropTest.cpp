@@ -23,6 +23,8 @@ TEST(StillCropTest, PageRectangleFollowsTheCameraTables) {
         {"model 4 A4", 4, 2592, 1944, {297, 210}, false, {}, {}},
         {"model 1 example", 1, 2048, 1536, {100, 150}, true, {536, 432, 1520, 1072}, {537, 433, 1521, 1073}},
         {"model 4 A5", 4, 2592, 1944, {210, 148}, true, {661, 156, 1890, 1857}, {661, 156, 1890, 1857}},
+        // The one size where the still is cut elsewhere than the live marker shows the page.
+        {"model 4 2048 x 1536", 4, 2048, 1536, {100, 100}, true, {724, 454, 1322, 1080}, {770, 450, 1368, 1076}},
         {"model 4 without shifts", 4, 1600, 1200, {100, 100}, false, {}, {}},
         {"model 0", 0, 2592, 1944, {100, 100}, false, {}, {}},
         {"unknown size", 3, 640, 480, {100, 100}, false, {}, {}},

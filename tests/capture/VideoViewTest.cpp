@@ -12,8 +12,9 @@
 #include "config/ConfigFile.h"
 #include "document/doc/DocTimedCapture.h"
 #include "document/doc/OrdaneDoc.h"
-#include "base/MessageBoxTypes.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -176,13 +177,13 @@ TEST_F(VideoViewTest, LivePictureFitsThePaneAndPhotographsReachTheStrip) {
     ASSERT_TRUE(WaitFor([&] { return view->Capture().Callback().HasFrame(); }, 20000));
 
     bool checked = false;
-    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_FALSE(Enabled(*view, CommandId::LiveFit, &checked));
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandActualSize));
-    view->CommandTarget()->Execute(CVideoView::kCommandActualSize);
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveActualSize));
+    view->CommandTarget()->Execute(CommandId::LiveActualSize);
     EXPECT_FALSE(view->FitMode());
-    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandFit));
-    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandActualSize, &checked));
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveFit));
+    EXPECT_FALSE(Enabled(*view, CommandId::LiveActualSize, &checked));
     EXPECT_TRUE(checked);
 
     view->TakePhoto();
@@ -297,22 +298,22 @@ TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnla
     ASSERT_TRUE(view);
     ASSERT_LT(view->Zoom(), 1.0f); // fitted: 800 of 2048 pixels
     bool checked = false;
-    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_FALSE(Enabled(*view, CommandId::LiveFit, &checked));
     EXPECT_TRUE(checked);
 
     // The first step in already enlarges; the scale the zoom commands see is not rounded.
     view->ZoomIn();
     EXPECT_FLOAT_EQ(view->Zoom(), 1.1f);
     EXPECT_FLOAT_EQ(view->CameraZoom(), 1.1f);
-    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveFit, &checked));
     EXPECT_FALSE(checked);
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0); // the enlarged picture scrolls
     view->ZoomIn();
     view->ZoomOut();
     EXPECT_FLOAT_EQ(view->Zoom(), 1.1f);
-    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandFit));
+    ASSERT_TRUE(view->CommandTarget()->Execute(CommandId::LiveFit));
     EXPECT_LE(view->Zoom(), 1.0f);
-    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandFit, &checked));
+    EXPECT_FALSE(Enabled(*view, CommandId::LiveFit, &checked));
     EXPECT_TRUE(checked);
 
     // The wheel enlarges about the pointer: the picture point under it stays there.
@@ -320,16 +321,16 @@ TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnla
     view->ZoomInAt(centre);
     EXPECT_NEAR(view->horizontalScrollBar()->value(), 40, 1); // 400 x 1.1 - 400
     EXPECT_NEAR(view->verticalScrollBar()->value(), 30, 1);
-    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandFit));
+    ASSERT_TRUE(view->CommandTarget()->Execute(CommandId::LiveFit));
 
     // Actual size shows one frame pixel per screen pixel, counted from the fitted picture;
     // a zoom step from there offers actual size again.
-    ASSERT_TRUE(view->CommandTarget()->Execute(CVideoView::kCommandActualSize));
+    ASSERT_TRUE(view->CommandTarget()->Execute(CommandId::LiveActualSize));
     EXPECT_NEAR(view->Zoom() * float(view->FittedFrameWidth()), 2048.0f, 0.5f);
-    EXPECT_FALSE(Enabled(*view, CVideoView::kCommandActualSize));
+    EXPECT_FALSE(Enabled(*view, CommandId::LiveActualSize));
     view->ZoomOut();
-    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandActualSize));
-    EXPECT_TRUE(Enabled(*view, CVideoView::kCommandFit));
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveActualSize));
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveFit));
 }
 
 TEST_F(VideoViewTest, TheLivePictureKeepsTheFramesAspectRatio) {

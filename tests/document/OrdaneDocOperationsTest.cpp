@@ -3,10 +3,10 @@
 #include "DocumentFixture.h"
 
 #include "document/PictureTypes.h"
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/StatusPaneTexts.h"
 #include "document/picture/ops/ColorAdjust.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "base/MessageBoxTypes.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace DocCommand;
+using namespace CommandId;
 
 bool Enabled(const COrdaneDoc& doc, int id) {
     CCmdUI ui(id);

@@ -3,8 +3,8 @@
 #include "PdfInspector.h"
 
 #include "document/PictureTypes.h"
-#include "document/doc/DocCommandIds.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "base/MessageBoxTypes.h"
 
 #include <QDateTime>
@@ -94,7 +94,7 @@ TEST_F(DocumentTest, SaveWritesTheOpenedFileInItsOwnTypeWithoutAsking) {
     OpenFresh(path);
     FakeOperation();
     EXPECT_CALL(prompt, Run(_, _)).Times(0);
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSave));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::FileSave));
     EXPECT_EQ(SniffType(path), kTypeJpg);
     EXPECT_EQ(doc->undoCount, 0);
     EXPECT_EQ(doc->PathName(), path);
@@ -107,7 +107,7 @@ TEST_F(DocumentTest, SaveOfAnUnchangedPictureToItsOwnFileWritesNothing) {
     EXPECT_CALL(prompt, Run(_, _)).Times(0);
 
     // Just opened: nothing to write, and the save still succeeds.
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSave));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::FileSave));
     EXPECT_FALSE(WasWritten(path));
     EXPECT_EQ(doc->PathName(), path);
 
@@ -153,7 +153,7 @@ TEST_F(DocumentTest, SaveAsShowsTheNewNameInTheStatusBar) {
     FakeOperation();
     const QString target = PathOf(QStringLiteral("renamed.png"));
     EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kPngFilter));
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSaveAs));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::FileSaveAs));
     EXPECT_EQ(frame.panes[1], QStringLiteral("renamed.png"));
     EXPECT_EQ(doc->PathName(), target);
 }
@@ -189,7 +189,7 @@ TEST_F(DocumentTest, SaveAsGivesANameWithoutExtensionTheChosenFiltersOne) {
     // Save as JPG takes the filter the user ended on too.
     const QString typed = PathOf(QStringLiteral("doc006"));
     EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(typed, kPngFilter));
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsJpg));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::SaveAsJpg));
     EXPECT_EQ(SniffType(typed + QStringLiteral(".png")), kTypePng);
 }
 
@@ -214,7 +214,7 @@ TEST_F(DocumentTest, SaveAsTakesTheTypeFromTheChosenName) {
     FakeOperation();
     const QString target = PathOf(QStringLiteral("copy.png"));
     EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kJpgFilter));
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::FileSaveAs));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::FileSaveAs));
     EXPECT_EQ(SniffType(target), kTypePng); // the name's extension decides, not the filter
     EXPECT_EQ(doc->PathName(), target);
     EXPECT_EQ(doc->undoCount, 0);
@@ -293,7 +293,7 @@ TEST_F(DocumentTest, SaveAsJpgKeepsThePathAndTheUndoSteps) {
     PicturePromptRequest seen;
     const QString target = PathOf(QStringLiteral("page.jpg"));
     EXPECT_CALL(prompt, Run(_, _)).WillOnce(DoAll(SaveArg<0>(&seen), Answer(target, kJpgFilter)));
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsJpg));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::SaveAsJpg));
     EXPECT_EQ(seen.selectedFilter, kJpgFilter);
     EXPECT_EQ(seen.defaultExtension, QStringLiteral("jpg"));
     EXPECT_EQ(seen.initialName, PathOf(QStringLiteral("page")));
@@ -314,7 +314,7 @@ TEST_F(DocumentTest, SaveAsPdfMergesTheChosenThumbnailsInStripOrder) {
     const QString target = PathOf(QStringLiteral("merged.pdf"));
     PicturePromptRequest seen;
     EXPECT_CALL(prompt, Run(_, _)).WillOnce(DoAll(SaveArg<0>(&seen), Answer(target, kPdfFilter)));
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsPdf));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::SaveAsPdf));
     EXPECT_EQ(seen.selectedFilter, kPdfFilter);
 
     QFile file(target);
@@ -361,7 +361,7 @@ TEST_F(DocumentTest, SaveAsPdfWithNothingChosenExportsTheShownPicture) {
     OpenFresh(path);
     strip.selected.clear();
     EXPECT_CALL(prompt, Run(_, _)).WillOnce(Answer(target, kPdfFilter));
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SaveAsPdf));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::SaveAsPdf));
     PdfSummary summary;
     ASSERT_TRUE(InspectPdf(Contents(target), summary));
     ASSERT_EQ(summary.pages.size(), 1u);
@@ -408,7 +408,7 @@ TEST_F(DocumentTest, SendMailAttachesTheFileWhileItIsThePicture) {
 
     const QString path = MakePicture(QStringLiteral("page.png"), kTypePng);
     OpenFresh(path);
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SendMail));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::SendMail));
     ASSERT_EQ(mail.attachments, QStringList{path});
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -481,9 +481,9 @@ TEST_F(DocumentTest, SendMailSaysSoWhenNoMailProgramStarts) {
 }
 
 TEST_F(DocumentTest, FileCommandsNeedAPictureNoWorkerAndPictureMode) {
-    const int ids[] = {DocCommand::FileSave, DocCommand::FileSaveAs, DocCommand::SaveAsJpg, DocCommand::SaveAsPdf,
-                       DocCommand::SendMail, DocCommand::Print,      DocCommand::PrintPreview,
-                       DocCommand::PrintScreenScale};
+    const int ids[] = {CommandId::FileSave, CommandId::FileSaveAs, CommandId::SaveAsJpg, CommandId::SaveAsPdf,
+                       CommandId::SendMail, CommandId::FilePrint,      CommandId::FilePrintPreview,
+                       CommandId::PrintScreenScale};
     auto allEnabled = [&](bool expected) {
         for (int id : ids) {
             CCmdUI ui(id);

@@ -2,15 +2,15 @@
 // the drop that the image view asks for, and the edit of a placed text.
 #include "DocumentFixture.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/picture/ops/TextStamp.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 
 #include <QGuiApplication>
 
 namespace {
 
-using namespace DocCommand;
+using namespace CommandId;
 
 constexpr unsigned kPlaceText = static_cast<unsigned>(ToolPlaceText);
 

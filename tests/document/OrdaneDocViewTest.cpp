@@ -1,8 +1,8 @@
 #include "DocumentFixture.h"
 
 #include "document/PictureTypes.h"
-#include "document/doc/DocCommandIds.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 
 #include <QDir>
 
@@ -23,24 +23,24 @@ RuleResult Rule(const COrdaneDoc& doc, int id) {
 } // namespace
 
 TEST_F(DocumentTest, ZoomCommandsStepAndStopAtTheLimits) {
-    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled); // no picture
+    EXPECT_FALSE(Rule(*doc, CommandId::ZoomIn).enabled); // no picture
     OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng));
 
     doc->zoom = 15.0f;
-    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled);
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ZoomIn));
+    EXPECT_TRUE(Rule(*doc, CommandId::ZoomIn).enabled);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::ZoomIn));
     EXPECT_FLOAT_EQ(doc->zoom, 18.75f);
     EXPECT_EQ(frame.panes[4], QStringLiteral("1875.0 %"));
     EXPECT_EQ(view.repaints, std::vector<bool>{false});
-    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::ZoomIn).enabled);
 
     doc->zoom = 0.07f;
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ZoomOut));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::ZoomOut));
     EXPECT_NEAR(doc->zoom, 0.056f, 1e-6f);
-    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomOut).enabled);
-    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::ZoomOut).enabled);
+    EXPECT_TRUE(Rule(*doc, CommandId::ZoomIn).enabled);
 
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ZoomActual));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::ZoomActual));
     EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
     EXPECT_EQ(frame.panes[4], QStringLiteral("100.0 %"));
     EXPECT_EQ(view.scrollLayouts, 1);
@@ -49,20 +49,20 @@ TEST_F(DocumentTest, ZoomCommandsStepAndStopAtTheLimits) {
 TEST_F(DocumentTest, ZoomCommandsDriveTheCameraInLiveMode) {
     frame.mode = IMainFrame::kLiveMode;
     liveView.cameraZoom = 1.0f;
-    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled); // no picture needed
-    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomOut).enabled);
-    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomActual).enabled);
-    doc->CommandTarget()->Execute(DocCommand::ZoomIn);
+    EXPECT_TRUE(Rule(*doc, CommandId::ZoomIn).enabled); // no picture needed
+    EXPECT_FALSE(Rule(*doc, CommandId::ZoomOut).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::ZoomActual).enabled);
+    doc->CommandTarget()->Execute(CommandId::ZoomIn);
     EXPECT_FLOAT_EQ(liveView.cameraZoom, 2.0f);
     EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
     // Between whole numbers the scale is what it is: out is offered as soon as it is above 1.
     liveView.cameraZoom = 1.1f;
-    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomOut).enabled);
+    EXPECT_TRUE(Rule(*doc, CommandId::ZoomOut).enabled);
     liveView.cameraZoom = 9.9f;
-    EXPECT_TRUE(Rule(*doc, DocCommand::ZoomIn).enabled);
+    EXPECT_TRUE(Rule(*doc, CommandId::ZoomIn).enabled);
     liveView.cameraZoom = 10.0f;
-    EXPECT_FALSE(Rule(*doc, DocCommand::ZoomIn).enabled);
-    doc->CommandTarget()->Execute(DocCommand::ZoomOut);
+    EXPECT_FALSE(Rule(*doc, CommandId::ZoomIn).enabled);
+    doc->CommandTarget()->Execute(CommandId::ZoomOut);
     EXPECT_FLOAT_EQ(liveView.cameraZoom, 9.0f);
 }
 
@@ -98,36 +98,36 @@ TEST_F(DocumentTest, StatusPanesByKind) {
 }
 
 TEST_F(DocumentTest, ToolsToggleAndFollowTheirEnableRules) {
-    EXPECT_FALSE(Rule(*doc, DocCommand::ToolLasso).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::ToolLasso).enabled);
     OpenFresh(MakePicture(QStringLiteral("a.png"), kTypePng, 200, 100));
 
-    doc->CommandTarget()->Execute(DocCommand::ToolLasso);
+    doc->CommandTarget()->Execute(CommandId::ToolLasso);
     EXPECT_EQ(doc->currentTool, 32859u);
-    EXPECT_TRUE(Rule(*doc, DocCommand::ToolLasso).checked);
-    EXPECT_FALSE(Rule(*doc, DocCommand::ToolSelect).checked);
+    EXPECT_TRUE(Rule(*doc, CommandId::ToolLasso).checked);
+    EXPECT_FALSE(Rule(*doc, CommandId::ToolSelect).checked);
 
     // Switching tools ends the lasso's pending outline.
     doc->lassoCount = 12;
-    doc->CommandTarget()->Execute(DocCommand::ToolSelect);
+    doc->CommandTarget()->Execute(CommandId::ToolSelect);
     EXPECT_EQ(doc->currentTool, 32775u);
     EXPECT_EQ(doc->lassoCount, 0);
     EXPECT_EQ(view.lassoStops, 1);
 
     // The same tool again turns it off and drops its rectangle.
     const int cleared = view.clearedSelections;
-    doc->CommandTarget()->Execute(DocCommand::ToolSelect);
+    doc->CommandTarget()->Execute(CommandId::ToolSelect);
     EXPECT_EQ(doc->currentTool, 0u);
     EXPECT_EQ(view.clearedSelections, cleared + 1);
 
     // The preset region tool never toggles.
-    doc->CommandTarget()->Execute(DocCommand::ToolPresetRegion);
-    doc->CommandTarget()->Execute(DocCommand::ToolPresetRegion);
+    doc->CommandTarget()->Execute(CommandId::ToolPresetRegion);
+    doc->CommandTarget()->Execute(CommandId::ToolPresetRegion);
     EXPECT_EQ(doc->currentTool, 32864u);
 
     // A rule that disables the active tool also turns it off.
-    doc->CommandTarget()->Execute(DocCommand::ToolAreaRecognition);
+    doc->CommandTarget()->Execute(CommandId::ToolAreaRecognition);
     doc->workerBusy = true;
-    const RuleResult busy = Rule(*doc, DocCommand::ToolAreaRecognition);
+    const RuleResult busy = Rule(*doc, CommandId::ToolAreaRecognition);
     EXPECT_FALSE(busy.enabled);
     EXPECT_EQ(doc->currentTool, 0u);
     doc->workerBusy = false;
@@ -142,13 +142,13 @@ TEST_F(DocumentTest, HandToolOnlyWhileThePictureDoesNotFit) {
     // 200 x 100 in 500 x 400: wider than the view from zoom 2.505 (width 501).
     for (const Case c : {Case{1.0f, false}, Case{2.5f, false}, Case{2.51f, true}, Case{4.0f, true}}) {
         doc->zoom = c.zoom;
-        EXPECT_EQ(Rule(*doc, DocCommand::ToolHand).enabled, c.enabled) << c.zoom;
+        EXPECT_EQ(Rule(*doc, CommandId::ToolHand).enabled, c.enabled) << c.zoom;
     }
     doc->zoom = 4.0f;
-    doc->CommandTarget()->Execute(DocCommand::ToolHand);
+    doc->CommandTarget()->Execute(CommandId::ToolHand);
     EXPECT_EQ(doc->currentTool, 32797u);
     doc->zoom = 1.0f; // zoomed back: the hand goes
-    EXPECT_FALSE(Rule(*doc, DocCommand::ToolHand).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::ToolHand).enabled);
     EXPECT_EQ(doc->currentTool, 0u);
 }
 
@@ -161,41 +161,41 @@ TEST_F(DocumentTest, NavigationMovesThroughTheStrip) {
     strip.selected = {0};
 
     // Previous on the first item: disabled, and nothing happens when run anyway.
-    EXPECT_FALSE(Rule(*doc, DocCommand::PreviousPicture).enabled);
-    EXPECT_FALSE(Rule(*doc, DocCommand::FirstPicture).enabled);
-    EXPECT_TRUE(Rule(*doc, DocCommand::NextPicture).enabled);
-    doc->CommandTarget()->Execute(DocCommand::PreviousPicture);
+    EXPECT_FALSE(Rule(*doc, CommandId::PreviousPicture).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::FirstPicture).enabled);
+    EXPECT_TRUE(Rule(*doc, CommandId::NextPicture).enabled);
+    doc->CommandTarget()->Execute(CommandId::PreviousPicture);
     EXPECT_EQ(doc->PathName(), paths[0]);
 
-    doc->CommandTarget()->Execute(DocCommand::NextPicture);
+    doc->CommandTarget()->Execute(CommandId::NextPicture);
     EXPECT_EQ(strip.current, 1);
     EXPECT_EQ(doc->PathName(), paths[1]);
 
-    doc->CommandTarget()->Execute(DocCommand::LastPicture);
+    doc->CommandTarget()->Execute(CommandId::LastPicture);
     EXPECT_EQ(strip.openItemCalls, std::vector<int>{2});
     EXPECT_EQ(strip.current, 2);
     EXPECT_EQ(doc->PathName(), paths[2]);
-    EXPECT_FALSE(Rule(*doc, DocCommand::NextPicture).enabled);
-    EXPECT_FALSE(Rule(*doc, DocCommand::LastPicture).enabled);
-    doc->CommandTarget()->Execute(DocCommand::NextPicture);
+    EXPECT_FALSE(Rule(*doc, CommandId::NextPicture).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::LastPicture).enabled);
+    doc->CommandTarget()->Execute(CommandId::NextPicture);
     EXPECT_EQ(doc->PathName(), paths[2]);
 
-    doc->CommandTarget()->Execute(DocCommand::FirstPicture);
+    doc->CommandTarget()->Execute(CommandId::FirstPicture);
     EXPECT_EQ(strip.openItemCalls, (std::vector<int>{2, 0}));
     EXPECT_EQ(strip.selectCalls.back(), 0);
     EXPECT_EQ(doc->PathName(), paths[0]);
 
     doc->workerBusy = true;
-    EXPECT_FALSE(Rule(*doc, DocCommand::NextPicture).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::NextPicture).enabled);
     doc->workerBusy = false;
     frame.mode = IMainFrame::kLiveMode;
-    EXPECT_FALSE(Rule(*doc, DocCommand::NextPicture).enabled);
+    EXPECT_FALSE(Rule(*doc, CommandId::NextPicture).enabled);
 }
 
 TEST_F(DocumentTest, SwitchViewModeIsAlwaysThereAndDropsTheTextDragImage) {
-    EXPECT_FALSE(doc->CommandTarget()->HasUpdateRule(DocCommand::SwitchViewMode));
+    EXPECT_FALSE(doc->CommandTarget()->HasUpdateRule(CommandId::SwitchViewMode));
     doc->textDragImage = QImage(2, 2, QImage::Format_RGB32);
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::SwitchViewMode));
     EXPECT_EQ(frame.mode, IMainFrame::kLiveMode);
     EXPECT_TRUE(doc->textDragImage.isNull());
 }
@@ -230,12 +230,12 @@ TEST_F(DocumentTest, FileDragOffersCopyAndMove) {
 }
 
 TEST_F(DocumentTest, TakePhotoFirstSwitchesToLiveModeThenTakesThePhotograph) {
-    EXPECT_TRUE(Rule(*doc, DocCommand::TakePhoto).enabled);
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::TakePhoto));
+    EXPECT_TRUE(Rule(*doc, CommandId::TakePhoto).enabled);
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::TakePhoto));
     EXPECT_EQ(frame.switches, 1);
     EXPECT_EQ(frame.mode, IMainFrame::kLiveMode);
     EXPECT_EQ(liveView.photos, 0);
-    doc->CommandTarget()->Execute(DocCommand::TakePhoto);
+    doc->CommandTarget()->Execute(CommandId::TakePhoto);
     EXPECT_EQ(frame.switches, 1);
     EXPECT_EQ(liveView.photos, 1);
 }
@@ -261,24 +261,24 @@ TEST_F(DocumentTest, TimedCaptureNeedsTheLiveViewAndFollowsItsFlag) {
         frame.mode = c.mode;
         doc->timedCaptureOn = c.timed;
         doc->workerBusy = c.busy;
-        EXPECT_EQ(Rule(*doc, DocCommand::TakePhoto).enabled, c.take);
-        EXPECT_EQ(Rule(*doc, DocCommand::StartTimedCapture).enabled, c.start);
-        EXPECT_EQ(Rule(*doc, DocCommand::StopTimedCapture).enabled, c.stop);
+        EXPECT_EQ(Rule(*doc, CommandId::TakePhoto).enabled, c.take);
+        EXPECT_EQ(Rule(*doc, CommandId::StartTimedCapture).enabled, c.start);
+        EXPECT_EQ(Rule(*doc, CommandId::StopTimedCapture).enabled, c.stop);
     }
     doc->workerBusy = false;
     doc->timedCaptureOn = false;
 
     frame.mode = IMainFrame::kLiveMode;
-    doc->CommandTarget()->Execute(DocCommand::StartTimedCapture);
+    doc->CommandTarget()->Execute(CommandId::StartTimedCapture);
     EXPECT_TRUE(doc->timedCaptureOn);
     EXPECT_EQ(liveView.timedStarts, 1);
-    doc->CommandTarget()->Execute(DocCommand::StopTimedCapture);
+    doc->CommandTarget()->Execute(CommandId::StopTimedCapture);
     EXPECT_FALSE(doc->timedCaptureOn);
     EXPECT_EQ(liveView.timedStops, 1);
 
     // Without a live view start does nothing: no timer, the flag stays clear.
     doc->AttachLiveView(nullptr);
-    doc->CommandTarget()->Execute(DocCommand::StartTimedCapture);
+    doc->CommandTarget()->Execute(CommandId::StartTimedCapture);
     EXPECT_FALSE(doc->timedCaptureOn);
     EXPECT_EQ(liveView.timedStarts, 1);
 }
@@ -310,17 +310,17 @@ TEST_F(DocumentTest, CameraPropertiesAndForgettingThePresetRegionFollowTheirRule
         frame.mode = c.mode;
         frame.presetRegion = c.preset;
         doc->workerBusy = c.busy;
-        EXPECT_EQ(Rule(*doc, DocCommand::CameraProperties).enabled, c.properties);
-        EXPECT_EQ(Rule(*doc, DocCommand::ForgetPresetRegion).enabled, c.forget);
+        EXPECT_EQ(Rule(*doc, CommandId::CameraProperties).enabled, c.properties);
+        EXPECT_EQ(Rule(*doc, CommandId::ForgetPresetRegion).enabled, c.forget);
         doc->workerBusy = false;
     }
 
     frame.mode = IMainFrame::kLiveMode;
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::CameraProperties));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::CameraProperties));
     EXPECT_EQ(liveView.propertyDialogs, 1);
 
     frame.mode = IMainFrame::kPictureMode;
     frame.presetRegion = true;
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ForgetPresetRegion));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::ForgetPresetRegion));
     EXPECT_FALSE(frame.presetRegion);
 }

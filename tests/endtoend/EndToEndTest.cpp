@@ -7,7 +7,6 @@
 #include "PdfPlacement.h"
 
 #include "capture/VideoView.h"
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IPicturePrompt.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/PicturePrompt.h"
@@ -199,7 +198,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         EXPECT_EQ(app.LanguageIndex(), 1);
 
         // Live mode: the first photograph command brings the camera up.
-        ASSERT_TRUE(commands.RunCommand(DocCommand::TakePhoto));
+        ASSERT_TRUE(commands.RunCommand(CommandId::TakePhoto));
         ASSERT_EQ(frame->CentreMode(), IMainFrame::kLiveMode);
         auto* live = dynamic_cast<CVideoView*>(frame->LiveViewPane());
         ASSERT_NE(live, nullptr);
@@ -208,7 +207,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
 
         // Three photographs, each appended to the strip and selected.
         for (int i = 1; i <= 3; ++i) {
-            ASSERT_TRUE(commands.RunCommand(DocCommand::TakePhoto));
+            ASSERT_TRUE(commands.RunCommand(CommandId::TakePhoto));
             ProcessEventsUntil([&] { return strip.ItemCount() == i && !strip.IsLoading(); }, 20000);
             ASSERT_EQ(strip.ItemCount(), i);
         }
@@ -225,16 +224,16 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         const int height = doc->currentPicture->Height();
 
         // Turn it, then undo the turn.
-        ASSERT_TRUE(commands.RunCommand(DocCommand::RotateRight));
+        ASSERT_TRUE(commands.RunCommand(CommandId::RotateRight));
         EXPECT_EQ(doc->currentPicture->Width(), height);
         EXPECT_EQ(doc->currentPicture->Height(), width);
-        ASSERT_TRUE(commands.RunCommand(DocCommand::Undo));
+        ASSERT_TRUE(commands.RunCommand(CommandId::Undo));
         EXPECT_EQ(doc->currentPicture->Width(), width);
         EXPECT_EQ(doc->currentPicture->Height(), height);
 
         // Recognise the three in one batch; the pane opens with the first one's text.
         strip.SelectAll();
-        ASSERT_TRUE(commands.RunCommand(DocCommand::RecognizeChosen));
+        ASSERT_TRUE(commands.RunCommand(CommandId::RecognizeChosen));
         ASSERT_EQ(doc->recognizedTexts.Count(), 3);
         for (const QString& photo : photos) {
             QString text;
@@ -247,7 +246,7 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
         // Save the shown text as a text file, under another name than the proposed one.
         {
             FileDialogAnswerer answer(saveFolder + "/texts.txt");
-            ASSERT_TRUE(commands.RunCommand(DocCommand::SaveRecognizedText));
+            ASSERT_TRUE(commands.RunCommand(CommandId::SaveRecognizedText));
             EXPECT_TRUE(answer.Accepted());
             EXPECT_FALSE(answer.Failed()) << "the text's save dialog could not be answered";
             EXPECT_EQ(QFileInfo(answer.Proposed()).completeBaseName(),
@@ -257,33 +256,33 @@ TEST(EndToEnd, PhotographRecogniseSearchExportPrintSwitchLanguageAndQuit) {
 
         // Search: a word the pages hold keeps them; a word they do not hold leaves none;
         // showing all brings them back.
-        ASSERT_TRUE(commands.RunCommand(DocCommand::ShowSearchBar));
+        ASSERT_TRUE(commands.RunCommand(CommandId::ShowSearchBar));
         auto* bar = frame->findChild<CSearchBar*>();
         ASSERT_NE(bar, nullptr);
         auto* edit = bar->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->setText("quartz");
-        ASSERT_TRUE(commands.RunCommand(DocCommand::Search));
+        ASSERT_TRUE(commands.RunCommand(CommandId::Search));
         ProcessEventsUntil([&] { return !strip.IsLoading(); }, 30000);
         EXPECT_EQ(strip.ItemCount(), 3);
         edit->setText("xylophone");
-        ASSERT_TRUE(commands.RunCommand(DocCommand::Search));
+        ASSERT_TRUE(commands.RunCommand(CommandId::Search));
         EXPECT_EQ(strip.ItemCount(), 0);
         EXPECT_FALSE(doc->HasPicture());
-        ASSERT_TRUE(commands.RunCommand(DocCommand::ShowAllPictures));
+        ASSERT_TRUE(commands.RunCommand(CommandId::ShowAllPictures));
         ProcessEventsUntil([&] { return strip.ItemCount() == 3 && !strip.IsLoading(); }, 30000);
         ASSERT_EQ(strip.ItemCount(), 3);
 
         // Export the three to one PDF file.
         strip.SelectAll();
         prompt.answer = saveFolder + "/pages.pdf";
-        ASSERT_TRUE(commands.RunCommand(DocCommand::SaveAsPdf));
+        ASSERT_TRUE(commands.RunCommand(CommandId::SaveAsPdf));
 
         // Print the second one to a PDF file.
         ASSERT_TRUE(strip.OpenItemAt(1));
         ASSERT_EQ(doc->PathName(), photos[1]);
         printTarget = documents + "/printed.pdf";
-        ASSERT_TRUE(commands.RunCommand(DocCommand::Print));
+        ASSERT_TRUE(commands.RunCommand(CommandId::FilePrint));
         ASSERT_NE(usedPrinter, nullptr);
         const QList<QRectF> drawn = PdfImageRects(printTarget);
         ASSERT_EQ(drawn.size(), 1);

@@ -1,6 +1,7 @@
 #include "PictureTestSupport.h"
 #include "LockedFolder.h"
 
+#include "document/picture/BmpWriter.h"
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/ReducedPictureLoad.h"
 
@@ -310,6 +311,82 @@ TEST(PictureCodec, EncodingNothingFails)
         EXPECT_FALSE(empty.Encode(bytes, type));
         EXPECT_FALSE(empty.LastError().isEmpty());
     }
+}
+
+TEST(PictureCodec, BitmapHeaderRecordsPaletteSizeAndResolution)
+{
+    struct Case {
+        int bpp;
+        std::uint32_t offset, colours;
+    } cases[] = {
+        {24, 54, 0},
+        {8, 54 + 4 * 256, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        CPictureBuffer picture;
+        ASSERT_TRUE(picture.Create(5, 3, c.bpp));
+        if (c.bpp == 8) {
+            std::vector<QRgb> palette(256);
+            for (int i = 0; i < 256; ++i)
+                palette[std::size_t(i)] = qRgb(i, 255 - i, 7);
+            picture.SetPalette(palette);
+        }
+        picture.SetResolution(300, 150);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(picture.Encode(bytes, kPictureTypeBmp));
+        const auto u32 = [&](std::size_t at) {
+            return std::uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+        };
+        const std::uint32_t rowBytes = c.bpp == 24 ? 16 : 8; // 5 pixels, padded to 4 bytes
+        ASSERT_EQ(bytes.size(), c.offset + 3 * rowBytes);
+        EXPECT_EQ(u32(2), bytes.size());
+        EXPECT_EQ(u32(10), c.offset);
+        EXPECT_EQ(bytes[28], c.bpp);
+        EXPECT_EQ(u32(34), 3 * rowBytes);
+        EXPECT_EQ(u32(38), 11811u); // 300 dpi
+        EXPECT_EQ(u32(42), 5906u);  // 150 dpi
+        EXPECT_EQ(u32(46), c.colours);
+        if (c.bpp == 8) { // B, G, R, 0 of colour 1
+            EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 58, bytes.begin() + 62),
+                      (std::vector<std::uint8_t>{7, 254, 1, 0}));
+        }
+    }
+}
+
+TEST(PictureCodec, BitmapWriterStopsAtTheFirstRefusedPieceAndRefusesHugeLayouts)
+{
+    BmpLayout layout;
+    layout.width = 5;
+    layout.height = 3;
+    layout.bitCount = 8;
+    layout.paletteEntries = 2;
+    const QRgb palette[2] = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    const auto rows = [](int, std::uint8_t* scratch) -> const std::uint8_t* { return scratch; };
+    // Header, palette and three rows: five pieces; refusing any one of them fails the write.
+    for (int refused = 0; refused < 5; ++refused) {
+        SCOPED_TRACE(refused);
+        int pieces = 0;
+        const bool written = WriteBmp(layout, palette, rows, [&](const std::uint8_t*, std::size_t) {
+            return pieces++ != refused;
+        });
+        EXPECT_FALSE(written);
+        EXPECT_EQ(pieces, refused + 1);
+    }
+    std::size_t total = 0;
+    EXPECT_TRUE(WriteBmp(layout, palette, rows, [&](const std::uint8_t*, std::size_t size) {
+        total += size;
+        return true;
+    }));
+    EXPECT_EQ(total, 54u + 8u + 3u * 8u);
+
+    BmpLayout huge;
+    huge.width = 40000;
+    huge.height = 40000; // 4.8 GB of pixels: the header's sizes cannot hold it
+    bool called = false;
+    EXPECT_FALSE(huge.Fits());
+    EXPECT_FALSE(WriteBmp(huge, nullptr, rows, [&](const std::uint8_t*, std::size_t) { return called = true; }));
+    EXPECT_FALSE(called);
 }
 
 // ---- Bad input -------------------------------------------------------------------------

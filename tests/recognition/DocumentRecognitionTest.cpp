@@ -4,12 +4,12 @@
 #include "FakeOcrEngine.h"
 
 #include "config/ConfigFile.h"
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IRecognitionUi.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/pdf/PdfExport.h"
 #include "document/picture/PictureBuffer.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/RecognitionPrompts.h"
 #include "base/AppEvents.h"
@@ -161,7 +161,7 @@ TEST_F(DocumentRecognitionTest, BatchStoresTheChosenPicturesTextsInOrderAndShows
     strip.selected = {0, 2};
     AnswerInTurn({"first page", "third page"});
 
-    ASSERT_TRUE(Run(DocCommand::RecognizeChosen));
+    ASSERT_TRUE(Run(CommandId::RecognizeChosen));
 
     EXPECT_EQ(ui.waitDialogs, 1);
     EXPECT_EQ(ui.progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
@@ -180,7 +180,7 @@ TEST_F(DocumentRecognitionTest, BatchStoresTheChosenPicturesTextsInOrderAndShows
     // Mode 1 replaces the texts of a second run.
     AnswerInTurn({"again"});
     strip.selected = {2};
-    ASSERT_TRUE(Run(DocCommand::RecognizeChosen1));
+    ASSERT_TRUE(Run(CommandId::RecognizeChosen1));
     EXPECT_EQ(engine.startMode, 1);
     EXPECT_EQ(doc->ocrMode, 1);
     EXPECT_EQ(doc->recognizedTexts.Entries().at(strip.paths[2]), QStringLiteral("again\r\n"));
@@ -195,7 +195,7 @@ TEST_F(DocumentRecognitionTest, BatchFailuresAndAnEmptyChoice) {
     engine.startSucceeds = false;
     engine.errorCode = 7;
     engine.errorText = "M";
-    Run(DocCommand::RecognizeChosen);
+    Run(CommandId::RecognizeChosen);
     EXPECT_EQ(doc->recognizedTexts.Entries().at(page),
               kFailure + QStringLiteral("\r\nOcr error infomation: M\r\nError code: 7"));
     EXPECT_TRUE(doc->recognizedTexts.Entries().at(notAPicture).startsWith(kFailure));
@@ -206,7 +206,7 @@ TEST_F(DocumentRecognitionTest, BatchFailuresAndAnEmptyChoice) {
     pane.text = QStringLiteral("old");
     frame.paneShown.reset();
     strip.selected.clear();
-    Run(DocCommand::RecognizeChosen1);
+    Run(CommandId::RecognizeChosen1);
     EXPECT_EQ(app.recognitionDone, 2);
     EXPECT_EQ(frame.paneShown, true);
     EXPECT_EQ(pane.text, QString());
@@ -214,7 +214,7 @@ TEST_F(DocumentRecognitionTest, BatchFailuresAndAnEmptyChoice) {
 }
 
 TEST_F(DocumentRecognitionTest, EnableRules) {
-    using namespace DocCommand;
+    using namespace CommandId;
     const QString a = WritePicture(QStringLiteral("a.png"));
     strip.paths = {a, WritePicture(QStringLiteral("b.png"))};
 
@@ -262,15 +262,15 @@ TEST_F(DocumentRecognitionTest, SearchablePdfIsOnByDefaultTogglesAndIsRemembered
         return file.readAll().contains("/GlyphLessFont");
     };
 
-    EXPECT_EQ(Rule(DocCommand::SearchablePdf), std::make_pair(true, true));
+    EXPECT_EQ(Rule(CommandId::SearchablePdf), std::make_pair(true, true));
     EXPECT_TRUE(exportHasLayer(QStringLiteral("on.pdf")));
 
-    ASSERT_TRUE(Run(DocCommand::SearchablePdf));
-    EXPECT_EQ(Rule(DocCommand::SearchablePdf), std::make_pair(true, false));
+    ASSERT_TRUE(Run(CommandId::SearchablePdf));
+    EXPECT_EQ(Rule(CommandId::SearchablePdf), std::make_pair(true, false));
     EXPECT_EQ(config.GetString(QStringLiteral("PDF_EXPORT"), QStringLiteral("textLayer")), QStringLiteral("0"));
     EXPECT_FALSE(exportHasLayer(QStringLiteral("off.pdf")));
 
-    ASSERT_TRUE(Run(DocCommand::SearchablePdf));
+    ASSERT_TRUE(Run(CommandId::SearchablePdf));
     EXPECT_EQ(config.GetString(QStringLiteral("PDF_EXPORT"), QStringLiteral("textLayer")), QStringLiteral("1"));
     // A text edited to be empty leaves the picture without a layer, in a valid file.
     doc->StoreRecognizedText(QString(), page);
@@ -348,7 +348,7 @@ TEST_F(DocumentRecognitionTest, ExportAsksBeforePicturesWithoutRecognisedTextGoI
     strip.selected = {0};
     boxes.shown.clear();
     EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("all.pdf"))));
-    ASSERT_TRUE(Run(DocCommand::SearchablePdf));
+    ASSERT_TRUE(Run(CommandId::SearchablePdf));
     strip.selected = {0, 1};
     EXPECT_TRUE(doc->ExportPdf(folder.filePath(QStringLiteral("plain.pdf"))));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().join(QLatin1Char('|')).toStdString();
@@ -361,20 +361,20 @@ TEST_F(DocumentRecognitionTest, ExportFailuresAreToldInTheLanguageModulesWords) 
     file.close();
     strip.paths = {WritePicture(QStringLiteral("a.png")), notes};
     strip.selected = {0, 1};
-    ASSERT_TRUE(Run(DocCommand::SearchablePdf)); // no question about texts first
+    ASSERT_TRUE(Run(CommandId::SearchablePdf)); // no question about texts first
     EXPECT_FALSE(doc->ExportPdf(folder.filePath(QStringLiteral("out.pdf"))));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Keine Bilddatei: ") + QDir::toNativeSeparators(notes)});
 }
 
 TEST_F(DocumentRecognitionTest, AreaToolsSetTheModeAndOpenThePane) {
-    ASSERT_TRUE(Run(DocCommand::ToolAreaRecognition2));
-    EXPECT_EQ(doc->currentTool, static_cast<unsigned>(DocCommand::ToolAreaRecognition2));
+    ASSERT_TRUE(Run(CommandId::ToolAreaRecognition2));
+    EXPECT_EQ(doc->currentTool, static_cast<unsigned>(CommandId::ToolAreaRecognition2));
     EXPECT_EQ(doc->ocrMode, 1);
     EXPECT_EQ(frame.paneShown, true);
-    ASSERT_TRUE(Run(DocCommand::ToolAreaRecognition));
-    EXPECT_EQ(doc->currentTool, static_cast<unsigned>(DocCommand::ToolAreaRecognition));
+    ASSERT_TRUE(Run(CommandId::ToolAreaRecognition));
+    EXPECT_EQ(doc->currentTool, static_cast<unsigned>(CommandId::ToolAreaRecognition));
     EXPECT_EQ(doc->ocrMode, 2);
-    ASSERT_TRUE(Run(DocCommand::ToolAreaRecognition)); // chosen again: off
+    ASSERT_TRUE(Run(CommandId::ToolAreaRecognition)); // chosen again: off
     EXPECT_EQ(doc->currentTool, 0u);
 }
 
@@ -384,11 +384,11 @@ TEST_F(DocumentRecognitionTest, SavingWritesThePaneTextInTheFormTheNameAsksFor) 
     pane.text = QStringLiteral("edited text");
     ui.savePath = folder.filePath(QStringLiteral("out.txt"));
 
-    Run(DocCommand::SaveRecognizedText); // no text recognised for the picture: nothing asked
+    Run(CommandId::SaveRecognizedText); // no text recognised for the picture: nothing asked
     EXPECT_TRUE(ui.saveRequests.empty());
 
     doc->recognizedTexts.Set(strip.paths[0], QStringLiteral("recognised"));
-    Run(DocCommand::SaveRecognizedText);
+    Run(CommandId::SaveRecognizedText);
     ASSERT_EQ(ui.saveRequests.size(), 1u);
     EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("scan"));
     QFile file(ui.savePath);
@@ -397,7 +397,7 @@ TEST_F(DocumentRecognitionTest, SavingWritesThePaneTextInTheFormTheNameAsksFor) 
 
     // The Excel choice gets a workbook with the text in its first cell.
     ui.savePath = folder.filePath(QStringLiteral("out.xls"));
-    Run(DocCommand::SaveRecognizedText);
+    Run(CommandId::SaveRecognizedText);
     QFile workbook(ui.savePath);
     ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
     const QByteArray xml = workbook.readAll();
@@ -418,8 +418,8 @@ TEST_F(DocumentRecognitionTest, SavingNamesTheFileAfterThePictureOfThePaneText) 
     ASSERT_EQ(pane.owner, first);
     strip.selected = {1};
     ui.savePath = folder.filePath(QStringLiteral("saved.txt"));
-    EXPECT_TRUE(Rule(DocCommand::SaveRecognizedText).first);
-    for (int command : {DocCommand::SaveRecognizedText, DocCommand::SaveRecognizedWord})
+    EXPECT_TRUE(Rule(CommandId::SaveRecognizedText).first);
+    for (int command : {CommandId::SaveRecognizedText, CommandId::SaveRecognizedWord})
         ASSERT_TRUE(Run(command));
     ASSERT_EQ(ui.saveRequests.size(), 2u);
     EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("doc000"));
@@ -432,7 +432,7 @@ TEST_F(DocumentRecognitionTest, SavingNamesTheFileAfterThePictureOfThePaneText) 
     const QString plain = WritePicture(QStringLiteral("plain.png"));
     ASSERT_TRUE(doc->OpenPicturePath(plain));
     strip.selected = {0};
-    EXPECT_FALSE(Rule(DocCommand::SaveRecognizedText).first);
+    EXPECT_FALSE(Rule(CommandId::SaveRecognizedText).first);
 }
 
 TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture) {
@@ -444,18 +444,18 @@ TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture
     doc->recognizedTexts.Set(b, QStringLiteral("cherry"));
     doc->recognizedTexts.Set(c, QStringLiteral("Apple and pie"));
 
-    Run(DocCommand::ShowSearchBar);
+    Run(CommandId::ShowSearchBar);
     EXPECT_EQ(ui.searchBarShown, 1);
 
     ui.searchText = QStringLiteral("pie");
-    Run(DocCommand::Search);
+    Run(CommandId::Search);
     EXPECT_EQ(strip.paths, (QStringList{a, c}));
     EXPECT_EQ(doc->PathName(), a);
     EXPECT_EQ(frame.paneShown, true);
     EXPECT_EQ(pane.text, QStringLiteral("apple pie"));
 
     ui.searchText = QStringLiteral("nowhere");
-    Run(DocCommand::Search);
+    Run(CommandId::Search);
     EXPECT_TRUE(strip.paths.isEmpty());
     EXPECT_FALSE(doc->HasPicture());
     // The closed picture's text goes with it.
@@ -464,7 +464,7 @@ TEST_F(DocumentRecognitionTest, SearchListsMatchesAndShowAllRestoresEveryPicture
     EXPECT_TRUE(pane.owner.isEmpty());
     EXPECT_EQ(doc->recognizedTexts.Entries().at(a), QStringLiteral("apple pie"));
 
-    Run(DocCommand::ShowAllPictures); // the bar's text is not read
+    Run(CommandId::ShowAllPictures); // the bar's text is not read
     EXPECT_EQ(strip.paths, (QStringList{a, b, c}));
     EXPECT_EQ(doc->PathName(), a);
 }
@@ -479,7 +479,7 @@ TEST_F(DocumentRecognitionTest, SearchFindsTheWordJustTypedIntoThePane) {
     pane.Edit(QStringLiteral("cherry plum"));
 
     ui.searchText = QStringLiteral("plum");
-    Run(DocCommand::Search);
+    Run(CommandId::Search);
     EXPECT_EQ(strip.paths, QStringList{b});
     EXPECT_EQ(doc->PathName(), b);
     EXPECT_EQ(pane.text, QStringLiteral("cherry plum"));
@@ -499,7 +499,7 @@ TEST_F(DocumentRecognitionTest, PaneTextGoesBackToThePictureItBelongsTo) {
     strip.paths = {shown, chosen};
     strip.selected = {1};
     AnswerInTurn({"chosen page"});
-    ASSERT_TRUE(Run(DocCommand::RecognizeChosen));
+    ASSERT_TRUE(Run(CommandId::RecognizeChosen));
     ASSERT_EQ(pane.text, QStringLiteral("chosen page\r\n"));
     EXPECT_EQ(pane.owner, chosen);
     EXPECT_EQ(doc->PathName(), shown);
@@ -512,7 +512,7 @@ TEST_F(DocumentRecognitionTest, PaneTextGoesBackToThePictureItBelongsTo) {
 
     // A search shows its first picture with that picture's text.
     ui.searchText = QStringLiteral("shown");
-    Run(DocCommand::Search);
+    Run(CommandId::Search);
     EXPECT_EQ(pane.owner, shown);
     pane.Edit(QStringLiteral("shown text, corrected"));
     ASSERT_TRUE(doc->OpenPicturePath(QString()));
@@ -575,7 +575,7 @@ TEST_F(DocumentRecognitionTest, EditedTextsAreOfferedBeforeTheProgramCloses) {
     // picture shown.
     ASSERT_TRUE(doc->OpenDocumentFile(page));
     strip.selected.clear();
-    Run(DocCommand::RecognizeChosen);
+    Run(CommandId::RecognizeChosen);
     EXPECT_TRUE(pane.owner.isEmpty());
     pane.Edit(QStringLiteral("typed"));
     boxes.answers = {MessageBox::IdYes};
@@ -609,13 +609,13 @@ TEST_F(DocumentRecognitionTest, EditedTextsOfPicturesLeftBehindAreOfferedToo) {
     pane.Edit(QStringLiteral("a again"));
     strip.paths = {a, b};
     strip.selected = {0};
-    Run(DocCommand::SaveRecognizedText);
+    Run(CommandId::SaveRecognizedText);
     ASSERT_TRUE(doc->OpenPicturePath(b));
     pane.Edit(QStringLiteral("b again"));
     ASSERT_TRUE(doc->OpenPicturePath(a));
     strip.selected = {1};
     AnswerInTurn({"b recognised anew"});
-    Run(DocCommand::RecognizeChosen);
+    Run(CommandId::RecognizeChosen);
     boxes.shown.clear();
     EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
     EXPECT_TRUE(boxes.shown.empty());

@@ -1,5 +1,6 @@
 // The recognition widgets, headless: the wait dialog, the recognition pane's drop and the
 // search bar, with the English language module of the build.
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
 #include "recognition/ui/SearchBar.h"
@@ -237,8 +238,8 @@ TEST(SearchBar, ButtonsAndEnterRaiseTheirCommands) {
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::mouseClick(bar.findChild<QWidget*>(QStringLiteral("c1085")), Qt::LeftButton);
     ASSERT_EQ(raised.size(), 2);
-    EXPECT_EQ(raised.at(0).at(0).toInt(), CSearchBar::kSearch);
-    EXPECT_EQ(raised.at(1).at(0).toInt(), CSearchBar::kShowAll);
+    EXPECT_EQ(raised.at(0).at(0).toInt(), CommandId::Search);
+    EXPECT_EQ(raised.at(1).at(0).toInt(), CommandId::ShowAllPictures);
 }
 
 int main(int argc, char** argv) {

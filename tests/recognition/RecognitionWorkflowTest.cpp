@@ -2,6 +2,7 @@
 // per-picture texts, search, text export and the drag image.
 #include "BoundedWait.h"
 #include "FakeOcrEngine.h"
+#include "platform/commands/CommandIds.h"
 
 #include "config/ConfigFile.h"
 #include "glyphrec.h"
@@ -421,14 +422,14 @@ TEST(PictureSearch, EmptySearchRestoresEveryPictureMet) {
 
 TEST(TextExport, ProposedNamesAndFilters) {
     using namespace TextExport;
-    EXPECT_EQ(ProposedName(kSaveText, QStringLiteral("/pics/page.1.jpg"), QStringLiteral("/doc.png")), QStringLiteral("page.1"));
-    EXPECT_EQ(ProposedName(kSaveText, QStringLiteral("/pics/page"), QStringLiteral("/doc.png")), QString());
-    EXPECT_EQ(ProposedName(kSaveWord, QStringLiteral("/pics/page.jpg"), QStringLiteral("/docs/scan.png")), QStringLiteral("/docs/scan"));
-    EXPECT_EQ(ProposedName(kSaveWord, QStringLiteral("/pics/page.jpg"), QStringLiteral("/docs/scan")), QStringLiteral("/docs/scan"));
-    EXPECT_EQ(Filters(kSaveText), (QStringList{QStringLiteral("Text (*.txt)"), QStringLiteral("Word (*.doc)"),
+    EXPECT_EQ(ProposedName(CommandId::SaveRecognizedText, QStringLiteral("/pics/page.1.jpg"), QStringLiteral("/doc.png")), QStringLiteral("page.1"));
+    EXPECT_EQ(ProposedName(CommandId::SaveRecognizedText, QStringLiteral("/pics/page"), QStringLiteral("/doc.png")), QString());
+    EXPECT_EQ(ProposedName(CommandId::SaveRecognizedWord, QStringLiteral("/pics/page.jpg"), QStringLiteral("/docs/scan.png")), QStringLiteral("/docs/scan"));
+    EXPECT_EQ(ProposedName(CommandId::SaveRecognizedWord, QStringLiteral("/pics/page.jpg"), QStringLiteral("/docs/scan")), QStringLiteral("/docs/scan"));
+    EXPECT_EQ(Filters(CommandId::SaveRecognizedText), (QStringList{QStringLiteral("Text (*.txt)"), QStringLiteral("Word (*.doc)"),
                                                QStringLiteral("Excel (*.xls)"), QStringLiteral("All (*.*)")}));
-    EXPECT_EQ(Filters(kSaveWord), (QStringList{QStringLiteral("Word (*.doc)"), QStringLiteral("All (*.*)")}));
-    EXPECT_EQ(DefaultSuffix(kSaveWord), QStringLiteral("doc"));
+    EXPECT_EQ(Filters(CommandId::SaveRecognizedWord), (QStringList{QStringLiteral("Word (*.doc)"), QStringLiteral("All (*.*)")}));
+    EXPECT_EQ(DefaultSuffix(CommandId::SaveRecognizedWord), QStringLiteral("doc"));
     EXPECT_EQ(SuffixOfFilter(QStringLiteral("Excel (*.xls)"), QStringLiteral("txt")), QStringLiteral("xls"));
     EXPECT_EQ(SuffixOfFilter(QStringLiteral("All (*.*)"), QStringLiteral("txt")), QStringLiteral("txt"));
 }
@@ -446,7 +447,7 @@ TEST(TextExport, PaneTextIsWrittenAsPlainUtf8OutsideExcel) {
     }
     TextExport::SaveRequest seen;
     const QString pane = QStringLiteral("Straße 文字\nzwei");
-    ASSERT_TRUE(TextExport::SaveRecognizedText(TextExport::kSaveText, texts, picture, QString(), pane,
+    ASSERT_TRUE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, picture, QString(), pane,
                                                [&](const TextExport::SaveRequest& r) {
                                                    seen = r;
                                                    return target;
@@ -465,13 +466,13 @@ TEST(TextExport, NothingHappensWithoutTextOrWithAnUnwritableFile) {
         ++asked;
         return dir.filePath(QStringLiteral("no/such/folder/x.txt"));
     };
-    EXPECT_FALSE(TextExport::SaveRecognizedText(TextExport::kSaveText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"), ask));
+    EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"), ask));
     EXPECT_EQ(asked, 0);
     texts.Set(QStringLiteral("/p.jpg"), QStringLiteral("t"));
-    EXPECT_FALSE(TextExport::SaveRecognizedText(TextExport::kSaveText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"), ask));
+    EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"), ask));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no/such/folder/x.txt"))));
-    EXPECT_FALSE(TextExport::SaveRecognizedText(TextExport::kSaveText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"),
+    EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"),
                                                 [](const TextExport::SaveRequest&) { return QString(); }));
 }
 

@@ -3,25 +3,24 @@
 #include "AppFixture.h"
 #include "FileDialogAnswer.h"
 
-#include "document/doc/DocCommandIds.h"
+#include "config/ui/CaptureSettingsDlg.h"
 #include "document/doc/IPicturePrompt.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/StatusPaneTexts.h"
 #include "document/doc/ZoomRules.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
-#include "config/ui/CaptureSettingsDlg.h"
 #include "platform/commands/CommandIds.h"
+#include "platform/commands/CommandTarget.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/RecognizeView.h"
-#include "platform/commands/CommandTarget.h"
 #include "shell/AboutTexts.h"
 #include "capture/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "shell/SplitterWndEx.h"
+#include "views/OrdaneView.h"
 #include "views/ThumbStrip.h"
 #include "views/ThumbView.h"
-#include "views/OrdaneView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,20 +150,20 @@ TEST_F(AppWiringTest, ZoomCommandsRouteToTheDocumentOnceAPictureIsOpen) {
     auto app = Start();
     ASSERT_TRUE(started);
     COrdaneDoc* doc = app->OwnDocument();
-    EXPECT_FALSE(Enabled(*app, DocCommand::ZoomIn));
-    EXPECT_FALSE(app->Binder()->RunCommand(DocCommand::ZoomIn));
+    EXPECT_FALSE(Enabled(*app, CommandId::ZoomIn));
+    EXPECT_FALSE(app->Binder()->RunCommand(CommandId::ZoomIn));
 
     ASSERT_TRUE(app->Document()->OpenDocumentFile(path));
-    EXPECT_TRUE(Enabled(*app, DocCommand::ZoomIn));
-    EXPECT_TRUE(Enabled(*app, DocCommand::ZoomOut));
+    EXPECT_TRUE(Enabled(*app, CommandId::ZoomIn));
+    EXPECT_TRUE(Enabled(*app, CommandId::ZoomOut));
     const float before = doc->zoom;
-    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::ZoomIn));
+    EXPECT_TRUE(app->Binder()->RunCommand(CommandId::ZoomIn));
     EXPECT_FLOAT_EQ(doc->zoom, ZoomInStep(before));
     EXPECT_EQ(app->MainFrame()->StatusPaneText(4), StatusZoomText(doc->zoom));
     EXPECT_EQ(app->MainFrame()->PictureView()->ScaledPictureSize(),
               QSize(ScaledSide(64, doc->zoom), ScaledSide(48, doc->zoom)));
 
-    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::ZoomActual));
+    EXPECT_TRUE(app->Binder()->RunCommand(CommandId::ZoomActual));
     EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
     EXPECT_EQ(app->MainFrame()->PictureView()->ScaledPictureSize(), QSize(64, 48));
 }
@@ -227,7 +226,7 @@ TEST_F(AppWiringTest, FailedOpenLeavesNothingOfTheOldPictureOnScreen) {
     for (int pane = 0; pane < 5; ++pane)
         EXPECT_EQ(frame->StatusPaneText(pane), English(labels[pane])) << pane;
     EXPECT_EQ(English(59147), "Size in memory");
-    EXPECT_FALSE(Enabled(*app, DocCommand::FileSave));
+    EXPECT_FALSE(Enabled(*app, CommandId::FileSave));
 }
 
 TEST_F(AppWiringTest, FileOfATypeTesselCannotOpenIsReportedWhicheverWayItComes) {
@@ -276,7 +275,7 @@ TEST_F(AppWiringTest, SaveAsNamesTheNewFileInTheStatusBar) {
     ASSERT_EQ(app->MainFrame()->StatusPaneText(1), "page.png");
 
     prompt.answer = folder.Path() + "renamed"; // typed without an extension
-    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::FileSaveAs));
+    EXPECT_TRUE(app->Binder()->RunCommand(CommandId::FileSaveAs));
     EXPECT_EQ(doc->PathName(), folder.Path() + "renamed.png");
     EXPECT_TRUE(QFileInfo::exists(folder.Path() + "renamed.png"));
     EXPECT_EQ(app->MainFrame()->StatusPaneText(1), "renamed.png");
@@ -342,7 +341,7 @@ TEST_F(AppWiringTest, OpeningAPictureInLiveModeBringsThePictureBack) {
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.MainFrame();
 
-    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app.Binder()->RunCommand(CommandId::SwitchViewMode));
     ASSERT_EQ(frame->CentreMode(), IMainFrame::kLiveMode);
 
     // What a click on a thumbnail does while the camera is shown.
@@ -389,7 +388,7 @@ TEST_F(AppWiringTest, LiveModeStatusDescribesTheCameraAndThePicturesDetailsComeB
     ASSERT_TRUE(app.OwnDocument()->OpenDocumentFile(path));
     ASSERT_EQ(frame->StatusPaneText(1), "photo.png");
 
-    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app.Binder()->RunCommand(CommandId::SwitchViewMode));
     ASSERT_EQ(frame->CentreMode(), IMainFrame::kLiveMode);
     EXPECT_EQ(frame->StatusPaneText(0), English(CMainFrame::kStringLivePicture));
     EXPECT_EQ(frame->StatusPaneText(1), "Desk camera");
@@ -397,7 +396,7 @@ TEST_F(AppWiringTest, LiveModeStatusDescribesTheCameraAndThePicturesDetailsComeB
     EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(2592, 1944, 24));
     EXPECT_EQ(frame->StatusPaneText(4), English(59148));
 
-    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app.Binder()->RunCommand(CommandId::SwitchViewMode));
     EXPECT_EQ(frame->StatusPaneText(1), "photo.png");
     EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(60, 40, 24));
     app.ExitInstance();
@@ -413,7 +412,7 @@ TEST_F(AppWiringTest, ConfirmedCaptureSettingsReachTheLiveView) {
     COrdaneApp app(env);
     ASSERT_TRUE(app.InitInstance());
     app.Config().SetString("NORMAL", "language", "en");
-    ASSERT_TRUE(app.Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app.Binder()->RunCommand(CommandId::SwitchViewMode));
     ASSERT_EQ(app.MainFrame()->CentreMode(), IMainFrame::kLiveMode);
 
     // Cancel: the view is left alone; OK: it hears of the new settings at once.
@@ -429,7 +428,7 @@ TEST_F(AppWiringTest, ConfirmedCaptureSettingsReachTheLiveView) {
             if (dialog->isVisible())
                 dialog->reject();
         });
-        ASSERT_TRUE(app.Binder()->RunCommand(COrdaneApp::kCaptureSettingsCommand));
+        ASSERT_TRUE(app.Binder()->RunCommand(CommandId::CaptureSettings));
         ASSERT_EQ(accepted, ok) << "the shipped settings did not pass the dialog's checks";
         EXPECT_EQ(settingsChanges, ok ? 1 : 0);
     }
@@ -443,7 +442,7 @@ TEST_F(AppWiringTest, LiveModeWithoutACameraSaysSoAndStaysInPictureMode) {
     frame->ShowRecognitionPane(true);
     ASSERT_TRUE(frame->IsRecognitionPaneOpen());
 
-    EXPECT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
+    EXPECT_TRUE(app->Binder()->RunCommand(CommandId::SwitchViewMode));
     EXPECT_EQ(frame->CentreMode(), IMainFrame::kPictureMode);
     ASSERT_EQ(folder.presenter.shown.size(), 1u);
     EXPECT_EQ(folder.presenter.shown[0].text, English(CMainFrame::kStringCameraDidNotStart));
@@ -558,7 +557,7 @@ TEST_F(AppWiringTest, LanguageRestartOffersEditedRecognisedText) {
 TEST_F(AppWiringTest, CaptureSettingsCommandIsOfferedAndOpensTheDialog) {
     auto app = Start();
     ASSERT_TRUE(started);
-    EXPECT_TRUE(Enabled(*app, COrdaneApp::kCaptureSettingsCommand));
+    EXPECT_TRUE(Enabled(*app, CommandId::CaptureSettings));
 
     // The menu item and the toolbar button are live, not grey.
     std::vector<QAction*> actions;
@@ -567,13 +566,13 @@ TEST_F(AppWiringTest, CaptureSettingsCommandIsOfferedAndOpensTheDialog) {
             continue;
         app->Binder()->UpdateMenu(top->menu()); // as when the menu opens
         for (QAction* item : top->menu()->actions()) {
-            if (CCommandBinder::CommandIdOf(item) == COrdaneApp::kCaptureSettingsCommand)
+            if (CCommandBinder::CommandIdOf(item) == CommandId::CaptureSettings)
                 actions.push_back(item);
         }
     }
     app->Binder()->UpdateToolBars();
     for (QAction* button : app->MainFrame()->ToolBar()->actions()) {
-        if (CCommandBinder::CommandIdOf(button) == COrdaneApp::kCaptureSettingsCommand)
+        if (CCommandBinder::CommandIdOf(button) == CommandId::CaptureSettings)
             actions.push_back(button);
     }
     ASSERT_EQ(actions.size(), 2u);
@@ -616,7 +615,7 @@ TEST_F(AppWiringTest, FrameTitleNamesTheApplicationThenThePictureAndTheSearchBar
     EXPECT_TRUE(searchBar->isFloating());
     EXPECT_FALSE(searchBar->isVisible());
     EXPECT_EQ(searchBar->allowedAreas(), Qt::AllDockWidgetAreas);
-    ASSERT_TRUE(app->OwnDocument()->CommandTarget()->Execute(DocCommand::ShowSearchBar));
+    ASSERT_TRUE(app->OwnDocument()->CommandTarget()->Execute(CommandId::ShowSearchBar));
     EXPECT_TRUE(searchBar->isVisible());
 }
 
@@ -654,7 +653,7 @@ TEST_F(AppWiringTest, KeysAndEditUndoFollowTheFocusedPane) {
     EXPECT_TRUE(folder.presenter.shown.empty()) << "no edited text to offer when the window closes";
 
     // The picture gets an undo step; then the pane opens with the picture's text.
-    ASSERT_TRUE(app->Router().Execute(DocCommand::Mirror));
+    ASSERT_TRUE(app->Router().Execute(CommandId::Mirror));
     frame->activateWindow(); // the operation's wait dialog had the focus
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     doc->recognizedTexts.Set(path, "Dear Sir");
@@ -666,21 +665,21 @@ TEST_F(AppWiringTest, KeysAndEditUndoFollowTheFocusedPane) {
     ASSERT_EQ(QApplication::focusWidget(), pane);
     typeIntoFocus("!");
     EXPECT_EQ(pane->Text(), "Dear Sir!");
-    EXPECT_TRUE(Enabled(*app, DocCommand::Undo));
-    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::Undo)); // Edit → Undo
+    EXPECT_TRUE(Enabled(*app, CommandId::Undo));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::Undo)); // Edit → Undo
     EXPECT_EQ(pane->Text(), "Dear Sir");
-    EXPECT_FALSE(Enabled(*app, DocCommand::Redo)) << "the picture was not undone";
+    EXPECT_FALSE(Enabled(*app, CommandId::Redo)) << "the picture was not undone";
 
     // Closing the pane takes the focus out of it; Edit → Undo goes to the picture again.
     frame->ShowRecognitionPane(false);
     EXPECT_FALSE(pane->hasFocus());
     typeIntoFocus("abc");
     EXPECT_EQ(pane->Text(), "Dear Sir");
-    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::Undo));
-    EXPECT_TRUE(Enabled(*app, DocCommand::Redo)) << "the picture's mirroring was undone";
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::Undo));
+    EXPECT_TRUE(Enabled(*app, CommandId::Redo)) << "the picture's mirroring was undone";
 
     // Ctrl+F: the search bar comes with its field ready for typing.
-    ASSERT_TRUE(app->Router().Execute(DocCommand::ShowSearchBar));
+    ASSERT_TRUE(app->Router().Execute(CommandId::ShowSearchBar));
     auto* searchBar = frame->findChild<QDockWidget*>("searchBar");
     ASSERT_NE(searchBar, nullptr);
     auto* field = searchBar->findChild<QLineEdit*>();

@@ -1,6 +1,7 @@
 // The main frame on screen: its panes and their sizes, the splitters' bars, the left column,
 // the mode switch with a camera view, the control panel and the bars of the frame.
 #include "DocumentFakes.h"
+#include "platform/commands/CommandIds.h"
 
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
@@ -150,28 +151,28 @@ TEST_F(MainFrameTest, LeftColumnHidesAndComesBackAtItsLastWidth) {
     ASSERT_EQ(dragged, 346);
     EXPECT_EQ(outer->PaneInfo(0).ideal, dragged);
 
-    EXPECT_FALSE(Checked(CMainFrame::kCommandLeftColumn));
-    ASSERT_TRUE(binder.RunCommand(CMainFrame::kCommandLeftColumn));
+    EXPECT_FALSE(Checked(CommandId::ToggleLeftColumn));
+    ASSERT_TRUE(binder.RunCommand(CommandId::ToggleLeftColumn));
     EXPECT_TRUE(frame->IsLeftColumnHidden());
-    EXPECT_TRUE(Checked(CMainFrame::kCommandLeftColumn));
+    EXPECT_TRUE(Checked(CommandId::ToggleLeftColumn));
     EXPECT_EQ(outer->sizes().value(0), 0);
     EXPECT_EQ(outer->sizes().value(1), outer->PaneRoom());
 
-    ASSERT_TRUE(binder.RunCommand(CMainFrame::kCommandLeftColumn));
+    ASSERT_TRUE(binder.RunCommand(CommandId::ToggleLeftColumn));
     EXPECT_FALSE(frame->IsLeftColumnHidden());
-    EXPECT_FALSE(Checked(CMainFrame::kCommandLeftColumn));
+    EXPECT_FALSE(Checked(CommandId::ToggleLeftColumn));
     EXPECT_EQ(outer->sizes().value(0), dragged); // not the width of creation
     EXPECT_EQ(outer->PaneInfo(0).minimum, 10);
 
     // A new thumbnail size while the column is hidden keeps it hidden, and it comes back at
     // the width for the new size.
-    ASSERT_TRUE(binder.RunCommand(CMainFrame::kCommandLeftColumn));
+    ASSERT_TRUE(binder.RunCommand(CommandId::ToggleLeftColumn));
     frame->RecalcPaneLayout();
     QApplication::processEvents();
     EXPECT_TRUE(frame->IsLeftColumnHidden());
-    EXPECT_TRUE(Checked(CMainFrame::kCommandLeftColumn));
+    EXPECT_TRUE(Checked(CommandId::ToggleLeftColumn));
     EXPECT_EQ(outer->sizes().value(0), 0);
-    ASSERT_TRUE(binder.RunCommand(CMainFrame::kCommandLeftColumn));
+    ASSERT_TRUE(binder.RunCommand(CommandId::ToggleLeftColumn));
     // Without a document the strip's height is taken as the frame's.
     EXPECT_EQ(outer->sizes().value(0), PaneLayout::LeftColumnWidthForStrip(frame->height()));
     EXPECT_NE(outer->sizes().value(0), dragged);

@@ -4,11 +4,11 @@
 // from the language module and keep their rules.
 #include "AppFixture.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/ui/ResizeDlg.h"
 #include "document/doc/ui/RotationDlg.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/ui/WaitDialog.h"
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(OperationWiringTest, TurnRunsUnderTheWaitDialogAndUpdatesTheStatusPanes) {
     ASSERT_TRUE(doc->OpenDocumentFile(WritePicture("wide.png", 60, 40)));
-    CCmdUI rule(DocCommand::RotateRight);
+    CCmdUI rule(CommandId::RotateRight);
     app->Router().Update(rule);
     ASSERT_TRUE(rule.IsEnabled());
 
@@ -87,7 +87,7 @@ TEST_F(OperationWiringTest, TurnRunsUnderTheWaitDialogAndUpdatesTheStatusPanes) 
         }
     });
 
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::RotateRight));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::RotateRight));
     probe.stop();
     EXPECT_FALSE(forced);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -108,7 +108,7 @@ TEST_F(OperationWiringTest, TurnRunsUnderTheWaitDialogAndUpdatesTheStatusPanes) 
     EXPECT_EQ(app->MainFrame()->StatusPaneText(3), QStringLiteral("40x60x24"));
 
     // Undo from the menu brings the wide picture back.
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::Undo));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::Undo));
     EXPECT_EQ(doc->currentPicture->Width(), 60);
     EXPECT_EQ(app->MainFrame()->StatusPaneText(3), QStringLiteral("60x40x24"));
 }

@@ -1,6 +1,7 @@
 // Starting programs outside Tessel: the search path, the recorder launchers of the languages,
 // the image editor with the picture's file as one argument, and the support page's location.
 // Fake search-path folders hold small scripts that write down how they were started.
+#include "platform/commands/CommandIds.h"
 #include "shell/OutsidePrograms.h"
 
 #include "DocumentFakes.h"
@@ -200,11 +201,11 @@ TEST_F(OutsideProgramCommandsTest, EnableRules) {
     for (const Case& c : cases) {
         pictureMode = c.pictureMode;
         pictureEditable = c.editable;
-        EXPECT_EQ(Enabled(COutsideProgramCommands::kVideoRecorder), c.recorder);
-        EXPECT_EQ(Enabled(COutsideProgramCommands::kEditInPaint), c.paint);
-        CCmdUI web(COutsideProgramCommands::kSupportPage);
+        EXPECT_EQ(Enabled(CommandId::VideoRecorder), c.recorder);
+        EXPECT_EQ(Enabled(CommandId::EditInPaint), c.paint);
+        CCmdUI web(CommandId::SupportPage);
         EXPECT_FALSE(target.RunUpdateRule(web)) << "the support page has no rule: always there";
-        EXPECT_TRUE(target.HasHandler(COutsideProgramCommands::kSupportPage));
+        EXPECT_TRUE(target.HasHandler(CommandId::SupportPage));
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(OutsideProgramCommandsTest, ImageEditorGetsThePathAsOneArgument) {
     WriteRecordingProgram(searchPath, "gimp", dir.filePath("gimp.txt"));
     // Blanks, quotes and shell characters stay part of the one argument.
     picturePath = dir.filePath("my \"scan\" $(touch pwned); 1.png");
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kEditInPaint));
+    ASSERT_TRUE(target.Execute(CommandId::EditInPaint));
     const QStringList arguments = WaitForRecord(record);
     EXPECT_EQ(arguments.size(), 2) << "one argument and the recorded language line";
     EXPECT_EQ(arguments.value(0), picturePath);
@@ -225,7 +226,7 @@ TEST_F(OutsideProgramCommandsTest, ImageEditorGetsThePathAsOneArgument) {
 
 TEST_F(OutsideProgramCommandsTest, NoImageEditorNamesTheProgramsToInstall) {
     picturePath = dir.filePath("page.png");
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kEditInPaint));
+    ASSERT_TRUE(target.Execute(CommandId::EditInPaint));
     ASSERT_EQ(host.Texts().size(), 1);
     EXPECT_EQ(host.Texts()[0], English(COutsideProgramCommands::kStringNoPaintProgram)
                                    .arg("pinta, kolourpaint, drawing, mtpaint, gimp, krita"));
@@ -241,7 +242,7 @@ TEST_F(OutsideProgramCommandsTest, RecorderLauncherStartsTheFirstRecorderInTheLa
     // The launcher reads the search path of the process it is started from.
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", searchPath.toUtf8());
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder));
+    ASSERT_TRUE(target.Execute(CommandId::VideoRecorder));
     qputenv("PATH", oldPath);
     EXPECT_EQ(WaitForRecord(record), QStringList{"de"}) << "no arguments, the language's messages";
     EXPECT_TRUE(host.Texts().isEmpty());
@@ -251,9 +252,9 @@ TEST_F(OutsideProgramCommandsTest, RecorderLauncherStartsTheFirstRecorderInTheLa
 TEST_F(OutsideProgramCommandsTest, NoRecorderOrNoLauncherIsNamed) {
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", searchPath.toUtf8()); // an empty folder: no recorder anywhere
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder)); // no launcher either
+    ASSERT_TRUE(target.Execute(CommandId::VideoRecorder)); // no launcher either
     InstallLauncher("enFilmet");
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kVideoRecorder));
+    ASSERT_TRUE(target.Execute(CommandId::VideoRecorder));
     qputenv("PATH", oldPath);
     const QString launcher = programFolder + "bin/enFilmet";
     EXPECT_EQ(host.Texts(), (QStringList{English(COutsideProgramCommands::kStringCannotStart)
@@ -264,12 +265,12 @@ TEST_F(OutsideProgramCommandsTest, NoRecorderOrNoLauncherIsNamed) {
 }
 
 TEST_F(OutsideProgramCommandsTest, SupportPageOpensTheConfiguredLocation) {
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kSupportPage));
+    ASSERT_TRUE(target.Execute(CommandId::SupportPage));
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://support.example.org/sm.jsp?ID=8")});
     EXPECT_TRUE(host.Texts().isEmpty());
     // Without a program to show it, the user is told which page could not be opened.
     urlOpens = false;
-    ASSERT_TRUE(target.Execute(COutsideProgramCommands::kSupportPage));
+    ASSERT_TRUE(target.Execute(CommandId::SupportPage));
     EXPECT_EQ(host.Texts(), QStringList{English(COutsideProgramCommands::kStringWebPageNotOpened)
                                             .arg("https://support.example.org/sm.jsp?ID=8")});
 }

@@ -4,10 +4,10 @@
 #include "AppFixture.h"
 #include "PdfPlacement.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandBinder.h"
+#include "platform/commands/CommandIds.h"
 #include "capture/LiveViewPane.h"
 #include "shell/MainFrame.h"
 #include "views/PrintCommands.h"
@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kPrintDirect = CPrintCommands::kPrintDirect;
-constexpr int kPrint = CPrintCommands::kPrint;
-constexpr int kPrintFromPanel = CPrintCommands::kPrintFromPanel;
-constexpr int kPrintPreview = CPrintCommands::kPrintPreview;
-constexpr int kPrintScreenScale = CPrintCommands::kPrintScreenScale;
+constexpr int kPrintDirect = CommandId::FilePrintDirect;
+constexpr int kPrint = CommandId::FilePrint;
+constexpr int kPrintFromPanel = CommandId::PrintFromPanel;
+constexpr int kPrintPreview = CommandId::FilePrintPreview;
+constexpr int kPrintScreenScale = CommandId::PrintScreenScale;
 constexpr int kLivePrint = 32805;
 
 // A live pane whose camera always starts and whose print command is counted.
@@ -146,15 +146,15 @@ TEST_F(PrintWiringTest, PrintCommandsAreOfferedOnlyWithAPictureInPictureMode) {
         {kPrintDirect, false, true, false},
         {kPrintFromPanel, false, true, false},
         {kLivePrint, false, false, true},
-        {CMainFrame::kCommandPrintFit, true, true, true},
-        {CMainFrame::kCommandPrintScreenScale, true, true, true},
+        {CommandId::PrintScaleFit, true, true, true},
+        {CommandId::PrintScaleScreen, true, true, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Enabled(c.id), c.withoutPicture) << c.id << " without a picture";
     ASSERT_TRUE(doc->OpenDocumentFile(WritePicture("page.png", {960, 480}, Qt::blue)));
     for (const Case& c : cases)
         EXPECT_EQ(Enabled(c.id), c.withPicture) << c.id << " with a picture";
-    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::SwitchViewMode));
     ASSERT_EQ(frame->CentreMode(), IMainFrame::kLiveMode);
     for (const Case& c : cases)
         EXPECT_EQ(Enabled(c.id), c.liveMode) << c.id << " in live mode";
@@ -163,7 +163,7 @@ TEST_F(PrintWiringTest, PrintCommandsAreOfferedOnlyWithAPictureInPictureMode) {
     EXPECT_EQ(livePrints, 1);
 
     // File New leaves no picture: nothing is offered for printing any more, and nothing prints.
-    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::SwitchViewMode));
     ASSERT_TRUE(app->Binder()->RunCommand(57600));
     EXPECT_FALSE(doc->HasPicture());
     for (const Case& c : cases)
@@ -197,9 +197,9 @@ TEST_F(PrintWiringTest, CancellingTheDialogPrintsNothing) {
 TEST_F(PrintWiringTest, ScreenScaleSurvivesModeSwitchesUntilFitIsChosen) {
     ASSERT_TRUE(doc->OpenDocumentFile(WritePicture("page.png", {960, 480}, Qt::blue)));
     EXPECT_EQ(frame->PrintScaleMode(), PrintLayout::kFitToPage);
-    ASSERT_TRUE(app->Binder()->RunCommand(CMainFrame::kCommandPrintScreenScale));
-    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
-    ASSERT_TRUE(app->Binder()->RunCommand(DocCommand::SwitchViewMode));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::PrintScaleScreen));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::SwitchViewMode));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::SwitchViewMode));
     ASSERT_EQ(frame->CentreMode(), IMainFrame::kPictureMode);
     EXPECT_EQ(frame->PrintScaleMode(), PrintLayout::kScreenScale);
     // 960 pixels at screen scale on a 600 dpi printer: 6000 device pixels, centred.
@@ -208,7 +208,7 @@ TEST_F(PrintWiringTest, ScreenScaleSurvivesModeSwitchesUntilFitIsChosen) {
     EXPECT_NEAR(drawn.height(), 3000, 1.0);
     ExpectNear(drawn, Expected({960, 480}, PrintLayout::kScreenScale));
 
-    ASSERT_TRUE(app->Binder()->RunCommand(CMainFrame::kCommandPrintFit));
+    ASSERT_TRUE(app->Binder()->RunCommand(CommandId::PrintScaleFit));
     EXPECT_EQ(frame->PrintScaleMode(), PrintLayout::kFitToPage);
     ExpectNear(PrintAndReadBack(), Expected({960, 480}, PrintLayout::kFitToPage));
 }

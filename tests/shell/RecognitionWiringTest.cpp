@@ -4,9 +4,9 @@
 #include "AppFixture.h"
 #include "DocumentFakes.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/ui/RecognizeView.h"
@@ -64,7 +64,7 @@ protected:
 TEST_F(RecognitionWiringTest, BatchUnderTheWaitDialogShowsTheFirstChosenTextInThePane) {
     strip.paths = {WritePicture("one.png"), WritePicture("two.png"), WritePicture("three.png")};
     strip.selected = {1, 2};
-    CCmdUI rule(DocCommand::RecognizeChosen);
+    CCmdUI rule(CommandId::RecognizeChosen);
     app->Router().Update(rule);
     ASSERT_TRUE(rule.IsEnabled());
 
@@ -78,7 +78,7 @@ TEST_F(RecognitionWiringTest, BatchUnderTheWaitDialogShowsTheFirstChosenTextInTh
         }
     });
 
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::RecognizeChosen));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::RecognizeChosen));
     EXPECT_FALSE(forced);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(doc->IsRecognitionRunning());
@@ -108,7 +108,7 @@ TEST_F(RecognitionWiringTest, SearchBarButtonsReachTheDocument) {
     doc->recognizedTexts.Set(a, "apple pie");
     doc->recognizedTexts.Set(b, "cherry");
 
-    ASSERT_TRUE(doc->CommandTarget()->Execute(DocCommand::ShowSearchBar));
+    ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::ShowSearchBar));
     auto* bar = app->MainFrame()->findChild<CSearchBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisibleTo(app->MainFrame()));
@@ -116,12 +116,12 @@ TEST_F(RecognitionWiringTest, SearchBarButtonsReachTheDocument) {
     ASSERT_NE(edit, nullptr);
 
     edit->setText("cherry");
-    emit bar->CommandRaised(CSearchBar::kSearch);
+    emit bar->CommandRaised(CommandId::Search);
     EXPECT_EQ(strip.paths, QStringList{b});
     EXPECT_EQ(doc->PathName(), b);
     EXPECT_EQ(app->MainFrame()->RecognitionPane()->Text(), "cherry");
 
-    emit bar->CommandRaised(CSearchBar::kShowAll);
+    emit bar->CommandRaised(CommandId::ShowAllPictures);
     EXPECT_EQ(strip.paths, (QStringList{a, b}));
     EXPECT_EQ(doc->PathName(), a);
 }

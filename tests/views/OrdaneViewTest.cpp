@@ -3,10 +3,10 @@
 // what happens without a picture or when the picture changes under a tool.
 #include "DocumentFakes.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/ops/TextStampSettings.h"
+#include "platform/commands/CommandIds.h"
 #include "recognition/ui/RecognizeView.h"
 #include "base/MessageBoxTypes.h"
 #include "views/OrdaneView.h"
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(OrdaneViewTest, SelectionPastTheRightEdgeCropsToTheEdge) {
     ShowPicture(200, 100);
-    UseTool(DocCommand::ToolSelect);
+    UseTool(CommandId::ToolSelect);
     SelectRectangle({300, 80}, {150, 20}); // drawn backwards, past the picture's right edge
     EXPECT_EQ(view->Selection().Rect(), (EdgeRect{150, 20, 300, 80}));
     DoubleClick({170, 50});
@@ -137,12 +137,12 @@ TEST_F(OrdaneViewTest, SelectionPastTheRightEdgeCropsToTheEdge) {
     EXPECT_EQ(PictureAt(49, 59), Pattern(199, 79));
     EXPECT_EQ(doc->undoCount, 1);
     EXPECT_FALSE(view->Selection().HasSelection());
-    EXPECT_EQ(doc->currentTool, unsigned(DocCommand::ToolSelect)); // the tool stays
+    EXPECT_EQ(doc->currentTool, unsigned(CommandId::ToolSelect)); // the tool stays
 }
 
 TEST_F(OrdaneViewTest, CropUsesTheScrollOfTheLastPress) {
     ShowPicture(1000, 800);
-    UseTool(DocCommand::ToolSelect);
+    UseTool(CommandId::ToolSelect);
     Scroll({100, 50});
     SelectRectangle({10, 10}, {60, 40});
     // The selection keeps its window position when the picture scrolls on.
@@ -159,7 +159,7 @@ TEST_F(OrdaneViewTest, CropUsesTheScrollOfTheLastPress) {
 
 TEST_F(OrdaneViewTest, ShiftLassoMakesAClosedRectangleAndCutsItOut) {
     ShowPicture(200, 100);
-    UseTool(DocCommand::ToolLasso);
+    UseTool(CommandId::ToolLasso);
     Press({20, 10}, Qt::ShiftModifier);
     Drag({20, 10}, Qt::ShiftModifier);
     Drag({50, 40}, Qt::ShiftModifier);
@@ -187,12 +187,12 @@ TEST_F(OrdaneViewTest, ShiftLassoMakesAClosedRectangleAndCutsItOut) {
     EXPECT_EQ(doc->undoCount, 1);
     EXPECT_EQ(doc->lassoCount, 0);
     EXPECT_FALSE(view->LassoAnimating());
-    EXPECT_EQ(doc->currentTool, unsigned(DocCommand::ToolLasso));
+    EXPECT_EQ(doc->currentTool, unsigned(CommandId::ToolLasso));
 }
 
 TEST_F(OrdaneViewTest, TwoPointLassoIsNeitherClosedNorCut) {
     ShowPicture(200, 100);
-    UseTool(DocCommand::ToolLasso);
+    UseTool(CommandId::ToolLasso);
     Press({10, 10});
     Drag({10, 10});
     Drag({60, 30});
@@ -206,7 +206,7 @@ TEST_F(OrdaneViewTest, TwoPointLassoIsNeitherClosedNorCut) {
 
 TEST_F(OrdaneViewTest, FreehandLassoStartsAnewAfterThePress) {
     ShowPicture(200, 100);
-    UseTool(DocCommand::ToolLasso);
+    UseTool(CommandId::ToolLasso);
     Press({10, 10});
     for (QPoint p : {QPoint(10, 10), QPoint(50, 10), QPoint(50, 50)})
         Drag(p);
@@ -243,7 +243,7 @@ TEST_F(OrdaneViewTest, WheelAwayOutsideALargerPictureDoesNothing) {
 
 TEST_F(OrdaneViewTest, HandPansFromThePressScroll) {
     ShowPicture(2000, 1500);
-    UseTool(DocCommand::ToolHand);
+    UseTool(CommandId::ToolHand);
     Scroll({100, 100});
     Press({200, 150});
     Drag({150, 120});
@@ -257,11 +257,11 @@ TEST_F(OrdaneViewTest, DoubleClickWithoutAToolAsksForLiveMode) {
     ShowPicture(200, 100);
     DoubleClick({30, 30});
     EXPECT_EQ(frame.switches, 2);
-    UseTool(DocCommand::ToolHand);
+    UseTool(CommandId::ToolHand);
     DoubleClick({30, 30});
     EXPECT_EQ(frame.switches, 3);
     for (int tool :
-         {DocCommand::ToolAreaRecognition, DocCommand::ToolPlaceText, DocCommand::ToolLasso}) {
+         {CommandId::ToolAreaRecognition, CommandId::ToolPlaceText, CommandId::ToolLasso}) {
         UseTool(tool);
         DoubleClick({30, 30});
     }
@@ -278,7 +278,7 @@ TEST_F(OrdaneViewTest, PresetRegionIsKeptOnlyWhenTheUserSaysYes) {
     } cases[] = {{MessageBox::IdNo, false}, {MessageBox::IdYes, true}};
     for (const Case& c : cases) {
         doc->presetRegion = QRect();
-        UseTool(DocCommand::ToolPresetRegion);
+        UseTool(CommandId::ToolPresetRegion);
         Scroll({0, 0});
         SelectRectangle({20, 30}, {120, 90});
         Scroll({40, 10});
@@ -302,7 +302,7 @@ TEST_F(OrdaneViewTest, PresetRegionIsKeptOnlyWhenTheUserSaysYes) {
 
 TEST_F(OrdaneViewTest, AreaRecognitionDragsTheTextOut) {
     ShowPicture(400, 300);
-    UseTool(DocCommand::ToolAreaRecognition);
+    UseTool(CommandId::ToolAreaRecognition);
     SelectRectangle({10, 10}, {110, 60});
     EXPECT_FALSE(dragged);
     Press({50, 30}); // inside: recognise and drag
@@ -331,7 +331,7 @@ TEST_F(OrdaneViewTest, MovingWithoutAToolDragsThePicturesFile) {
     Drag({40, 40}); // once per press
     EXPECT_TRUE(drag.urls.isEmpty());
     Release({40, 40});
-    UseTool(DocCommand::ToolHand); // only with no tool at all
+    UseTool(CommandId::ToolHand); // only with no tool at all
     Press({20, 20});
     Drag({30, 30});
     EXPECT_TRUE(drag.urls.isEmpty());
@@ -348,7 +348,7 @@ TEST_F(OrdaneViewTest, PlacedTextFollowsThePointerDropsAndMovesAgain) {
     };
     doc->OnPlaceText();
     ASSERT_TRUE(view->TextAttached());
-    EXPECT_EQ(doc->currentTool, unsigned(DocCommand::ToolPlaceText));
+    EXPECT_EQ(doc->currentTool, unsigned(CommandId::ToolPlaceText));
     const QSize extent = doc->textDragImage.size();
     ASSERT_FALSE(extent.isEmpty());
 
@@ -385,7 +385,7 @@ TEST_F(OrdaneViewTest, PlacedTextFollowsThePointerDropsAndMovesAgain) {
     EXPECT_EQ(operationUi.textOpenedWith.size(), opened + 1);
     EXPECT_EQ(frame.switches, 0);
     EXPECT_TRUE(view->TextAttached());
-    EXPECT_EQ(doc->currentTool, unsigned(DocCommand::ToolPlaceText));
+    EXPECT_EQ(doc->currentTool, unsigned(CommandId::ToolPlaceText));
 }
 
 TEST_F(OrdaneViewTest, SelectionToolsEndTextPlacementAndAnEmptyTextTurnsTheToolOff) {
@@ -397,7 +397,7 @@ TEST_F(OrdaneViewTest, SelectionToolsEndTextPlacementAndAnEmptyTextTurnsTheToolO
     Press({20, 20});
     Release({20, 20});
     ASSERT_TRUE(doc->textPlacementArmed);
-    UseTool(DocCommand::ToolSelect);
+    UseTool(CommandId::ToolSelect);
     Press({200, 150});
     EXPECT_FALSE(doc->textPlacementArmed);
     EXPECT_TRUE(doc->textDragImage.isNull());
@@ -415,8 +415,8 @@ TEST_F(OrdaneViewTest, SelectionToolsEndTextPlacementAndAnEmptyTextTurnsTheToolO
 TEST_F(OrdaneViewTest, NothingHappensWithoutAPicture) {
     EXPECT_FALSE(Wheel({50, 50}, -120));
     EXPECT_FLOAT_EQ(doc->zoom, 1.0f);
-    for (int tool : {0, DocCommand::ToolSelect, DocCommand::ToolHand, DocCommand::ToolLasso,
-                     DocCommand::ToolAreaRecognition}) {
+    for (int tool : {0, CommandId::ToolSelect, CommandId::ToolHand, CommandId::ToolLasso,
+                     CommandId::ToolAreaRecognition}) {
         UseTool(tool);
         SelectRectangle({10, 10}, {60, 60});
         Mouse(QEvent::MouseButtonDblClick, {30, 30}, Qt::LeftButton, Qt::LeftButton);
@@ -430,7 +430,7 @@ TEST_F(OrdaneViewTest, NothingHappensWithoutAPicture) {
 
 TEST_F(OrdaneViewTest, CropBeginningBeyondThePictureIsSkipped) {
     ShowPicture(100, 80);
-    UseTool(DocCommand::ToolSelect);
+    UseTool(CommandId::ToolSelect);
     SelectRectangle({150, 10}, {300, 60});
     DoubleClick({200, 30});
     EXPECT_EQ(PictureSize(), QSize(100, 80));
@@ -440,7 +440,7 @@ TEST_F(OrdaneViewTest, CropBeginningBeyondThePictureIsSkipped) {
 
 TEST_F(OrdaneViewTest, PictureReplacedWhileAToolIsActive) {
     ShowPicture(400, 300);
-    UseTool(DocCommand::ToolLasso);
+    UseTool(CommandId::ToolLasso);
     Press({10, 10});
     for (QPoint p : {QPoint(10, 10), QPoint(300, 10), QPoint(300, 250), QPoint(10, 250)})
         Drag(p);
@@ -451,7 +451,7 @@ TEST_F(OrdaneViewTest, PictureReplacedWhileAToolIsActive) {
     EXPECT_EQ(PictureSize(), QSize(40, 30)); // the part of the polygon on the new picture
 
     ShowPicture(400, 300);
-    UseTool(DocCommand::ToolSelect);
+    UseTool(CommandId::ToolSelect);
     Press({100, 100});
     Drag({350, 280});
     ShowPicture(60, 50); // while the rubber band is still out

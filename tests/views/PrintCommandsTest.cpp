@@ -1,9 +1,10 @@
 // The print commands of the picture view, printing to PDF files.
-#include "views/PrintCommands.h"
+#include "platform/commands/CommandBinder.h"
+#include "platform/commands/CommandIds.h"
 #include "platform/commands/CommandTarget.h"
+#include "views/PrintCommands.h"
 #include "views/PrintLayout.h"
 #include "views/PrintPreviewDlg.h"
-#include "platform/commands/CommandBinder.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -72,7 +73,7 @@ protected:
 };
 
 TEST_F(PrintCommandsTest, DirectPrintWritesOnePageWithoutTheDialog) {
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintDirect));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrintDirect));
     EXPECT_TRUE(dialogModes.empty());
     EXPECT_EQ(PageCount(PdfPath()), 1);
     EXPECT_EQ(failures, 0);
@@ -82,29 +83,29 @@ TEST_F(PrintCommandsTest, DirectPrintWritesOnePageWithoutTheDialog) {
 // whether the page went straight to it or through the dialog; a cancelled dialog is not.
 TEST_F(PrintCommandsTest, PrintThatCannotStartIsReported) {
     printer.setOutputFileName(dir.filePath("no such folder/printed.pdf"));
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintDirect));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrintDirect));
     EXPECT_EQ(failures, 1);
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrint));
     EXPECT_EQ(failures, 2);
     acceptDialog = false;
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrint));
     EXPECT_EQ(failures, 2);
 }
 
 TEST_F(PrintCommandsTest, PrintAsksFirstAndCancelPrintsNothing) {
     acceptDialog = false;
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintFromPanel));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrint));
+    EXPECT_TRUE(target.Execute(CommandId::PrintFromPanel));
     EXPECT_EQ(dialogModes.size(), 2u);
     EXPECT_FALSE(QFile::exists(PdfPath()));
     acceptDialog = true;
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintFromPanel));
+    EXPECT_TRUE(target.Execute(CommandId::PrintFromPanel));
     EXPECT_EQ(PageCount(PdfPath()), 1);
 }
 
 TEST_F(PrintCommandsTest, ScreenScaleStaysForLaterPrints) {
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintScreenScale));
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrint));
+    EXPECT_TRUE(target.Execute(CommandId::PrintScreenScale));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrint));
     EXPECT_EQ(dialogModes,
               (std::vector<int>{PrintLayout::kScreenScale, PrintLayout::kScreenScale}));
     EXPECT_EQ(scaleMode, PrintLayout::kScreenScale);
@@ -112,7 +113,7 @@ TEST_F(PrintCommandsTest, ScreenScaleStaysForLaterPrints) {
 }
 
 TEST_F(PrintCommandsTest, PreviewDrawsThePage) {
-    EXPECT_TRUE(target.Execute(CPrintCommands::kPrintPreview));
+    EXPECT_TRUE(target.Execute(CommandId::FilePrintPreview));
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(PageCount(dir.filePath("preview.pdf")), 1);
     EXPECT_FALSE(QFile::exists(PdfPath())); // a preview prints nothing by itself
@@ -133,15 +134,15 @@ TEST(PrintPreviewDlg, OrientationCommandsTurnTheSharedPrinterSetUp) {
             }
         }
         std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, (std::vector<int>{CPrintPreviewDlg::kCommandLandscape, CPrintPreviewDlg::kCommandPortrait}));
+        EXPECT_EQ(ids, (std::vector<int>{CommandId::PreviewLandscape, CommandId::PreviewPortrait}));
 
-        ASSERT_TRUE(preview.CommandTarget().Execute(CPrintPreviewDlg::kCommandLandscape));
+        ASSERT_TRUE(preview.CommandTarget().Execute(CommandId::PreviewLandscape));
         EXPECT_TRUE(preview.Landscape());
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-        ASSERT_TRUE(preview.CommandTarget().Execute(CPrintPreviewDlg::kCommandPortrait));
+        ASSERT_TRUE(preview.CommandTarget().Execute(CommandId::PreviewPortrait));
         EXPECT_FALSE(preview.Landscape());
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
-        preview.CommandTarget().Execute(CPrintPreviewDlg::kCommandLandscape);
+        preview.CommandTarget().Execute(CommandId::PreviewLandscape);
     }
     // The orientation stays with the printer for later prints; a new preview starts unturned.
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);

@@ -1,13 +1,13 @@
 // The document's camera commands: a photograph and timed capture, both run by the live view.
 #include "document/doc/OrdaneDoc.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/ILiveView.h"
 #include "document/doc/IMainFrame.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 
 void COrdaneDoc::RegisterCaptureCommands() {
-    using namespace DocCommand;
+    using namespace CommandId;
     commands.OnCommand(TakePhoto, [this] { OnTakePhoto(); });
     // One photograph at a time: the button rests while the timer takes them.
     commands.OnUpdate(TakePhoto, [this](CCmdUI& ui) { ui.Enable(!(liveView && timedCaptureOn)); });

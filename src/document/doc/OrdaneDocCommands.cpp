@@ -1,11 +1,11 @@
 // The document's commands and the rules that enable and check their menu items.
 #include "document/doc/OrdaneDoc.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IImageView.h"
 #include "document/doc/ILiveView.h"
 #include "document/doc/IThumbnailStrip.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool COrdaneDoc::CanGoForward() const {
 }
 
 void COrdaneDoc::RegisterCommands() {
-    using namespace DocCommand;
+    using namespace CommandId;
     commands.OnCommand(ZoomIn, [this] { OnZoomIn(); });
     commands.OnUpdate(ZoomIn, [this](CCmdUI& ui) {
         if (IsPictureMode())
@@ -65,7 +65,7 @@ void COrdaneDoc::RegisterCommands() {
 void COrdaneDoc::UpdateToolRule(CCmdUI& ui) {
     const unsigned id = static_cast<unsigned>(ui.Id());
     bool enabled = PictureCommandEnabled();
-    if (ui.Id() == DocCommand::ToolHand) {
+    if (ui.Id() == CommandId::ToolHand) {
         // Panning only makes sense while the picture does not fit.
         // The picture's size is not asked while an operation may be changing it.
         enabled = !IsWorkerBusy() && HasPicture() && IsPictureMode() && imageView;
@@ -82,7 +82,7 @@ void COrdaneDoc::UpdateToolRule(CCmdUI& ui) {
 }
 
 void COrdaneDoc::RegisterToolCommands() {
-    using namespace DocCommand;
+    using namespace CommandId;
     for (int id : {ToolSelect, ToolHand, ToolLasso, ToolAreaRecognition, ToolAreaRecognition2}) {
         commands.OnCommand(id, [this, id] { SelectTool(id); });
         commands.OnUpdate(id, [this](CCmdUI& ui) { UpdateToolRule(ui); });
@@ -95,7 +95,7 @@ void COrdaneDoc::RegisterToolCommands() {
 }
 
 void COrdaneDoc::RegisterFileCommands() {
-    using namespace DocCommand;
+    using namespace CommandId;
     commands.OnCommand(FileSave, [this] { OnFileSave(); });
     commands.OnCommand(FileSaveAs, [this] { OnFileSaveAs(); });
     commands.OnCommand(SaveAsJpg, [this] { OnSaveAsJpg(); });
@@ -103,7 +103,7 @@ void COrdaneDoc::RegisterFileCommands() {
     commands.OnCommand(SendMail, [this] { OnSendMail(); });
     // Printing is the views' work; whether it is offered follows the picture. Without one,
     // direct printing and the toolbar's button would only print a blank page.
-    for (int id : {FileSave, FileSaveAs, SaveAsJpg, SaveAsPdf, SendMail, Print, PrintDirect, PrintFromPanel,
-                   PrintPreview, PrintScreenScale, PrintSetup})
+    for (int id : {FileSave, FileSaveAs, SaveAsJpg, SaveAsPdf, SendMail, FilePrint, FilePrintDirect, PrintFromPanel,
+                   FilePrintPreview, PrintScreenScale, FilePrintSetup})
         commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(PictureCommandEnabled()); });
 }

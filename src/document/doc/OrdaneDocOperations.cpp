@@ -2,7 +2,6 @@
 // up, after an undo snapshot; undo and redo exchange the picture with its snapshots.
 #include "document/doc/OrdaneDoc.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IImageView.h"
 #include "document/doc/IOperationUi.h"
 #include "document/doc/OperationWorker.h"
@@ -13,6 +12,7 @@
 #include "document/picture/ops/PictureResize.h"
 #include "document/picture/ops/TextStamp.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "base/AppEvents.h"
 #include "base/MessageBoxTypes.h"
 
@@ -38,7 +38,7 @@ bool COrdaneDoc::OperationCommandEnabled() const {
 }
 
 void COrdaneDoc::RegisterOperationCommands() {
-    using namespace DocCommand;
+    using namespace CommandId;
     for (int id : {Mirror, Flip, RotateLeft, RotateRight, Brighter, Darker, MoreContrast, LessContrast,
                    MoreSaturation, LessSaturation, Negative, Grey, BlackAndWhite})
         commands.OnCommand(id, [this, id] { StartOperation(id); });
@@ -146,7 +146,7 @@ void COrdaneDoc::OnFreeRotation() {
         return;
     rotateAngle = angle;
     rotateKeepSize = keepSize;
-    StartOperation(DocCommand::FreeRotation);
+    StartOperation(CommandId::FreeRotation);
 }
 
 void COrdaneDoc::OnResize() {
@@ -162,7 +162,7 @@ void COrdaneDoc::OnResize() {
     }
     resizeWidth = static_cast<int>(newWidth);
     resizeHeight = static_cast<int>(newHeight);
-    StartOperation(DocCommand::Resize);
+    StartOperation(CommandId::Resize);
 }
 
 bool COrdaneDoc::ResizeFits(unsigned width, unsigned height) {
@@ -173,7 +173,7 @@ bool COrdaneDoc::ResizeFits(unsigned width, unsigned height) {
 void COrdaneDoc::OnPlaceText() {
     if (!currentPicture)
         return;
-    if (currentTool == static_cast<unsigned>(DocCommand::ToolPlaceText)) {
+    if (currentTool == static_cast<unsigned>(CommandId::ToolPlaceText)) {
         currentTool = 0;
         return;
     }
@@ -190,7 +190,7 @@ void COrdaneDoc::OnPlaceText() {
 
 void COrdaneDoc::ArmTextPlacement(const TextStampSettings& settings) {
     textStampSettings = settings;
-    currentTool = static_cast<unsigned>(DocCommand::ToolPlaceText);
+    currentTool = static_cast<unsigned>(CommandId::ToolPlaceText);
     DropTextDragImage();
     if (imageView)
         imageView->AttachTextDragImage();
@@ -305,7 +305,7 @@ void COrdaneDoc::RunOperationWorker() {
         operationError = LoadString(kStringOutOfMemory);
         operationErrorType = MessageBox::Ok | MessageBox::IconError;
     } catch (const std::exception&) {
-        if (pendingOperation != static_cast<unsigned>(DocCommand::FreeRotation))
+        if (pendingOperation != static_cast<unsigned>(CommandId::FreeRotation))
             throw;
         // The rotation ran out of room half way: the user is told, and the picture is
         // whatever the rotation left, as after any other ending of it.
@@ -320,7 +320,7 @@ void COrdaneDoc::RunOperationWorker() {
 }
 
 bool COrdaneDoc::ApplyOperation(CPictureBuffer& picture, unsigned id) const {
-    using namespace DocCommand;
+    using namespace CommandId;
     switch (static_cast<int>(id)) {
     case Mirror:
         return picture.Mirror();

@@ -2,12 +2,13 @@
 // area recognition on the shown picture, saving the text and searching the pictures by it.
 #include "document/doc/OrdaneDoc.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IMainFrame.h"
 #include "document/doc/IRecognitionPane.h"
 #include "document/doc/IRecognitionUi.h"
 #include "document/doc/IThumbnailStrip.h"
+#include "document/pdf/PdfExportOptions.h"
 #include "platform/commands/CmdUI.h"
+#include "platform/commands/CommandIds.h"
 #include "recognition/AreaRecognition.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/PictureFileRecognition.h"
@@ -16,7 +17,6 @@
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
 #include "recognition/TextExport.h"
-#include "document/pdf/PdfExportOptions.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -96,7 +96,7 @@ void COrdaneDoc::SetUpRecognition() {
     }
     searchLink = std::make_unique<CRecognitionDocumentLink>(*this);
 
-    using namespace DocCommand;
+    using namespace CommandId;
     // The area tools toggle like the other mouse tools; choosing one also readies the session
     // and opens the pane the recognised text is dragged into.
     for (int id : {ToolAreaRecognition, ToolAreaRecognition2}) {

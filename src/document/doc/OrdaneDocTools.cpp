@@ -1,20 +1,20 @@
 // The mouse tools: one is active at a time, and choosing it again turns it off.
 #include "document/doc/OrdaneDoc.h"
 
-#include "document/doc/DocCommandIds.h"
 #include "document/doc/IImageView.h"
+#include "platform/commands/CommandIds.h"
 
 void COrdaneDoc::ResetTool() {
     if (!imageView)
         return;
-    if (currentTool == static_cast<unsigned>(DocCommand::ToolLasso)) {
+    if (currentTool == static_cast<unsigned>(CommandId::ToolLasso)) {
         lassoCount = 0;
         imageView->StopLassoAnimation();
         imageView->Repaint(true);
     }
-    if (currentTool == static_cast<unsigned>(DocCommand::ToolSelect) ||
-        currentTool == static_cast<unsigned>(DocCommand::ToolAreaRecognition) ||
-        currentTool == static_cast<unsigned>(DocCommand::ToolAreaRecognition2)) {
+    if (currentTool == static_cast<unsigned>(CommandId::ToolSelect) ||
+        currentTool == static_cast<unsigned>(CommandId::ToolAreaRecognition) ||
+        currentTool == static_cast<unsigned>(CommandId::ToolAreaRecognition2)) {
         imageView->ClearSelectionRects();
         imageView->Repaint(true);
     }

@@ -1,6 +1,7 @@
 // Recognised texts live only for the run: what the user edited is offered for saving as a
 // file before the program closes or restarts.
 #include "document/doc/OrdaneDoc.h"
+#include "platform/commands/CommandIds.h"
 
 #include "document/doc/IRecognitionPane.h"
 #include "document/doc/IRecognitionUi.h"
@@ -60,7 +61,7 @@ bool COrdaneDoc::OfferUnsavedRecognizedTexts() {
     // One save dialog per text, named after its picture. A cancelled dialog, or a file that
     // cannot be written, keeps the program open with the texts not yet saved.
     for (const UnsavedText& entry : unsaved) {
-        const int command = TextExport::kSaveText;
+        const int command = CommandId::SaveRecognizedText;
         // Text typed into the pane with no picture of its own is named after the one shown.
         const QString picture = entry.path.isEmpty() ? pathName : entry.path;
         const TextExport::SaveRequest request{TextExport::ProposedName(command, picture, pathName),

@@ -1,12 +1,12 @@
 // Windows bitmap reading (1, 4, 8, 16, 24, 32 bits; bottom-up and top-down; RLE4 and RLE8;
 // bit-field masks; the old 12-byte core header) and writing (1, 4, 8, 24 bits, 32 with alpha).
 // The picture buffer's own row layout is the bitmap's, so most rows are plain copies.
+#include "document/picture/BmpWriter.h"
 #include "document/picture/PictureCodecs.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 namespace picture_codecs {
 namespace {
@@ -302,59 +302,92 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, 
 
 bool EncodeBmp(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error)
 {
-    const int width = picture.Width();
-    const int height = picture.Height();
     const bool withAlpha = picture.Bpp() == 24 && picture.HasAlpha();
-    const int bitCount = withAlpha ? 32 : picture.Bpp();
-    const std::size_t stride = withAlpha ? std::size_t(width) * 4 : std::size_t(picture.EffWidth());
-    const std::size_t paletteEntries = picture.Bpp() <= 8 ? picture.Palette().size() : 0;
-    const std::size_t offBits = kFileHeaderSize + 40 + 4 * paletteEntries;
-    const std::uint64_t total = offBits + std::uint64_t(stride) * std::uint64_t(height);
-    if (total > std::numeric_limits<std::uint32_t>::max()) {
+    BmpLayout layout;
+    layout.width = picture.Width();
+    layout.height = picture.Height();
+    layout.bitCount = withAlpha ? 32 : picture.Bpp();
+    layout.paletteEntries = picture.Bpp() <= 8 ? picture.Palette().size() : 0;
+    layout.xPixelsPerMetre = PixelsPerMetreFromDpi(picture.XDpi());
+    layout.yPixelsPerMetre = PixelsPerMetreFromDpi(picture.YDpi());
+    if (!layout.Fits()) {
         error = QStringLiteral("The picture is too large for a bitmap file");
         return false;
     }
-    out.assign(std::size_t(total), 0);
-    std::uint8_t* p = out.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    Put32(p + 2, std::uint32_t(total));
-    Put32(p + 10, std::uint32_t(offBits));
-    std::uint8_t* h = p + kFileHeaderSize;
-    Put32(h, 40);
-    Put32(h + 4, std::uint32_t(width));
-    Put32(h + 8, std::uint32_t(height));
-    Put16(h + 12, 1);
-    Put16(h + 14, std::uint32_t(bitCount));
-    Put32(h + 16, kBiRgb);
-    Put32(h + 20, std::uint32_t(stride * std::size_t(height)));
-    Put32(h + 24, PixelsPerMetreFromDpi(picture.XDpi()));
-    Put32(h + 28, PixelsPerMetreFromDpi(picture.YDpi()));
-    Put32(h + 32, std::uint32_t(paletteEntries));
-    std::uint8_t* e = h + 40;
-    for (std::size_t i = 0; i < paletteEntries; ++i, e += 4) {
-        const QRgb c = picture.Palette()[i];
-        e[0] = std::uint8_t(qBlue(c));
-        e[1] = std::uint8_t(qGreen(c));
-        e[2] = std::uint8_t(qRed(c));
-    }
-    std::uint8_t* dst = p + offBits;
-    if (!withAlpha) {
-        std::memcpy(dst, picture.Bits(), stride * std::size_t(height));
-        return true;
-    }
-    for (int y = 0; y < height; ++y) {
+    out.clear();
+    out.reserve(std::size_t(layout.FileSize()));
+    // The buffer's rows are stored as the bitmap stores them; only alpha needs interleaving.
+    const auto rows = [&](int y, std::uint8_t* scratch) -> const std::uint8_t* {
+        if (!withAlpha)
+            return picture.Row(y);
         const std::uint8_t* src = picture.Row(y);
         const std::uint8_t* a = picture.AlphaRow(y);
-        std::uint8_t* d = dst + std::size_t(y) * stride;
-        for (int x = 0; x < width; ++x, src += 3, d += 4) {
+        std::uint8_t* d = scratch;
+        for (int x = 0; x < layout.width; ++x, src += 3, d += 4) {
             d[0] = src[0];
             d[1] = src[1];
             d[2] = src[2];
             d[3] = a[x];
         }
-    }
-    return true;
+        return scratch;
+    };
+    const auto append = [&out](const std::uint8_t* data, std::size_t size) {
+        out.insert(out.end(), data, data + size);
+        return true;
+    };
+    return WriteBmp(layout, picture.Palette().data(), rows, append);
 }
 
 } // namespace picture_codecs
+
+std::array<std::uint8_t, kBmpHeaderSize> BmpHeader(const BmpLayout& layout)
+{
+    using picture_codecs::kBiRgb;
+    using picture_codecs::Put16;
+    using picture_codecs::Put32;
+    std::array<std::uint8_t, kBmpHeaderSize> header{};
+    std::uint8_t* p = header.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    Put32(p + 2, std::uint32_t(layout.FileSize()));
+    Put32(p + 10, std::uint32_t(layout.PixelOffset()));
+    std::uint8_t* h = p + picture_codecs::kFileHeaderSize;
+    Put32(h, 40);
+    Put32(h + 4, std::uint32_t(layout.width));
+    Put32(h + 8, std::uint32_t(layout.height));
+    Put16(h + 12, 1);
+    Put16(h + 14, std::uint32_t(layout.bitCount));
+    Put32(h + 16, kBiRgb);
+    if (layout.recordImageSize)
+        Put32(h + 20, std::uint32_t(layout.RowBytes() * std::size_t(layout.height)));
+    Put32(h + 24, layout.xPixelsPerMetre);
+    Put32(h + 28, layout.yPixelsPerMetre);
+    Put32(h + 32, std::uint32_t(layout.paletteEntries));
+    return header;
+}
+
+bool WriteBmp(const BmpLayout& layout, const QRgb* palette, const BmpRowSource& rows, const BmpSink& sink)
+{
+    if (!layout.Fits())
+        return false;
+    const auto header = BmpHeader(layout);
+    if (!sink(header.data(), header.size()))
+        return false;
+    if (layout.paletteEntries > 0) {
+        std::vector<std::uint8_t> entries(4 * layout.paletteEntries, 0);
+        for (std::size_t i = 0; i < layout.paletteEntries; ++i) {
+            entries[4 * i] = std::uint8_t(qBlue(palette[i]));
+            entries[4 * i + 1] = std::uint8_t(qGreen(palette[i]));
+            entries[4 * i + 2] = std::uint8_t(qRed(palette[i]));
+        }
+        if (!sink(entries.data(), entries.size()))
+            return false;
+    }
+    const std::size_t rowBytes = layout.RowBytes();
+    std::vector<std::uint8_t> scratch(rowBytes, 0);
+    for (int y = 0; y < layout.height; ++y) {
+        if (!sink(rows(y, scratch.data()), rowBytes))
+            return false;
+    }
+    return true;
+}
