@@ -10,13 +10,13 @@
 #include "capture/PageStraightening.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
-#include "capture/ReplacingFileWrite.h"
 #include "capture/SimulatedPage.h"
 #include "capture/StillCrop.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
 #include "document/doc/OrdaneDoc.h"
+#include "base/ReplacingFile.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> bytes;
         still.Encode(bytes, kTypeJpg);
         lap("7 JPEG encode");
-        int error = 0;
-        WriteFileReplacing(jpg, bytes, error);
+        CReplacingFile file(jpg);
+        if (file.Open() && file.Write(bytes.data(), qint64(bytes.size())))
+            file.Commit();
         lap("8 write");
     }
     for (const auto& [name, times] : steps)

@@ -29,7 +29,23 @@ QByteArray RandomName() {
 
 } // namespace
 
-CReplacingFile::CReplacingFile(const QString& path) : target(QFile::encodeName(path)) {}
+int CFileOperations::Open(const char* path, int flags, unsigned mode) const { return ::open(path, flags, mode); }
+
+qint64 CFileOperations::Write(int fd, const void* data, std::size_t size) const { return ::write(fd, data, size); }
+
+int CFileOperations::Sync(int fd) const { return ::fsync(fd); }
+
+int CFileOperations::Close(int fd) const { return ::close(fd); }
+
+int CFileOperations::Rename(const char* from, const char* to) const { return std::rename(from, to); }
+
+const CFileOperations& CFileOperations::System() {
+    static const CFileOperations system;
+    return system;
+}
+
+CReplacingFile::CReplacingFile(const QString& path, const CFileOperations* operations)
+    : ops(operations ? *operations : CFileOperations::System()), target(QFile::encodeName(path)) {}
 
 CReplacingFile::~CReplacingFile() { Discard(); }
 
@@ -44,7 +60,7 @@ void CReplacingFile::Fail(int code) {
 
 void CReplacingFile::Discard() {
     if (fd >= 0)
-        ::close(fd);
+        ops.Close(fd);
     fd = -1;
     if (!temporary.isEmpty())
         ::unlink(temporary.constData());
@@ -65,12 +81,19 @@ bool CReplacingFile::Open() {
         Fail(EISDIR);
         return false;
     }
+    // Asked with the rights the write would have (root's overrides included), as the
+    // system would answer an open of the file itself. A link is asked about its target.
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        Fail(errno);
+        return false;
+    }
     const QByteArray folder = FolderOf(target);
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     int created = -1;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray name = prefix + RandomName();
-        created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
+        created = ops.Open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
         if (created >= 0) {
             temporary = name;
             break;
@@ -86,7 +109,7 @@ bool CReplacingFile::Open() {
             return false;
         }
         // The folder takes no new file, but the file itself may be writable.
-        created = ::open(target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        created = ops.Open(target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0);
         if (created < 0) {
             Fail(errno);
             return false;
@@ -108,11 +131,14 @@ bool CReplacingFile::Write(const void* data, qint64 size) {
     const auto* bytes = static_cast<const char*>(data);
     qint64 done = 0;
     while (done < size) {
-        const ssize_t written = ::write(fd, bytes + done, std::size_t(size - done));
+        const qint64 written = ops.Write(fd, bytes + done, std::size_t(size - done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            // Nothing good can come of the rest: the temporary goes at once, not only when
+            // the object does.
             Fail(errno);
+            Discard();
             return false;
         }
         done += written;
@@ -126,12 +152,12 @@ bool CReplacingFile::Commit() {
         return false;
     }
     bool ok = errorCode == 0;
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && ops.Sync(fd) != 0) {
         Fail(errno);
         ok = false;
     }
     // close reports a write the file system could not complete (a full disk on some).
-    if (::close(fd) != 0 && ok) {
+    if (ops.Close(fd) != 0 && ok) {
         Fail(errno);
         ok = false;
     }
@@ -140,7 +166,7 @@ bool CReplacingFile::Commit() {
         direct = false;
         return ok;
     }
-    if (ok && std::rename(temporary.constData(), target.constData()) != 0) {
+    if (ok && ops.Rename(temporary.constData(), target.constData()) != 0) {
         Fail(errno);
         ok = false;
     }

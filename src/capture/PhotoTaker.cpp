@@ -2,7 +2,6 @@
 
 #include "capture/PageStraightening.h"
 #include "capture/PhotoFrameSource.h"
-#include "capture/ReplacingFileWrite.h"
 #include "capture/StillCrop.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
@@ -12,6 +11,7 @@
 #include "base/MessageBoxPresenter.h"
 #include "base/MessageBoxTypes.h"
 #include "base/PathUtils.h"
+#include "base/ReplacingFile.h"
 #include "base/SystemError.h"
 
 #include <cerrno>
@@ -48,6 +48,15 @@ QString CPhotoTaker::TemporaryBitmapPath() const {
     const QString name =
         context.config->GetString(CaptureKeys::kSection, CaptureKeys::kScanTempImg).replace(u'\\', u'/');
     return folder + u'/' + name;
+}
+
+int CPhotoTaker::WritePhotograph(const QString& path, const std::vector<std::uint8_t>& bytes) const {
+    // Beside the final name and renamed over it once whole: a full disk or a refused folder
+    // never leaves half a photograph under its name, nor costs the one it was to replace.
+    CReplacingFile file(path, context.fileOperations);
+    if (file.Open() && file.Write(bytes.data(), qint64(bytes.size())) && file.Commit())
+        return 0;
+    return file.ErrorCode() ? file.ErrorCode() : EIO;
 }
 
 CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSource& frames, int cameraModel,
@@ -112,7 +121,7 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     else if (!name.folderReady && name.folderError != 0)
         errorCode = name.folderError; // why the folder is missing, not that it is
     else
-        WriteFileReplacing(name.path, bytes, errorCode);
+        errorCode = WritePhotograph(name.path, bytes);
     if (errorCode != 0) {
         // A thumbnail now would show a page that is not on disk.
         if (context.messageBoxes) {

@@ -5,10 +5,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CConfigFile;
+class CFileOperations;
 class CMessageBoxHost;
 class COrdaneDoc;
 class IPhotoFrameSource;
@@ -25,6 +28,7 @@ struct PhotoTakerContext {
     CMessageBoxHost* messageBoxes = nullptr; // null: questions answer Yes, nothing is shown
     std::function<QString(int id)> loadString;
     CPhotoNaming::Clock clock = &QDateTime::currentDateTime;
+    const CFileOperations* fileOperations = nullptr; // how photographs reach the disk; null: the system's
 };
 
 // Takes one photograph: names it (a numbered capture uses up its number first), lists it in
@@ -64,6 +68,8 @@ private:
     QString String(int id) const;
     int Ask(const QString& text, unsigned type);
     QString TemporaryBitmapPath() const;
+    // 0, or the system's error number.
+    int WritePhotograph(const QString& path, const std::vector<std::uint8_t>& bytes) const;
 
     PhotoTakerContext context;
     std::unique_ptr<CPictureBuffer> lastStill;

@@ -2,11 +2,13 @@
 
 #include "platform/commands/CommandIds.h"
 #include "recognition/RecognizedTexts.h"
+#include "base/ReplacingFile.h"
 #include "base/TextCodec.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace TextExport {
 
@@ -116,24 +118,34 @@ QByteArray SpreadsheetXml(const QString& text, const QString& sheetName) {
     return xml.toUtf8();
 }
 
-bool WriteTextFile(const QString& path, const QString& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        return false;
+bool WriteTextFile(const QString& path, const QString& text, int& errorCode, const CFileOperations* operations) {
     const QByteArray bytes =
         IsSpreadsheetName(path) ? SpreadsheetXml(text, QFileInfo(path).completeBaseName()) : ToAnsi(text);
-    return file.write(bytes) == bytes.size();
+    CReplacingFile file(path, operations);
+    // A text file in a folder the user may not add to could always be saved over.
+    file.SetDirectWriteFallback(true);
+    const bool written = file.Open() && file.Write(bytes) && file.Commit();
+    errorCode = written ? 0 : (file.ErrorCode() ? file.ErrorCode() : EIO);
+    return written;
 }
 
 bool SaveRecognizedText(int command, const CRecognizedTexts& texts, const QString& chosenPicturePath,
-                        const QString& documentPath, const QString& paneText, const AskSavePath& askPath) {
+                        const QString& documentPath, const QString& paneText, const AskSavePath& askPath,
+                        WriteFailure* failure, const CFileOperations* operations) {
+    if (failure)
+        *failure = {};
     if (!texts.Contains(chosenPicturePath) || !askPath)
         return false;
     const QString path =
         askPath(SaveRequest{ProposedName(command, chosenPicturePath, documentPath), DefaultSuffix(command), Filters(command)});
     if (path.isEmpty())
         return false;
-    return WriteTextFile(path, paneText);
+    int errorCode = 0;
+    if (WriteTextFile(path, paneText, errorCode, operations))
+        return true;
+    if (failure)
+        *failure = {path, errorCode};
+    return false;
 }
 
 } // namespace TextExport

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CFileOperations;
 class CRecognizedTexts;
 
 // Saving the recognised text of a picture as a file. A name ending in .xls gets a workbook in
@@ -33,10 +34,19 @@ bool IsSpreadsheetName(const QString& path);
 // (split at CR LF, LF or CR; a final line break ends the last line) is one row holding one
 // text cell. Characters XML cannot carry become U+FFFD.
 QByteArray SpreadsheetXml(const QString& text, const QString& sheetName);
-// Creates or truncates the file and writes the text in the form its name asks for (the
-// sheet is named after the file). False when the file cannot be opened or written; callers
-// skip such a file without a word.
-bool WriteTextFile(const QString& path, const QString& text);
+// Writes the text in the form the file's name asks for (the sheet is named after the file)
+// through a temporary beside it that replaces the file only once it is whole; in a folder
+// that takes no new files a writable file is overwritten in place. False when it cannot be
+// written, with the system's error number in `errorCode` and the old file as it was.
+// `operations` null: the system's.
+bool WriteTextFile(const QString& path, const QString& text, int& errorCode,
+                   const CFileOperations* operations = nullptr);
+
+// Why the chosen file did not receive the text.
+struct WriteFailure {
+    QString path;
+    int errorCode = 0; // 0: nothing failed
+};
 
 // What the save dialog is opened with.
 struct SaveRequest {
@@ -50,8 +60,10 @@ using AskSavePath = std::function<QString(const SaveRequest&)>;
 
 // The save commands: nothing happens unless the first chosen picture has a recognised text;
 // then the user picks a file and the recognition pane's text is written to it. True when a
-// file was written; a file that cannot be written is skipped without a word.
+// file was written; when the chosen file could not be, `failure` (if given) says which and
+// why, for the caller to tell the user.
 bool SaveRecognizedText(int command, const CRecognizedTexts& texts, const QString& chosenPicturePath,
-                        const QString& documentPath, const QString& paneText, const AskSavePath& askPath);
+                        const QString& documentPath, const QString& paneText, const AskSavePath& askPath,
+                        WriteFailure* failure = nullptr, const CFileOperations* operations = nullptr);
 
 } // namespace TextExport

@@ -1,5 +1,6 @@
 #include "shell/ConfigLocation.h"
 
+#include "base/ReplacingFile.h"
 #include "config/ConfigFile.h"
 
 #include <QDir>
@@ -8,7 +9,28 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The shipped settings, byte for byte, as the user's own: readable and writable by the user
+// whatever the installed file allows, and never half a copy under the final name.
+void SeedUserCopy(const QString& shipped, const QString& own) {
+    QFile source(shipped);
+    struct stat info {};
+    if (!source.open(QIODevice::ReadOnly) || ::fstat(source.handle(), &info) != 0)
+        return;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return;
+    CReplacingFile copy(own);
+    copy.SetNewFileMode((info.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    if (copy.Open() && copy.Write(bytes))
+        copy.Commit();
+}
+
+} // namespace
 
 QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder) {
     const QString relative = QStringLiteral("config/config.cfg");
@@ -22,8 +44,7 @@ QString ResolveConfigPath(const QString& programFolder, const QString& userDataF
     const QString own = QDir(userDataFolder).filePath(relative);
     if (!QFileInfo::exists(own) && QFileInfo::exists(shipped)) {
         QDir().mkpath(QFileInfo(own).absolutePath());
-        if (QFile::copy(shipped, own))
-            QFile::setPermissions(own, QFile::permissions(own) | QFile::WriteOwner | QFile::ReadOwner);
+        SeedUserCopy(shipped, own);
     } else if (QFileInfo::exists(own) && QFileInfo::exists(shipped)) {
         // An update may ship new keys: the user's copy gains them and keeps its own values.
         CConfigFile ownFile;

@@ -1,10 +1,10 @@
 #include "DocumentFakes.h"
+#include "FaultyFileOperations.h"
 #include "LockedFolder.h"
 
 #include "capture/BmpFrameFile.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
-#include "capture/ReplacingFileWrite.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
@@ -53,6 +53,16 @@ public:
 
 QString EnglishText(int id) { return QStringLiteral("string %1").arg(id); }
 
+// What a failed or finished write may have left in a folder besides the photographs: the
+// writer's temporaries are hidden files.
+QStringList HiddenFilesIn(const QString& folder) {
+    QStringList hidden;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (name.startsWith(u'.'))
+            hidden << name;
+    return hidden;
+}
+
 class PhotoTakerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,12 +81,16 @@ protected:
         config.SetString(kPageSizeSection, QStringLiteral("A5"), QStringLiteral("210,148"));
         config.SetString(kPageSizeSection, QStringLiteral("All"), QStringLiteral("0,0"));
         doc.AttachThumbnailStrip(&strip);
-        PhotoTakerContext context;
         context.config = &config;
         context.configPath = folder.filePath(QStringLiteral("config.cfg"));
         context.programFolder = folder.path() + u'/';
         context.messageBoxes = &boxes;
         context.loadString = &EnglishText;
+        taker = std::make_unique<CPhotoTaker>(context);
+    }
+    // From now on photographs reach the disk through `operations` (null: the system's).
+    void WriteThrough(const CFileOperations* operations) {
+        context.fileOperations = operations;
         taker = std::make_unique<CPhotoTaker>(context);
     }
 
@@ -94,6 +108,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    PhotoTakerContext context;
     CConfigFile config;
     COrdaneDoc doc;
     CFakeStrip strip;
@@ -118,7 +133,7 @@ TEST_F(PhotoTakerTest, StoresNamedStraightenedPhotographAndSelectsItsThumbnail) 
     // Trimmed to the light page, which is smaller than the frame.
     EXPECT_LT(stored.Width(), 640);
     EXPECT_LT(stored.Height(), 480);
-    EXPECT_FALSE(QFile::exists(PartialPathFor(path)));
+    EXPECT_TRUE(HiddenFilesIn(QFileInfo(path).path()).isEmpty());
 
     ASSERT_EQ(Take(), CPhotoTaker::Outcome::Stored);
     EXPECT_EQ(strip.paths.value(1), PhotoPath(8));
@@ -128,13 +143,8 @@ TEST_F(PhotoTakerTest, StoresNamedStraightenedPhotographAndSelectsItsThumbnail) 
 TEST_F(PhotoTakerTest, TemporaryBitmapGoesToTheDataFolderWhenOneIsGiven) {
     // An installed copy: the program folder cannot be written, the user's data folder can.
     QTemporaryDir data;
-    PhotoTakerContext context;
-    context.config = &config;
-    context.configPath = folder.filePath(QStringLiteral("config.cfg"));
     context.programFolder = QStringLiteral("/nonexistent/program/");
     context.dataFolder = data.path() + u'/';
-    context.messageBoxes = &boxes;
-    context.loadString = &EnglishText;
     taker = std::make_unique<CPhotoTaker>(context);
     ASSERT_EQ(Take(), CPhotoTaker::Outcome::Stored);
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("temp/scan.bmp"))));
@@ -191,7 +201,7 @@ TEST_F(PhotoTakerTest, WriteFailureShowsSystemErrorAndAddsNoThumbnail) {
     EXPECT_TRUE(strip.paths.isEmpty());
     EXPECT_EQ(doc.allPictures.size(), 1u); // the entry and the used number stay
     EXPECT_EQ(SavedCounter(), 8);
-    EXPECT_FALSE(QFile::exists(PartialPathFor(PhotoPath(7))));
+    EXPECT_TRUE(HiddenFilesIn(folder.filePath(QStringLiteral("photos"))).isEmpty());
 }
 
 TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
@@ -203,6 +213,7 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         unsigned errorCode;
         QByteArray previous; // a photograph already under the name, replaced after the question
         bool locked = false; // the folder takes no new files while the photograph is taken
+        CFaultyFileOperations::Step failing = CFaultyFileOperations::Step::None; // with errorCode
     };
     const QString root = folder.path();
     std::unique_ptr<LockedFolder> locked; // held for one case, for root as well
@@ -233,14 +244,12 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
          },
          EACCES, {}, true},
         {"full disk",
-         [&](const QString& file) {
-             // The new photograph's bytes go to a device that is always full.
+         [&](const QString&) {
              const QString path = root + QStringLiteral("/full");
              QDir().mkpath(path);
-             QFile::link(QStringLiteral("/dev/full"), PartialPathFor(path + u'/' + file));
              return path;
          },
-         ENOSPC, {}},
+         ENOSPC, {}, false, CFaultyFileOperations::Step::PartialWrite},
         {"full disk while replacing a photograph",
          [&](const QString& file) {
              const QString path = root + QStringLiteral("/fullagain");
@@ -248,16 +257,37 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
              QFile old(path + u'/' + file);
              old.open(QIODevice::WriteOnly);
              old.write("old photograph");
-             QFile::link(QStringLiteral("/dev/full"), PartialPathFor(path + u'/' + file));
              return path;
          },
-         ENOSPC, "old photograph"},
+         ENOSPC, "old photograph", false, CFaultyFileOperations::Step::PartialWrite},
+        {"the disk fails while the photograph is synced",
+         [&](const QString& file) {
+             const QString path = root + QStringLiteral("/syncfails");
+             QDir().mkpath(path);
+             QFile old(path + u'/' + file);
+             old.open(QIODevice::WriteOnly);
+             old.write("old photograph");
+             return path;
+         },
+         EIO, "old photograph", false, CFaultyFileOperations::Step::Sync},
+        {"the photograph cannot be renamed over the old one",
+         [&](const QString& file) {
+             const QString path = root + QStringLiteral("/renamefails");
+             QDir().mkpath(path);
+             QFile old(path + u'/' + file);
+             old.open(QIODevice::WriteOnly);
+             old.write("old photograph");
+             return path;
+         },
+         EBUSY, "old photograph", false, CFaultyFileOperations::Step::Rename},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int number = config.GetInt(CaptureKeys::kSection, CaptureKeys::kInitialValue);
         const QString file = QStringLiteral("Page_%1.jpg").arg(number);
         const QString saveFolder = c.prepare(file);
+        const CFaultyFileOperations faulty(c.failing, int(c.errorCode));
+        WriteThrough(&faulty);
         std::optional<LockedFolder> lock;
         if (c.locked) {
             lock.emplace(saveFolder);
@@ -279,8 +309,9 @@ TEST_F(PhotoTakerTest, UnwritableFoldersAndAFullDiskAreReportedAndLoseNothing) {
         EXPECT_TRUE(strip.paths.isEmpty());
         EXPECT_EQ(doc.allPictures.size(), entries + 1);
         EXPECT_EQ(SavedCounter(), number + 1);
-        EXPECT_FALSE(QFileInfo(PartialPathFor(path)).exists() ||
-                     QFileInfo(PartialPathFor(path)).isSymLink());
+        if (QFileInfo(saveFolder).isDir()) {
+            EXPECT_TRUE(HiddenFilesIn(saveFolder).isEmpty());
+        }
         QFile kept(path);
         if (c.previous.isEmpty()) {
             EXPECT_FALSE(kept.exists());

@@ -2,6 +2,7 @@
 // rules that offer the recognition commands, saving the text and searching by it.
 #include "DocumentFakes.h"
 #include "FakeOcrEngine.h"
+#include "FaultyFileOperations.h"
 
 #include "config/ConfigFile.h"
 #include "document/doc/IRecognitionUi.h"
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -39,6 +42,7 @@ QString TestString(int id) {
     case PdfExportTexts::kOneUnrecognised: return QStringLiteral("%1 of %2 without text (one)");
     case PdfExportTexts::kPictureUnrecognised: return QStringLiteral("this one without text");
     case PdfExportTexts::kNotAPicture: return QStringLiteral("Keine Bilddatei: %1");
+    case COrdaneDoc::kStringTextNotWritten: return QStringLiteral("Text nicht in %1 gespeichert.");
     default: return QString();
     }
 }
@@ -110,6 +114,7 @@ protected:
         services.recognitionUi = &ui;
         services.application = &app;
         services.messageBoxes = &boxes;
+        services.fileOperations = &files;
         doc = std::make_unique<COrdaneDoc>(services);
         app.doc = doc.get();
         doc->AttachImageView(&view);
@@ -152,6 +157,7 @@ protected:
     CFakeFrame frame;
     CFakePane pane;
     CFakeMessageBoxes boxes;
+    CFaultyFileOperations files{CFaultyFileOperations::Step::None, 0};
     std::unique_ptr<COrdaneDoc> doc;
 };
 
@@ -584,6 +590,79 @@ TEST_F(DocumentRecognitionTest, EditedTextsAreOfferedBeforeTheProgramCloses) {
     EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
     ASSERT_EQ(ui.saveRequests.size(), 1u);
     EXPECT_EQ(ui.saveRequests[0].proposedName, QStringLiteral("page"));
+}
+
+// A full disk, a broken disk or a refused file: the old file stays as it was, the user is told
+// which file and the system's reason, and the text is still not saved, so the question at the
+// end still comes.
+TEST_F(DocumentRecognitionTest, ATextThatCannotBeWrittenIsToldAndStaysUnsaved) {
+    using Step = CFaultyFileOperations::Step;
+    struct Case {
+        const char* what;
+        Step step;
+        int error;
+    };
+    const Case cases[] = {
+        {"full disk", Step::PartialWrite, ENOSPC},
+        {"the disk fails while syncing", Step::Sync, EIO},
+        {"the file cannot take the place of the old one", Step::Rename, EBUSY},
+    };
+    const QString page = WritePicture(QStringLiteral("page.png"));
+    const QString file = folder.filePath(QStringLiteral("page.txt"));
+    strip.paths = {page};
+    strip.selected = {0};
+    ui.savePath = file;
+    doc->recognizedTexts.Set(page, QStringLiteral("recognised"));
+    ASSERT_TRUE(doc->OpenDocumentFile(page));
+    const auto checkFailure = [&](const Case& c) {
+        ASSERT_FALSE(boxes.shown.empty());
+        const QString message = boxes.shown.back().text;
+        EXPECT_EQ(message, QStringLiteral("Text nicht in %1 gespeichert.\n\rError code: 0x%2\n\r%3")
+                               .arg(file, QString::number(c.error, 16), QString::fromLocal8Bit(std::strerror(c.error))));
+        EXPECT_EQ(boxes.shown.back().type, MessageBox::Ok | MessageBox::IconError);
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the old text file"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".tsl")), QStringList());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("the old text file");
+        }
+        pane.Edit(QStringLiteral("corrected"));
+        files.FailAt(c.step, c.error);
+
+        // The save command.
+        boxes.shown.clear();
+        Run(CommandId::SaveRecognizedText);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        checkFailure(c);
+        EXPECT_TRUE(pane.IsEdited());
+
+        // The question at the end, answered Yes: the program stays open.
+        boxes.shown.clear();
+        boxes.answers = {MessageBox::IdYes, MessageBox::IdOk};
+        EXPECT_FALSE(doc->OfferUnsavedRecognizedTexts());
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[0].type, MessageBox::YesNoCancel | MessageBox::IconQuestion);
+        checkFailure(c);
+
+        // The disk has room again: the question still comes, and now the text is saved.
+        files.FailAt(Step::None, 0);
+        boxes.shown.clear();
+        boxes.answers = {MessageBox::IdYes};
+        EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("corrected"));
+        boxes.shown.clear();
+        EXPECT_TRUE(doc->OfferUnsavedRecognizedTexts());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
 }
 
 TEST_F(DocumentRecognitionTest, EditedTextsOfPicturesLeftBehindAreOfferedToo) {

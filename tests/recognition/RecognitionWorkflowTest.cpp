@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -469,11 +470,17 @@ TEST(TextExport, NothingHappensWithoutTextOrWithAnUnwritableFile) {
     EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"), ask));
     EXPECT_EQ(asked, 0);
     texts.Set(QStringLiteral("/p.jpg"), QStringLiteral("t"));
-    EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"), ask));
+    TextExport::WriteFailure failure;
+    EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"),
+                                                ask, &failure));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no/such/folder/x.txt"))));
+    // The caller learns which file and why, to tell the user.
+    EXPECT_EQ(failure.path, dir.filePath(QStringLiteral("no/such/folder/x.txt")));
+    EXPECT_EQ(failure.errorCode, ENOENT);
     EXPECT_FALSE(TextExport::SaveRecognizedText(CommandId::SaveRecognizedText, texts, QStringLiteral("/p.jpg"), QString(), QStringLiteral("t"),
-                                                [](const TextExport::SaveRequest&) { return QString(); }));
+                                                [](const TextExport::SaveRequest&) { return QString(); }, &failure));
+    EXPECT_EQ(failure.errorCode, 0); // cancelled: nothing failed
 }
 
 TEST(TextDragImage, RedTextOnGreenSizedByTheLines) {

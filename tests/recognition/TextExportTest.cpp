@@ -131,8 +131,10 @@ TEST(TextExportSpreadsheet, TheSavedFileTakesItsFormFromItsName) {
     ASSERT_TRUE(dir.isValid());
     const QString sheet = dir.filePath(QStringLiteral("scan 7.xls"));
     const QString text = dir.filePath(QStringLiteral("scan 7.txt"));
-    ASSERT_TRUE(TextExport::WriteTextFile(sheet, kText));
-    ASSERT_TRUE(TextExport::WriteTextFile(text, kText));
+    int errorCode = -1;
+    ASSERT_TRUE(TextExport::WriteTextFile(sheet, kText, errorCode));
+    EXPECT_EQ(errorCode, 0);
+    ASSERT_TRUE(TextExport::WriteTextFile(text, kText, errorCode));
     QFile written(sheet);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const Workbook book = ReadWorkbook(written.readAll());
@@ -151,7 +153,8 @@ TEST(TextExportSpreadsheet, CalcOpensOneLinePerRowInOneColumn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString workbook = dir.filePath(QStringLiteral("page.xls"));
-    ASSERT_TRUE(TextExport::WriteTextFile(workbook, kText));
+    int errorCode = 0;
+    ASSERT_TRUE(TextExport::WriteTextFile(workbook, kText, errorCode));
 
     QProcess calc;
     calc.setProcessChannelMode(QProcess::MergedChannels);

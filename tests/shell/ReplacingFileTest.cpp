@@ -1,5 +1,6 @@
 // Files replaced through a short temporary beside them: names as long as the file system
-// allows, permissions, links and folders that take no new files.
+// allows, permissions, links, folders that take no new files, and a failure at every step.
+#include "FaultyFileOperations.h"
 #include "LockedFolder.h"
 
 #include "config/ConfigFile.h"
@@ -13,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,8 +28,9 @@ QByteArray Contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteReplacing(const QString& path, const QByteArray& data, bool fallback = false) {
-    CReplacingFile file(path);
+bool WriteReplacing(const QString& path, const QByteArray& data, bool fallback = false,
+                    const CFileOperations* operations = nullptr) {
+    CReplacingFile file(path, operations);
     file.SetDirectWriteFallback(fallback);
     return file.Open() && file.Write(data) && file.Commit();
 }
@@ -145,6 +151,129 @@ TEST_F(ReplacingFileTest, AFolderThatTakesNoNewFilesIsWrittenInPlaceOnlyWhenAllo
     EXPECT_TRUE(WriteReplacing(path, "in place", true));
     EXPECT_EQ(Contents(path), QByteArray("in place"));
     EXPECT_FALSE(WriteReplacing(folder.filePath(QStringLiteral("new.cfg")), "new", true));
+}
+
+using Step = CFaultyFileOperations::Step;
+
+// Whatever step fails, the file that was there stays as it was, nothing is left beside it and
+// the caller learns the system's reason.
+TEST_F(ReplacingFileTest, AFailureAtAnyStepKeepsTheOldFileAndTellsWhy) {
+    struct Case {
+        const char* what;
+        Step step;
+        int error;
+        bool fallback;
+    };
+    const Case cases[] = {
+        {"the temporary cannot be made", Step::Create, EMFILE, false},
+        {"nothing written after the temporary was made", Step::FirstWrite, EIO, false},
+        {"the disk fills up half way", Step::PartialWrite, ENOSPC, false},
+        {"the disk is full from the first byte", Step::FirstWrite, ENOSPC, false},
+        {"the data cannot be synced", Step::Sync, EIO, false},
+        {"close reports a lost write", Step::Close, EDQUOT, false},
+        {"the rename fails", Step::Rename, EXDEV, false},
+        {"the fallback is allowed but not needed", Step::PartialWrite, ENOSPC, true},
+    };
+    const QByteArray data(64 * 1024, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("kept.txt"));
+        ASSERT_TRUE(WriteReplacing(path, "old"));
+        const CFaultyFileOperations faulty(c.step, c.error);
+        CReplacingFile file(path, &faulty);
+        file.SetDirectWriteFallback(c.fallback);
+        EXPECT_FALSE(file.Open() && file.Write(data) && file.Commit());
+        EXPECT_EQ(file.ErrorCode(), c.error);
+        EXPECT_EQ(file.ErrorString(), qt_error_string(c.error));
+        EXPECT_EQ(Contents(path), QByteArray("old"));
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral("kept.txt")});
+        EXPECT_FALSE(QFileInfo::exists(file.TemporaryPath()));
+    }
+}
+
+// A real limit, not a simulated one: the child may write no file larger than a few bytes,
+// as if the disk had filled up, and the system's own error comes back.
+TEST_F(ReplacingFileTest, AFileSizeLimitOfTheSystemKeepsTheOldFile) {
+    const QString path = folder.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(WriteReplacing(path, "old"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        int result = 1;
+        {
+            CReplacingFile file(path);
+            const bool written = file.Open() && file.Write(QByteArray(4096, 'n')) && file.Commit();
+            if (!written && file.ErrorCode() == EFBIG)
+                result = 0;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written or another error; 2: no limit could be set";
+    EXPECT_EQ(Contents(path), QByteArray("old"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("kept.txt")});
+}
+
+// Someone who may write the folder plants links at the names the temporary may get: none is
+// followed, the file they point to stays as it was, and the links stay theirs.
+TEST_F(ReplacingFileTest, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
+    const QString path = folder.filePath(QStringLiteral("page.txt"));
+    const QString victim = folder.filePath(QStringLiteral("victim.txt"));
+    ASSERT_TRUE(WriteReplacing(victim, "victim"));
+    for (const bool everyName : {false, true}) {
+        SCOPED_TRACE(everyName ? "a link at every name tried" : "a link at the first name tried");
+        ASSERT_TRUE(WriteReplacing(path, "old"));
+        QStringList planted;
+        CFaultyFileOperations faulty(Step::None, 0);
+        faulty.beforeCreate = [&](const std::string& name) {
+            if (everyName || planted.isEmpty()) {
+                const QString link = QFile::decodeName(QByteArray::fromStdString(name));
+                if (QFile::link(victim, link))
+                    planted << link;
+            }
+        };
+        CReplacingFile file(path, &faulty);
+        const bool written = file.Open() && file.Write("new", 3) && file.Commit();
+        EXPECT_EQ(written, !everyName);
+        EXPECT_EQ(Contents(path), everyName ? QByteArray("old") : QByteArray("new"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        if (everyName) {
+            EXPECT_EQ(file.ErrorCode(), EEXIST);
+            EXPECT_FALSE(file.ErrorString().isEmpty());
+        }
+        EXPECT_EQ(Contents(victim), QByteArray("victim"));
+        ASSERT_FALSE(planted.isEmpty());
+        for (const QString& link : planted) {
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            QFile::remove(link);
+        }
+    }
+}
+
+// A file its owner made read-only is not replaced behind their back (root too, once it gives
+// up the overrides that let it write anything).
+TEST_F(ReplacingFileTest, AFileThisProcessMayNotWriteIsRefused) {
+    const QString path = folder.filePath(QStringLiteral("readonly.txt"));
+    ASSERT_TRUE(WriteReplacing(path, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QTemporaryDir other;
+    LockedFolder dropRights(other.path());
+    ASSERT_TRUE(dropRights.IsLocked());
+    for (const bool fallback : {false, true}) {
+        CReplacingFile file(path);
+        file.SetDirectWriteFallback(fallback);
+        EXPECT_FALSE(file.Open());
+        EXPECT_EQ(file.ErrorCode(), EACCES);
+    }
+    EXPECT_EQ(Contents(path), QByteArray("old"));
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("readonly.txt")});
 }
 
 } // namespace

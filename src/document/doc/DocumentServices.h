@@ -7,6 +7,7 @@
 #include <functional>
 
 class CConfigFile;
+class CFileOperations;
 class CMessageBoxHost;
 class COcrEngine;
 class CRecognitionPrompts;
@@ -29,6 +30,8 @@ struct DocumentServices {
     std::function<void(const QString& path)> addToRecentFiles;
     // Folder for the temporary copies that are mailed; empty: the system's.
     QString temporaryFolder;
+    // How the recognised texts reach the disk; null: the system's own calls.
+    const CFileOperations* fileOperations = nullptr;
 
     // Image operations. Without `operationUi` an operation runs without a wait dialog and the
     // operations that need a dialog do nothing. Every operation lasts at least

@@ -63,6 +63,7 @@ public:
     static constexpr int kStringFileTruncated = 62154;
     static constexpr int kStringPictureTooLarge = 62155;
     static constexpr int kStringNotAPicture = 62156;
+    static constexpr int kStringTextNotWritten = 62750; // %1: the file; the system's reason follows
     static constexpr float kRotationPresetAngle = 30.0f;
 
     explicit COrdaneDoc(DocumentServices services = {});
@@ -297,6 +298,8 @@ private:
     // Unsaved recognised texts (OrdaneDocUnsavedTexts.cpp).
     void KeepPaneText();
     void MarkTextSaved(const QString& path);
+    // Tells the user the text is not in `file`, and the system's reason.
+    void ReportTextNotWritten(const QString& file, int errorCode);
     bool ExportShownPicture(const QString& target);
     // One layer per path for the PDF export; none at all when the option is off.
     std::vector<PictureWords> PdfTextLayers(const QStringList& paths) const;

@@ -221,9 +221,14 @@ void COrdaneDoc::OnSaveRecognizedText(int command) {
     IRecognitionUi& ui = *services.recognitionUi;
     // The file is named after the picture whose text it receives, whichever is shown.
     const QString picture = PaneTextPicturePath();
+    TextExport::WriteFailure failure;
     const bool saved = TextExport::SaveRecognizedText(
         command, recognizedTexts, picture, picture, recognitionPane ? recognitionPane->Text() : QString(),
-        [&ui](const TextExport::SaveRequest& request) { return ui.AskTextFilePath(request); });
+        [&ui](const TextExport::SaveRequest& request) { return ui.AskTextFilePath(request); }, &failure,
+        services.fileOperations);
+    // A text that did not reach its file stays unsaved, so the question at the end still comes.
+    if (failure.errorCode != 0)
+        ReportTextNotWritten(failure.path, failure.errorCode);
     if (saved && recognitionPane)
         MarkTextSaved(recognitionPane->TextOwner());
 }

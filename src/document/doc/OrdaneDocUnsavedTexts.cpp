@@ -7,6 +7,7 @@
 #include "document/doc/IRecognitionUi.h"
 #include "recognition/TextExport.h"
 #include "base/MessageBoxTypes.h"
+#include "base/SystemError.h"
 
 #include <vector>
 
@@ -30,6 +31,11 @@ void COrdaneDoc::MarkTextSaved(const QString& path) {
     editedTexts.removeAll(path);
     if (recognitionPane && recognitionPane->TextOwner() == path)
         recognitionPane->MarkSaved();
+}
+
+void COrdaneDoc::ReportTextNotWritten(const QString& file, int errorCode) {
+    MessageBox(FormatSystemError(LoadString(kStringTextNotWritten).arg(file), errorCode),
+               MessageBox::Ok | MessageBox::IconError);
 }
 
 bool COrdaneDoc::OfferUnsavedRecognizedTexts() {
@@ -59,7 +65,8 @@ bool COrdaneDoc::OfferUnsavedRecognizedTexts() {
         return true;
     }
     // One save dialog per text, named after its picture. A cancelled dialog, or a file that
-    // cannot be written, keeps the program open with the texts not yet saved.
+    // cannot be written (the user is told why), keeps the program open with the texts not
+    // yet saved.
     for (const UnsavedText& entry : unsaved) {
         const int command = CommandId::SaveRecognizedText;
         // Text typed into the pane with no picture of its own is named after the one shown.
@@ -67,8 +74,13 @@ bool COrdaneDoc::OfferUnsavedRecognizedTexts() {
         const TextExport::SaveRequest request{TextExport::ProposedName(command, picture, pathName),
                                               TextExport::DefaultSuffix(command), TextExport::Filters(command)};
         const QString file = services.recognitionUi ? services.recognitionUi->AskTextFilePath(request) : QString();
-        if (file.isEmpty() || !TextExport::WriteTextFile(file, entry.text))
+        if (file.isEmpty())
             return false;
+        int errorCode = 0;
+        if (!TextExport::WriteTextFile(file, entry.text, errorCode, services.fileOperations)) {
+            ReportTextNotWritten(file, errorCode);
+            return false;
+        }
         MarkTextSaved(entry.path);
     }
     return true;
