@@ -58,6 +58,25 @@ QString CWaitDialog::ShownText() const { return staticText->text(); }
 
 QString CWaitDialog::ProgressText() const { return progressLine ? progressLine->text() : QString(); }
 
+void CWaitDialog::SetWaitingText(const QString& text) {
+    staticText->setText(text);
+    FitLongestText();
+}
+
+void CWaitDialog::AddProgressLine(const QString& format) {
+    if (!progressLine) {
+        auto* column = qobject_cast<QBoxLayout*>(layout());
+        if (!column)
+            return;
+        progressLine = new QLabel(this);
+        column->addWidget(progressLine);
+        setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+        resize(size().expandedTo(sizeHint()));
+    }
+    progressFormat = format;
+    progressLine->clear();
+}
+
 void CWaitDialog::AddCancelButton(const QString& text) {
     if (cancelButton)
         return;
