@@ -65,11 +65,13 @@ void CWaitDialog::SetWaitingText(const QString& text) {
 
 void CWaitDialog::AddProgressLine(const QString& format) {
     if (!progressLine) {
-        auto* column = qobject_cast<QBoxLayout*>(layout());
+        // Beneath the waiting text, in its own column, so that it keeps the template's margins.
+        QWidget* holder = staticText->parentWidget();
+        auto* column = qobject_cast<QBoxLayout*>(holder ? holder->layout() : nullptr);
         if (!column)
             return;
-        progressLine = new QLabel(this);
-        column->addWidget(progressLine);
+        progressLine = new QLabel(holder);
+        column->insertWidget(column->indexOf(staticText) + 1, progressLine);
         setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
         resize(size().expandedTo(sizeHint()));
     }
