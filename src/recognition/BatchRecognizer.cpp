@@ -6,73 +6,58 @@
 #include "base/AppEvents.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <utility>
 
 CBatchRecognizer::CBatchRecognizer(CRecognitionSession& ocrSession, CRecognizedTexts& recognizedTexts,
                                    CRecognitionPrompts& userPrompts, QObject* application, QObject* parent)
-    : QObject(parent), session(ocrSession), texts(recognizedTexts), prompts(userPrompts), app(application) {}
-
-CBatchRecognizer::~CBatchRecognizer() {
-    // What the worker still has to say is dropped with this object.
-    cancelRequested.store(true);
-    Join();
+    : QObject(parent), session(ocrSession), texts(recognizedTexts), prompts(userPrompts), app(application) {
+    connect(&worker, &CBackgroundJob::Progress, this, &CBatchRecognizer::Progress);
+    connect(&worker, &CBackgroundJob::Finished, this, &CBatchRecognizer::Conclude);
 }
+
+// What the worker still has to say is dropped with the job, which stops and joins it.
+CBatchRecognizer::~CBatchRecognizer() = default;
 
 bool CBatchRecognizer::Start(BatchJob job) {
     if (running)
         return false;
-    Join(); // the previous worker has delivered its end; collect the thread
+    fault = false;
+    faultMessage.clear();
+    failureText = job.failureText;
+    if (!worker.Start([this, job = std::move(job)](CJobControl& control) { Run(job, control); }))
+        return false;
     running = true;
-    cancelRequested.store(false);
-    worker = QThread::create([this, job = std::move(job)] { Run(job); });
-    worker->start(QThread::NormalPriority);
     return true;
 }
 
 void CBatchRecognizer::Cancel() {
     if (running)
-        cancelRequested.store(true);
+        worker.Cancel();
 }
 
-void CBatchRecognizer::Join() {
-    if (!worker)
-        return;
-    worker->wait();
-    delete worker;
-    worker = nullptr;
-}
+void CBatchRecognizer::Wait() { worker.Wait(); }
 
-void CBatchRecognizer::Wait() {
-    Join();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
-
-void CBatchRecognizer::Run(const BatchJob& job) {
+void CBatchRecognizer::Run(const BatchJob& job, CJobControl& control) {
     const int count = static_cast<int>(job.paths.size());
-    QString faultMessage;
-    bool fault = false;
-    if (count > 0) {
-        PictureFileRecognition::FileQueueCalls calls;
-        calls.taken = [this, count](int index) {
-            QMetaObject::invokeMethod(
-                this, [this, index, count] { emit Progress(index + 1, count); }, Qt::QueuedConnection);
-        };
-        calls.done = [this, &job](int index, PictureFileRecognition::Result result) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, path = job.paths.at(index), result = std::move(result)]() mutable {
-                    Store(path, std::move(result));
-                },
-                Qt::QueuedConnection);
-        };
-        calls.cancelled = [this] { return cancelRequested.load(); };
-        fault = !PictureFileRecognition::RecognizeFileQueue(session, job.paths, job.mode, job.codeMode,
-                                                            job.failureText, calls, faultMessage);
+    if (count == 0)
+        return;
+    PictureFileRecognition::FileQueueCalls calls;
+    calls.taken = [&control, count](int index) { control.Progress(index + 1, count); };
+    calls.done = [this, &job, &control](int index, PictureFileRecognition::Result result) {
+        control.Deliver([this, path = job.paths.at(index), result = std::move(result)]() mutable {
+            Store(path, std::move(result));
+        });
+    };
+    calls.cancelled = [&control] { return control.Cancelled(); };
+    QString message;
+    if (!PictureFileRecognition::RecognizeFileQueue(session, job.paths, job.mode, job.codeMode, job.failureText,
+                                                    calls, message)) {
+        control.Deliver([this, message] {
+            fault = true;
+            faultMessage = message;
+        });
     }
-    QMetaObject::invokeMethod(
-        this, [this, fault, faultMessage] { Conclude(fault, faultMessage); }, Qt::QueuedConnection);
 }
 
 void CBatchRecognizer::Store(const QString& path, PictureFileRecognition::Result result) {
@@ -81,12 +66,17 @@ void CBatchRecognizer::Store(const QString& path, PictureFileRecognition::Result
         texts.SetWords(path, std::move(result.words));
 }
 
-void CBatchRecognizer::Conclude(bool fault, const QString& faultMessage) {
+void CBatchRecognizer::Conclude() {
     running = false;
+    ++ends;
     if (fault) {
         // The process ends once the user has read the notice; nothing more is recognised.
         prompts.EngineFault(faultMessage);
         return;
+    }
+    if (!worker.Succeeded()) {
+        // Our own part of the worker failed, not the engine: the batch ends with what it read.
+        prompts.RecognitionFailed(failureText);
     }
     if (app) {
         // Handled before the wait dialog closes, as when the worker posted it: the pane

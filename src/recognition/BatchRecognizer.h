@@ -1,17 +1,15 @@
 #pragma once
 
+#include "base/BackgroundJob.h"
 #include "recognition/PictureFileRecognition.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-
 class CRecognitionPrompts;
 class CRecognitionSession;
 class CRecognizedTexts;
-class QThread;
 
 // What one batch command hands to its worker.
 struct BatchJob {
@@ -26,7 +24,9 @@ struct BatchJob {
 // worker uses only the session. Every picture's text, the progress and the end come back to
 // the thread that owns this object (the user-interface thread) as queued calls, and only there
 // are the texts stored: nothing else that reads them, the commands' update rules included,
-// ever races the worker. The end also posts the recognition-done event to `app`.
+// ever races the worker. The end also posts the recognition-done event to `app`. A fault of
+// the worker outside the engine ends the batch as usual, with the texts read so far, after
+// the user has been told.
 class CBatchRecognizer : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +41,8 @@ public:
     void Cancel();
     // From Start until the end has been delivered (the document's ocrWorker is set).
     bool IsRunning() const { return running; }
+    // How many batches have ended: who comes to wait after the end still sees it.
+    int EndCount() const { return ends; }
     // Waits for the worker thread to end and delivers what it left (without an event loop:
     // tests, and the document when there are no widgets).
     void Wait();
@@ -52,17 +54,21 @@ signals:
     void Finished();
 
 private:
-    void Run(const BatchJob& job);
-    void Join();
+    void Run(const BatchJob& job, CJobControl& control);
     // On the owning thread.
     void Store(const QString& path, PictureFileRecognition::Result result);
-    void Conclude(bool fault, const QString& faultMessage);
+    void Conclude();
 
     CRecognitionSession& session;
     CRecognizedTexts& texts;
     CRecognitionPrompts& prompts;
     QObject* app;
-    QThread* worker = nullptr;
     bool running = false;
-    std::atomic<bool> cancelRequested{false};
+    int ends = 0;
+    // Of the running batch, delivered by its worker.
+    bool fault = false;
+    QString faultMessage;
+    QString failureText;
+    // Last, so that it stops and joins its worker before anything the worker uses goes.
+    CBackgroundJob worker;
 };

@@ -16,7 +16,8 @@ public:
 
     void SetOwner(QWidget* frame) { owner = frame; }
 
-    void RunOperationWaitDialog(COperationWorker& worker, const std::function<bool()>& start) override;
+    void RunOperationWaitDialog(CBackgroundJob& job, const std::function<bool()>& start) override;
+    void RunExportWaitDialog(CBackgroundJob& job, const std::function<bool()>& start) override;
     bool AskRotation(float& angle, bool& keepSize) override;
     bool AskNewSize(int width, int height, unsigned& newWidth, unsigned& newHeight) override;
     bool AskTextStamp(TextStampSettings& settings, bool editing) override;

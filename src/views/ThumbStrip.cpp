@@ -16,7 +16,8 @@
 
 CThumbStrip::CThumbStrip(COrdaneDoc* document, std::function<int()> readThumbnailNum, QObject* parent)
     : QObject(parent), doc(document), thumbnailNum(std::move(readThumbnailNum)), selection(&list) {
-    connect(&loader, &CThumbnailLoader::ThumbnailReady, this, &CThumbStrip::OnThumbnailReady, Qt::QueuedConnection);
+    // The loader hands its thumbnails over on this thread already: no second trip through the queue.
+    connect(&loader, &CThumbnailLoader::ThumbnailReady, this, &CThumbStrip::OnThumbnailReady);
     connect(&loader, &CThumbnailLoader::LoadFinished, this, [this](int) { emit LoadingFinished(); },
             Qt::QueuedConnection);
 }

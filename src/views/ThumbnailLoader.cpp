@@ -6,12 +6,19 @@ struct CThumbnailLoader::FullLoad {
     QStringList paths;
     QSize box;
     int generation = 0;
-    FullLoadTasks tasks;
+    Renderer renderer;
 };
 
-CThumbnailLoader::CThumbnailLoader(QObject* parent) : QObject(parent), renderer(RenderThumbnail) {}
+CThumbnailLoader::CThumbnailLoader(QObject* parent) : QObject(parent), renderer(RenderThumbnail) {
+    connect(&forwardLoader, &CBackgroundJob::Finished, this, &CThumbnailLoader::LoaderEnded);
+    connect(&backwardLoader, &CBackgroundJob::Finished, this, &CThumbnailLoader::LoaderEnded);
+}
 
-CThumbnailLoader::~CThumbnailLoader() { Stop(); }
+CThumbnailLoader::~CThumbnailLoader() {
+    // Those who listen may be going with this object: what is left is not handed over.
+    blockSignals(true);
+    Stop();
+}
 
 void CThumbnailLoader::StartFullLoad(const QStringList& paths, int firstVisible, QSize box) {
     Stop();
@@ -19,55 +26,60 @@ void CThumbnailLoader::StartFullLoad(const QStringList& paths, int firstVisible,
     load->paths = paths;
     load->box = box;
     load->generation = ++generation;
-    load->tasks = SplitFullLoad(firstVisible, int(paths.size()));
-    cancel = false;
+    load->renderer = renderer;
+    loadGeneration = load->generation;
+    const FullLoadTasks tasks = SplitFullLoad(firstVisible, int(paths.size()));
     loading = true;
-    master = std::thread([this, load] { RunMaster(load); });
-}
-
-void CThumbnailLoader::RunMaster(std::shared_ptr<FullLoad> load) {
     // Two loaders spreading out from the visible position draw what the user sees first.
-    std::thread forward([this, load] { RunTask(*load, load->tasks.forward); });
-    std::thread backward([this, load] { RunTask(*load, load->tasks.backward); });
-    forward.join();
-    backward.join();
-    loading = false;
-    emit LoadFinished(load->generation);
+    StartLoader(forwardLoader, load, tasks.forward);
+    StartLoader(backwardLoader, load, tasks.backward);
+    LoaderEnded(); // neither could start: the load is over at once
 }
 
-void CThumbnailLoader::RunTask(const FullLoad& load, LoaderTask task) {
+void CThumbnailLoader::StartLoader(CBackgroundJob& loader, const std::shared_ptr<const FullLoad>& load,
+                                   LoaderTask task) {
+    loader.Start([this, load, task](CJobControl& control) { RunTask(control, *load, task); });
+}
+
+void CThumbnailLoader::RunTask(CJobControl& control, const FullLoad& load, LoaderTask task) {
     for (int row : task.Indices(int(load.paths.size()))) {
-        if (cancel.load())
+        if (control.Cancelled())
             return;
         const QString& path = load.paths[row];
-        const QImage thumbnail = renderer(path, load.box);
-        if (!thumbnail.isNull() && !cancel.load())
-            emit ThumbnailReady(load.generation, row, path, thumbnail);
+        const QImage thumbnail = load.renderer(path, load.box);
+        if (!thumbnail.isNull() && !control.Cancelled())
+            control.Deliver([this, generation = load.generation, row, path, thumbnail] {
+                emit ThumbnailReady(generation, row, path, thumbnail);
+            });
     }
+}
+
+void CThumbnailLoader::LoaderEnded() {
+    if (!loading || forwardLoader.IsRunning() || backwardLoader.IsRunning())
+        return;
+    loading = false;
+    emit LoadFinished(loadGeneration);
 }
 
 void CThumbnailLoader::Stop() {
-    if (master.joinable()) {
-        cancel = true;
-        // The loaders only post their results, so waiting here cannot block them.
-        master.join();
-        cancel = false;
-    }
+    forwardLoader.Cancel();
+    backwardLoader.Cancel();
+    // The loaders only hand over their results, so waiting here cannot block them.
+    forwardLoader.Wait();
+    backwardLoader.Wait();
     loading = false;
     WaitForAppend();
 }
 
 void CThumbnailLoader::StartAppend(int row, const QString& path, QSize box) {
     WaitForAppend();
-    const int appendGeneration = generation;
-    appendLoader = std::thread([this, row, path, box, appendGeneration] {
-        const QImage thumbnail = renderer(path, box);
+    appendLoader.Start([this, row, path, box, appendGeneration = generation, draw = renderer](CJobControl& control) {
+        const QImage thumbnail = draw(path, box);
         if (!thumbnail.isNull())
-            emit ThumbnailReady(appendGeneration, row, path, thumbnail);
+            control.Deliver([this, appendGeneration, row, path, thumbnail] {
+                emit ThumbnailReady(appendGeneration, row, path, thumbnail);
+            });
     });
 }
 
-void CThumbnailLoader::WaitForAppend() {
-    if (appendLoader.joinable())
-        appendLoader.join();
-}
+void CThumbnailLoader::WaitForAppend() { appendLoader.Wait(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/BackgroundJob.h"
 #include "views/ThumbnailLoadOrder.h"
 
 #include <QImage>
@@ -8,18 +9,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
-// Draws thumbnails on worker threads and hands each finished one to the thread this object
-// lives in through a queued signal; the workers never touch a widget or the strip's list.
+// Draws thumbnails on background jobs and hands each finished one to the thread this object
+// lives in; the workers never touch a widget or the strip's list.
 //
-// A full load runs a master thread that starts two loaders, one forward from the first
-// visible item and one backward from the item before it, and waits for both. Every load works
-// on its own copy of the paths, so the strip may append to its list meanwhile. A separate
-// append loader draws one picture appended at the end.
+// A full load runs two loaders, one forward from the first visible item and one backward
+// from the item before it; it has ended when both have. Every load works on its own copy of
+// the paths, so the strip may append to its list meanwhile. A separate append loader draws
+// one picture appended at the end.
 class CThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -34,14 +33,14 @@ public:
     // Starts a full load of `paths` into `box`-sized thumbnails, row i for paths[i]. The
     // caller has stopped any earlier full load.
     void StartFullLoad(const QStringList& paths, int firstVisible, QSize box);
-    // Cancels the full load and waits for its threads; the append loader is waited for too.
-    // Thumbnails already on their way are dropped: their generation is over.
+    // Cancels the full load and waits for its loaders; the append loader is waited for too.
+    // Thumbnails already drawn are handed over before it returns.
     void Stop();
     // Starts the append loader for one picture at `row`, after waiting for the previous one.
     void StartAppend(int row, const QString& path, QSize box);
     void WaitForAppend();
 
-    bool IsLoading() const { return loading.load(); }
+    bool IsLoading() const { return loading; }
     // Replaces the drawing of thumbnails (tests hold a load at a chosen point with it); only
     // while no load runs.
     void SetRenderer(Renderer newRenderer) { renderer = std::move(newRenderer); }
@@ -56,13 +55,17 @@ signals:
 
 private:
     struct FullLoad;
-    void RunMaster(std::shared_ptr<FullLoad> load);
-    void RunTask(const FullLoad& load, LoaderTask task);
+    // On a loader's worker.
+    void RunTask(CJobControl& control, const FullLoad& load, LoaderTask task);
+    void StartLoader(CBackgroundJob& loader, const std::shared_ptr<const FullLoad>& load, LoaderTask task);
+    void LoaderEnded();
 
     Renderer renderer;
-    std::atomic<bool> loading{false};
-    std::atomic<bool> cancel{false};
+    bool loading = false;
     int generation = 0;
-    std::thread master;
-    std::thread appendLoader;
+    int loadGeneration = 0; // of the full load that runs or ran last
+    // Last, so that they stop and join their workers before the renderer goes.
+    CBackgroundJob forwardLoader;
+    CBackgroundJob backwardLoader;
+    CBackgroundJob appendLoader;
 };

@@ -246,10 +246,16 @@ public:
 // what the dialogs were opened with.
 class CFakeOperationUi : public IOperationUi {
 public:
-    void RunOperationWaitDialog(COperationWorker&, const std::function<bool()>& start) override {
+    void RunOperationWaitDialog(CBackgroundJob&, const std::function<bool()>& start) override {
         ++waitDialogs;
         if (onWaitDialog)
             onWaitDialog();
+        start();
+    }
+    void RunExportWaitDialog(CBackgroundJob& job, const std::function<bool()>& start) override {
+        ++exportDialogs;
+        if (onExportDialog)
+            onExportDialog(job);
         start();
     }
     bool AskRotation(float& angle, bool& keepSize) override {
@@ -280,6 +286,8 @@ public:
 
     int waitDialogs = 0;
     std::function<void()> onWaitDialog;
+    int exportDialogs = 0;
+    std::function<void(CBackgroundJob&)> onExportDialog;
     bool confirmRotation = true;
     float rotationAngle = 30.0f;
     bool rotationKeepSize = true;

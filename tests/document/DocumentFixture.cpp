@@ -20,8 +20,14 @@ QString EnglishString(int id) {
         return QStringLiteral("Tessel cannot open files of this type.");
     case 62150:
         return QStringLiteral("The picture was not saved: Tessel writes only names ending in .bmp, .jpg, .png or .tif.");
+    case 61801:
+        return QStringLiteral("The picture could not be turned.");
     case 62153:
         return QStringLiteral("There is not enough memory for this picture.");
+    case 62770:
+        return QStringLiteral("The picture could not be changed. It is shown as it was before.");
+    case 62771:
+        return QStringLiteral("The PDF file could not be made. No file was written.");
     case 62154:
         return QStringLiteral("The file is cut short.");
     case 62155:

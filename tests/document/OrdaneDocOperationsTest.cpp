@@ -6,11 +6,16 @@
 #include "document/doc/StatusPaneTexts.h"
 #include "document/picture/ops/ColorAdjust.h"
 #include "platform/commands/CmdUI.h"
+#include "base/AppEvents.h"
 #include "platform/commands/CommandIds.h"
 #include "base/MessageBoxTypes.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -263,6 +268,76 @@ TEST_F(OperationsTest, AFailedOperationShowsTheErrorAndKeepsItsSnapshot) {
     EXPECT_EQ(doc->undoCount, 1);
 }
 
+// The application's side of the done events.
+class CDoneEvents : public QObject {
+public:
+    std::vector<int> finished;
+    bool event(QEvent* e) override {
+        if (e->type() != AppEvent::OperationDone)
+            return QObject::event(e);
+        finished.push_back(static_cast<COperationDoneEvent*>(e)->commandId);
+        return true;
+    }
+};
+
+TEST_F(OperationsTest, AnOperationThatThrowsLeavesThePictureAsItWasSaysSoAndTesselGoesOn) {
+    struct Case {
+        int id;
+        std::function<void()> fault;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {Negative, [] { throw std::bad_alloc(); }, EnglishString(62153)},
+        {Grey, [] { throw std::runtime_error("kit fault"); }, EnglishString(62770)},
+        {FreeRotation, [] { throw std::length_error("too wide"); }, EnglishString(61801)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CDoneEvents app;
+        DocumentServices services = doc->Services();
+        services.application = &app;
+        bool faulty = true;
+        // Half done when it fails: turned and lighter.
+        services.pictureOperation = [&](CPictureBuffer& picture, unsigned) {
+            EXPECT_TRUE(picture.RotateLeft());
+            EXPECT_TRUE(PictureOps::Light(picture, 50, 0));
+            if (faulty)
+                c.fault();
+            return true;
+        };
+        COrdaneDoc faultyDoc(services);
+        faultyDoc.AttachImageView(&view);
+        faultyDoc.SetMainFrame(&frame);
+        faultyDoc.currentPicture = Plain(6, 4, qRgb(10, 20, 30));
+        boxes.shown.clear();
+        ASSERT_TRUE(faultyDoc.CommandTarget()->Execute(c.id));
+        EXPECT_EQ(faultyDoc.currentPicture->Width(), 6);
+        EXPECT_EQ(faultyDoc.currentPicture->Height(), 4);
+        EXPECT_EQ(faultyDoc.currentPicture->PixelColor(5, 3), qRgb(10, 20, 30));
+        EXPECT_EQ(faultyDoc.undoCount, 0) << "nothing to undo: nothing was done";
+        EXPECT_FALSE(faultyDoc.undoSlots[0]);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.told);
+        EXPECT_EQ(boxes.shown[0].type, MessageBox::Ok | MessageBox::IconError);
+        EXPECT_FALSE(faultyDoc.IsWorkerBusy());
+        EXPECT_TRUE(Enabled(faultyDoc, c.id));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.finished, std::vector<int>{c.id}) << "the done event still goes out";
+
+        // The next operation works as ever.
+        faulty = false;
+        ASSERT_TRUE(faultyDoc.CommandTarget()->Execute(c.id));
+        EXPECT_EQ(faultyDoc.currentPicture->Width(), 4);
+        EXPECT_EQ(faultyDoc.currentPicture->PixelColor(0, 0), qRgb(60, 70, 80));
+        EXPECT_EQ(faultyDoc.undoCount, 1);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.finished, (std::vector<int>{c.id, c.id}));
+        faultyDoc.AttachImageView(nullptr);
+        faultyDoc.SetMainFrame(nullptr);
+    }
+}
+
 TEST_F(OperationsTest, EveryOperationTakesAtLeastTheMinimumTime) {
     DocumentServices services;
     services.minimumOperationTime = std::chrono::milliseconds(200);
@@ -363,3 +438,10 @@ TEST_F(OperationsTest, PlaceTextTurnsItsToolOffAndNeedsAPicture) {
 }
 
 } // namespace
+
+// The operations' worker hands its end over through the application's event queue.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

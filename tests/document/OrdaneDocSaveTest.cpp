@@ -3,13 +3,16 @@
 #include "PdfInspector.h"
 
 #include "document/PictureTypes.h"
+#include "document/pdf/PdfExport.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
+#include "base/BackgroundJob.h"
 #include "base/MessageBoxTypes.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <functional>
 #include <sys/stat.h>
@@ -380,6 +383,31 @@ TEST_F(DocumentTest, SaveAsPdfWithNothingChosenExportsTheShownPicture) {
     EXPECT_DOUBLE_EQ(changedSummary.pages[0].height, 20);
     EXPECT_EQ(doc->PathName(), path);
     EXPECT_EQ(doc->currentPicture->Width(), 30);
+}
+
+TEST_F(DocumentTest, PdfExportRunsOnAWorkerUnderItsWaitDialogAndWritesTheSameFile) {
+    const QString a = MakePicture(QStringLiteral("a.png"), kTypePng, 40, 30);
+    const QString b = MakePicture(QStringLiteral("b.jpg"), kTypeJpg, 30, 40);
+    strip.paths = QStringList{a, b};
+    strip.selected = {1, 0};
+    QList<QPair<int, int>> pages;
+    QList<QThread*> heardOn;
+    operationUi.onExportDialog = [&](CBackgroundJob& job) {
+        QObject::connect(&job, &CBackgroundJob::Progress, [&](int number, int count) {
+            pages.append({number, count});
+            heardOn.append(QThread::currentThread());
+        });
+    };
+    const QString target = PathOf(QStringLiteral("both.pdf"));
+    ASSERT_TRUE(doc->ExportPdf(target));
+    EXPECT_EQ(operationUi.exportDialogs, 1);
+    EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
+    for (QThread* thread : heardOn)
+        EXPECT_EQ(thread, QThread::currentThread());
+    EXPECT_TRUE(boxes.shown.empty());
+    const QString direct = PathOf(QStringLiteral("direct.pdf"));
+    ASSERT_TRUE(ExportPicturesToPdf({a, b}, direct));
+    EXPECT_EQ(Contents(target), Contents(direct));
 }
 
 TEST_F(DocumentTest, PdfExportCases) {

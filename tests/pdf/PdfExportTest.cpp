@@ -87,6 +87,47 @@ TEST(PdfExport, EmptyChoiceSucceedsWithoutAFile) {
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST(PdfExport, StepsHearEveryPageAndAStopLeavesNoFileAndKeepsAnOldOne) {
+    QTemporaryDir dir;
+    const QStringList pictures = {WritePicture(dir, QStringLiteral("a.png"), 40, 30),
+                                  WritePicture(dir, QStringLiteral("b.jpg"), 30, 40, "JPEG", 80),
+                                  WritePicture(dir, QStringLiteral("c.bmp"), 20, 20)};
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    ASSERT_TRUE(ExportPicturesToPdf(pictures, plain));
+
+    // Heard, not stopped: the same file as without steps.
+    QList<QPair<int, int>> pages;
+    PdfExportSteps steps;
+    steps.page = [&](int number, int count) { pages.append({number, count}); };
+    steps.cancelled = [] { return false; };
+    const QString heard = dir.filePath(QStringLiteral("heard.pdf"));
+    ASSERT_TRUE(ExportPicturesToPdf(pictures, heard, nullptr, nullptr, &steps));
+    EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(ReadAll(heard), ReadAll(plain));
+
+    // Stopped after each page in turn, and just before the file is written.
+    for (int stopAfter = 0; stopAfter <= 3; ++stopAfter) {
+        SCOPED_TRACE(stopAfter);
+        const QString target = dir.filePath(QStringLiteral("stopped.pdf"));
+        QFile::remove(target);
+        int made = 0;
+        steps.page = [&](int, int) { ++made; };
+        steps.cancelled = [&] { return made >= stopAfter; };
+        PdfExportError error;
+        EXPECT_FALSE(ExportPicturesToPdf(pictures, target, &error, nullptr, &steps));
+        EXPECT_EQ(error.failure, PdfExportFailure::Cancelled);
+        EXPECT_EQ(made, stopAfter);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(PdfExportMessage(error, [](int) { return QStringLiteral("text"); }).isEmpty())
+            << "the user stopped it: nothing to tell";
+    }
+    const int before = FilesIn(dir.path());
+    steps.cancelled = [] { return true; };
+    EXPECT_FALSE(ExportPicturesToPdf(pictures, plain, nullptr, nullptr, &steps));
+    EXPECT_EQ(ReadAll(plain), ReadAll(heard)) << "the old file stays whole";
+    EXPECT_EQ(FilesIn(dir.path()), before);
+}
+
 TEST(PdfExport, FailuresLeaveNoFileAndKeepAnOldOne) {
     QTemporaryDir dir;
     const QString good = WritePicture(dir, QStringLiteral("good.png"), 64, 48);

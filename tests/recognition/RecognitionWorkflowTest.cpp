@@ -196,6 +196,38 @@ TEST(BatchRecognizer, TextsAndSignalsArriveOnTheOwningThreadOnly) {
     batch.Wait();
 }
 
+TEST(BatchRecognizer, AnEndThatCameBeforeAnyoneWaitedIsStillSeen) {
+    BatchFixture f;
+    CRecognizedTexts texts;
+    CRecordingPrompts prompts;
+    CEventRecorder app;
+    CBatchRecognizer batch(f.session, texts, prompts, &app);
+    f.engine.lineTexts = {QByteArray("Text")};
+    const QString a = WritePicture(f.dir, QStringLiteral("a.png"));
+    const QString b = WritePicture(f.dir, QStringLiteral("b.png"));
+
+    // The end is delivered, as the document does without widgets, before anyone listens.
+    ASSERT_TRUE(batch.Start({{a}, 1, 1, kFailure}));
+    batch.Wait();
+    QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+    ASSERT_TRUE(WaitUntil([&] { return batch.EndCount() == 1; }, 20s));
+    EXPECT_FALSE(batch.IsRunning());
+    EXPECT_EQ(app.recognitionDone, 1);
+    EXPECT_TRUE(texts.Contains(a));
+
+    // The receiver comes after the picture was read, and no event loop has run meanwhile: the
+    // end is queued, so it reaches the late receiver too.
+    std::promise<void> read;
+    f.engine.duringRecognition = [&] { read.set_value(); };
+    ASSERT_TRUE(batch.Start({{b}, 1, 1, kFailure}));
+    ASSERT_EQ(read.get_future().wait_for(20s), std::future_status::ready);
+    QSignalSpy late(&batch, &CBatchRecognizer::Finished);
+    ASSERT_TRUE(WaitUntil([&] { return batch.EndCount() == 2; }, 20s));
+    EXPECT_EQ(late.size(), 1);
+    EXPECT_EQ(app.recognitionDone, 2);
+    EXPECT_TRUE(texts.Contains(b));
+}
+
 TEST(BatchRecognizer, PicturesGoThroughOneQueueAndKeepTheirFailures) {
     BatchFixture f;
     CRecognizedTexts texts;

@@ -4,6 +4,7 @@
 // from the language module and keep their rules.
 #include "AppFixture.h"
 
+#include "document/doc/IThumbnailStrip.h"
 #include "document/doc/OrdaneDoc.h"
 #include "document/doc/ui/ResizeDlg.h"
 #include "document/doc/ui/RotationDlg.h"
@@ -17,6 +18,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -111,6 +115,49 @@ TEST_F(OperationWiringTest, TurnRunsUnderTheWaitDialogAndUpdatesTheStatusPanes) 
     ASSERT_TRUE(doc->CommandTarget()->Execute(CommandId::Undo));
     EXPECT_EQ(doc->currentPicture->Width(), 60);
     EXPECT_EQ(app->MainFrame()->StatusPaneText(3), QStringLiteral("60x40x24"));
+}
+
+TEST_F(OperationWiringTest, PdfExportRunsUnderItsWaitDialogWithThePageAndACancelButton) {
+    // Large enough that decoding and re-encoding it keeps the dialog up for a while.
+    ASSERT_TRUE(doc->OpenDocumentFile(WritePicture("page.png", 3000, 2000)));
+    IThumbnailStrip* strip = doc->ThumbnailStrip();
+    ASSERT_NE(strip, nullptr);
+    const QDeadlineTimer loaded(60000);
+    while (strip->IsLoading() && !loaded.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(strip->IsLoading());
+
+    QString shownText;
+    QString progressText;
+    bool cancelOffered = false;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CWaitDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownText = dialog->ShownText();
+        if (!dialog->ProgressText().isEmpty())
+            progressText = dialog->ProgressText();
+        cancelOffered = dialog->CancelButton() && dialog->CancelButton()->isVisible();
+    });
+    probe.start();
+    bool forced = false;
+    QTimer::singleShot(60000, [&] {
+        if (auto* dialog = qobject_cast<CWaitDialog*>(QApplication::activeModalWidget())) {
+            forced = true;
+            dialog->done(0);
+        }
+    });
+    const QString target = folder.Path() + QStringLiteral("page.pdf");
+    ASSERT_TRUE(doc->ExportPdf(target));
+    probe.stop();
+    EXPECT_FALSE(forced);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QFileInfo(target).size() > 0);
+    EXPECT_TRUE(shownText.startsWith(module.String(62772))) << shownText.toStdString();
+    EXPECT_EQ(progressText, module.String(62773).arg(1).arg(1));
+    EXPECT_TRUE(cancelOffered);
 }
 
 TEST_F(OperationWiringTest, RotationDialogOpensOnItsPresetAndReadsTheAngle) {

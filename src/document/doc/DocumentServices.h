@@ -8,6 +8,7 @@
 
 class CConfigFile;
 class CFileOperations;
+class CPictureBuffer;
 class CMessageBoxHost;
 class COcrEngine;
 class CRecognitionPrompts;
@@ -38,6 +39,9 @@ struct DocumentServices {
     // `minimumOperationTime`, so that its wait dialog can be read.
     IOperationUi* operationUi = nullptr;
     std::chrono::milliseconds minimumOperationTime{500};
+    // The picture operation of a command id, run on the worker; empty: the picture kit's.
+    // Tests put in operations that fail as the kit cannot be made to.
+    std::function<bool(CPictureBuffer& picture, unsigned id)> pictureOperation;
     // Memory the undo snapshots may take together; the newest snapshot is kept even when it
     // alone is larger. Eight copies of the largest picture allowed would take 6 GB.
     std::size_t undoMemoryBudget = std::size_t(1536) << 20;

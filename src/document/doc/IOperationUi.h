@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class COperationWorker;
+class CBackgroundJob;
 struct TextStampSettings;
 
 // The widgets of the image operations: the modal wait dialog while the worker runs and the
@@ -15,7 +15,9 @@ public:
     // Runs the operation wait dialog modally while the worker works. `start` starts the worker
     // once the dialog follows its end (false: nothing was started, the dialog is not shown).
     // Returns when the worker has finished.
-    virtual void RunOperationWaitDialog(COperationWorker& worker, const std::function<bool()>& start) = 0;
+    virtual void RunOperationWaitDialog(CBackgroundJob& job, const std::function<bool()>& start) = 0;
+    // The same for a PDF export, with the page being made and a button that stops it.
+    virtual void RunExportWaitDialog(CBackgroundJob& job, const std::function<bool()>& start) = 0;
     // The free rotation dialog, opened on `angle` and `keepSize`; false when cancelled.
     virtual bool AskRotation(float& angle, bool& keepSize) = 0;
     // The resize dialog for a picture of width x height; on OK the new size, both non-zero.

@@ -2,19 +2,22 @@
 
 #include "document/doc/IImageView.h"
 #include "document/doc/IMainFrame.h"
-#include "document/doc/OperationWorker.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/RecognitionDocument.h"
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
+#include "base/BackgroundJob.h"
 #include "base/MessageBoxPresenter.h"
 #include "base/MessageBoxTypes.h"
 
 #include <QTemporaryDir>
 
 COrdaneDoc::COrdaneDoc(DocumentServices documentServices)
-    : services(std::move(documentServices)), operationWorker(std::make_unique<COperationWorker>()) {
+    : services(std::move(documentServices)), operationJob(std::make_unique<CBackgroundJob>()),
+      exportJob(std::make_unique<CBackgroundJob>()) {
     title = UntitledName();
+    // Before the wait dialog's own connection: the picture is whole again when it closes.
+    QObject::connect(operationJob.get(), &CBackgroundJob::Finished, operationJob.get(), [this] { ConcludeOperation(); });
     RegisterCommands();
 }
 

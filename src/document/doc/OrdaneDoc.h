@@ -24,7 +24,8 @@
 #include <vector>
 
 class CBatchRecognizer;
-class COperationWorker;
+class CBackgroundJob;
+class CJobControl;
 class CCmdUI;
 class CRecognitionPrompts;
 class CRecognitionSession;
@@ -59,6 +60,10 @@ public:
     static constexpr int kStringRotationFailed = 61801;
     static constexpr int kStringCannotWriteType = 62150;
     static constexpr int kStringOutOfMemory = 62153;
+    // An image operation that stopped on an unexpected fault; the picture is shown as before.
+    static constexpr int kStringOperationFailed = 62770;
+    // A PDF export that stopped on an unexpected fault; no file was written.
+    static constexpr int kStringExportFailed = 62771;
     // Why a picture could not be opened, added to the message that it could not be.
     static constexpr int kStringFileTruncated = 62154;
     static constexpr int kStringPictureTooLarge = 62155;
@@ -272,6 +277,9 @@ private:
     void RegisterOperationCommands();
     bool OperationCommandEnabled() const;
     void RunOperationWorker();
+    // On this thread once the operation's worker has ended: a picture the operation left
+    // half done goes back to its snapshot, and the done event goes out.
+    void ConcludeOperation();
     bool ApplyOperation(CPictureBuffer& picture, unsigned id) const;
     void AfterUndoExchange();
     void DropOldestUndoSlot();
@@ -301,6 +309,9 @@ private:
     // Tells the user the text is not in `file`, and the system's reason.
     void ReportTextNotWritten(const QString& file, int errorCode);
     bool ExportShownPicture(const QString& target);
+    // Writes the PDF on the export's worker while its wait dialog shows the page and offers to
+    // stop; tells the user of a failure. False when it failed or was stopped.
+    bool RunPdfExport(const QStringList& paths, const QString& target, std::vector<PictureWords> layers);
     // One layer per path for the PDF export; none at all when the option is off.
     std::vector<PictureWords> PdfTextLayers(const QStringList& paths) const;
     void ShowPdfExportError(const PdfExportError& error);
@@ -322,12 +333,14 @@ private:
     // Pictures whose recognised text the user edited in the pane and has not saved as a file
     // since; the pane's own text is judged by the pane.
     QStringList editedTexts;
-    // What a failed operation tells the user once the worker has ended; written by the worker
-    // and read on this thread only after it.
+    // What a failed operation tells the user once the worker has ended, and whether it took a
+    // snapshot; written by the worker and read on this thread only after it.
     QString operationError;
     unsigned operationErrorType = 0;
+    bool operationSnapshotTaken = false;
     // Declared after the picture and the undo slots it works on, so it ends before they go.
-    std::unique_ptr<COperationWorker> operationWorker;
+    std::unique_ptr<CBackgroundJob> operationJob;
+    std::unique_ptr<CBackgroundJob> exportJob;
     // Recognition: the session, the batch worker (the document's ocrWorker) and the view of
     // the document that search works on. Declared last so the worker ends first.
     std::unique_ptr<CRecognitionSession> ocrSession;

@@ -3,10 +3,12 @@
 
 #include "document/PictureTypes.h"
 #include "document/doc/IMailComposer.h"
+#include "document/doc/IOperationUi.h"
 #include "document/doc/IThumbnailStrip.h"
 #include "document/pdf/PdfExport.h"
 #include "recognition/BatchRecognizer.h"
 #include "recognition/TextLayerWords.h"
+#include "base/BackgroundJob.h"
 #include "base/MessageBoxTypes.h"
 
 #include <QDir>
@@ -24,25 +26,56 @@ bool COrdaneDoc::ExportShownPicture(const QString& target) {
         MessageBox(LoadString(kStringNoPictureToExport), MessageBox::Ok | MessageBox::IconInformation);
         return false;
     }
-    PdfExportError error;
-    bool exported;
     if (typeFromExtension(pathName) != kTypeNone && savedState.Matches(*currentPicture, pathName)) {
         // The file is the picture shown, so the words recognised on it still lie where they were.
-        const std::vector<PictureWords> layers = PdfTextLayers({pathName});
-        exported = ExportPicturesToPdf({pathName}, target, &error, &layers);
-    } else {
-        const QString folder = services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder;
-        QTemporaryFile copy(folder + QStringLiteral("/tessel-pdf-XXXXXX.jpg"));
-        if (!copy.open()) {
-            MessageBox(copy.errorString(), MessageBox::Ok | MessageBox::IconError);
-            return false;
-        }
-        copy.close();
-        if (!currentPicture->Save(copy.fileName(), kTypeJpg)) {
-            MessageBox(currentPicture->LastError(), MessageBox::Ok);
-            return false;
-        }
-        exported = ExportPicturesToPdf({copy.fileName()}, target, &error);
+        return RunPdfExport({pathName}, target, PdfTextLayers({pathName}));
+    }
+    const QString folder = services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder;
+    QTemporaryFile copy(folder + QStringLiteral("/tessel-pdf-XXXXXX.jpg"));
+    if (!copy.open()) {
+        MessageBox(copy.errorString(), MessageBox::Ok | MessageBox::IconError);
+        return false;
+    }
+    copy.close();
+    if (!currentPicture->Save(copy.fileName(), kTypeJpg)) {
+        MessageBox(currentPicture->LastError(), MessageBox::Ok);
+        return false;
+    }
+    // The copy lives until the export's worker has ended.
+    return RunPdfExport({copy.fileName()}, target, {});
+}
+
+bool COrdaneDoc::RunPdfExport(const QStringList& paths, const QString& target, std::vector<PictureWords> layers) {
+    if (!exportJob || exportJob->IsRunning())
+        return false;
+    // Written by the worker, read here once it has ended.
+    PdfExportError error;
+    bool exported = false;
+    const auto start = [&] {
+        return exportJob->Start([&, paths, target, layers = std::move(layers)](CJobControl& control) {
+            PdfExportSteps steps;
+            steps.page = [&control](int number, int count) { control.Progress(number, count); };
+            steps.cancelled = [&control] { return control.Cancelled(); };
+            exported = ExportPicturesToPdf(paths, target, &error, &layers, &steps);
+        });
+    };
+    bool started = false;
+    if (services.operationUi)
+        services.operationUi->RunExportWaitDialog(*exportJob, [&] { return started = start(); });
+    else
+        started = start();
+    if (!started)
+        return false;
+    exportJob->Wait();
+    switch (exportJob->LastOutcome()) {
+    case CBackgroundJob::Outcome::OutOfMemory:
+        MessageBox(LoadString(kStringOutOfMemory), MessageBox::Ok | MessageBox::IconError);
+        return false;
+    case CBackgroundJob::Outcome::Failed:
+        MessageBox(LoadString(kStringExportFailed), MessageBox::Ok | MessageBox::IconError);
+        return false;
+    default:
+        break;
     }
     if (!exported)
         ShowPdfExportError(error);
@@ -65,13 +98,8 @@ bool COrdaneDoc::ExportPdf(const QString& target) {
     if (!OfferRecognitionBeforeExport(paths))
         return false;
 
-    PdfExportError error;
-    const std::vector<PictureWords> layers = PdfTextLayers(paths);
-    if (!ExportPicturesToPdf(paths, target, &error, &layers)) {
-        ShowPdfExportError(error);
-        return false;
-    }
-    return true;
+    // The texts are read here, on their own thread; the worker gets a copy of their words.
+    return RunPdfExport(paths, target, PdfTextLayers(paths));
 }
 
 void COrdaneDoc::ShowPdfExportError(const PdfExportError& error) {

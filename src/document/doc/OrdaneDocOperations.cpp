@@ -4,7 +4,6 @@
 
 #include "document/doc/IImageView.h"
 #include "document/doc/IOperationUi.h"
-#include "document/doc/OperationWorker.h"
 #include "document/picture/ops/AdaptiveThreshold.h"
 #include "document/picture/ops/ColorAdjust.h"
 #include "document/picture/ops/FreeRotation.h"
@@ -14,12 +13,11 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
 #include "base/AppEvents.h"
+#include "base/BackgroundJob.h"
 #include "base/MessageBoxTypes.h"
 
 #include <chrono>
 #include <cstdint>
-#include <exception>
-#include <new>
 #include <thread>
 
 namespace {
@@ -248,7 +246,7 @@ bool COrdaneDoc::RestoreFromBackup() {
 }
 
 void COrdaneDoc::StartOperation(int id) {
-    if (!operationWorker || operationWorker->IsRunning())
+    if (!operationJob || operationJob->IsRunning())
         return;
     pendingOperation = static_cast<unsigned>(id);
     // The tool's reset touches the view, which belongs to this thread, so it is done here,
@@ -258,11 +256,12 @@ void COrdaneDoc::StartOperation(int id) {
         currentTool = currentTool == pendingOperation ? 0u : pendingOperation;
     }
     operationError.clear();
+    operationSnapshotTaken = false;
     workerBusy.store(true);
-    const auto start = [this] { return operationWorker->Start([this] { RunOperationWorker(); }); };
+    const auto start = [this] { return operationJob->Start([this](CJobControl&) { RunOperationWorker(); }); };
     bool started = false;
     if (services.operationUi) {
-        services.operationUi->RunOperationWaitDialog(*operationWorker, [&] { return started = start(); });
+        services.operationUi->RunOperationWaitDialog(*operationJob, [&] { return started = start(); });
     } else {
         started = start();
     }
@@ -270,7 +269,8 @@ void COrdaneDoc::StartOperation(int id) {
         workerBusy.store(false);
         return;
     }
-    operationWorker->Wait();
+    // Without widgets, and when the dialog ended early, the end is delivered here.
+    operationJob->Wait();
     if (imageView)
         imageView->Repaint(true);
     // Grey and black and white change the depth and the memory, a turn the size: the panes
@@ -280,42 +280,64 @@ void COrdaneDoc::StartOperation(int id) {
         MessageBox(operationError, operationErrorType);
 }
 
+namespace {
+
+// Holds the worker to the minimum time however it ends, so the wait dialog is not merely
+// flashed.
+class CMinimumDuration {
+public:
+    explicit CMinimumDuration(std::chrono::milliseconds duration)
+        : until(std::chrono::steady_clock::now() + duration) {}
+    ~CMinimumDuration() { std::this_thread::sleep_until(until); }
+    CMinimumDuration(const CMinimumDuration&) = delete;
+    CMinimumDuration& operator=(const CMinimumDuration&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point until;
+};
+
+} // namespace
+
+// On the worker. An exception, an allocation that failed included, ends the job with a
+// failure; ConcludeOperation then puts the picture back.
 void COrdaneDoc::RunOperationWorker() {
-    if (!currentPicture) {
-        workerBusy.store(false);
+    if (!currentPicture)
+        return;
+    const CMinimumDuration minimum(services.minimumOperationTime);
+    if (!PushUndo()) {
+        // Without a snapshot the change could not be undone: the picture stays as it is.
+        operationError = LoadString(kStringOutOfMemory);
+        operationErrorType = MessageBox::Ok | MessageBox::IconError;
         return;
     }
-    const auto started = std::chrono::steady_clock::now();
-    try {
-        if (!PushUndo()) {
-            // Without a snapshot the change could not be undone: the picture stays as it is.
-            operationError = LoadString(kStringOutOfMemory);
-            operationErrorType = MessageBox::Ok | MessageBox::IconError;
-        } else if (!ApplyOperation(*currentPicture, pendingOperation)) {
-            operationError = currentPicture->LastError();
-            operationErrorType = MessageBox::Ok;
-        }
-    } catch (const std::bad_alloc&) {
-        // The operation ran out of memory half way: the picture goes back to its snapshot.
-        if (undoCount > 0) {
+    operationSnapshotTaken = true;
+    const bool applied = services.pictureOperation ? services.pictureOperation(*currentPicture, pendingOperation)
+                                                   : ApplyOperation(*currentPicture, pendingOperation);
+    if (!applied) {
+        // The kit refused before changing anything: the snapshot stays, undo gives the same.
+        operationError = currentPicture->LastError();
+        operationErrorType = MessageBox::Ok;
+    }
+}
+
+void COrdaneDoc::ConcludeOperation() {
+    const CBackgroundJob::Outcome outcome = operationJob->LastOutcome();
+    if (outcome == CBackgroundJob::Outcome::OutOfMemory || outcome == CBackgroundJob::Outcome::Failed) {
+        // Stopped half way: whatever the operation left goes, the picture before it returns.
+        if (operationSnapshotTaken && undoCount > 0) {
             --undoCount;
             std::swap(currentPicture, undoSlots[static_cast<std::size_t>(undoCount)]);
             undoSlots[static_cast<std::size_t>(undoCount)].reset();
         }
-        operationError = LoadString(kStringOutOfMemory);
-        operationErrorType = MessageBox::Ok | MessageBox::IconError;
-    } catch (const std::exception&) {
-        if (pendingOperation != static_cast<unsigned>(CommandId::FreeRotation))
-            throw;
-        // The rotation ran out of room half way: the user is told, and the picture is
-        // whatever the rotation left, as after any other ending of it.
-        operationError = LoadString(kStringRotationFailed);
+        const bool rotation = pendingOperation == static_cast<unsigned>(CommandId::FreeRotation);
+        operationError = LoadString(outcome == CBackgroundJob::Outcome::OutOfMemory ? kStringOutOfMemory
+                                    : rotation                                      ? kStringRotationFailed
+                                                                                    : kStringOperationFailed);
         operationErrorType = MessageBox::Ok | MessageBox::IconError;
     }
-    // Short operations still show the wait dialog long enough to be read.
-    std::this_thread::sleep_until(started + services.minimumOperationTime);
     workerBusy.store(false);
-    if (services.application)
+    // An operation without a picture did nothing there is to be told about.
+    if (currentPicture && services.application)
         PostOperationDone(services.application, static_cast<int>(pendingOperation));
 }
 

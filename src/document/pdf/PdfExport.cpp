@@ -39,7 +39,13 @@ void SetPdfError(PdfExportError* error, const CHaruPdf& pdf, const QString& path
 } // namespace
 
 bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExportError* error,
-                         const std::vector<PictureWords>* layers) {
+                         const std::vector<PictureWords>* layers, const PdfExportSteps* steps) {
+    const auto stopped = [&] {
+        if (!steps || !steps->cancelled || !steps->cancelled())
+            return false;
+        SetError(error, PdfExportFailure::Cancelled, QString());
+        return true;
+    };
     if (error)
         *error = PdfExportError{};
     if (paths.isEmpty())
@@ -58,6 +64,10 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExp
         return false;
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (stopped())
+            return false;
+        if (steps && steps->page)
+            steps->page(static_cast<int>(i) + 1, static_cast<int>(paths.size()));
         const QString& path = paths.at(i);
         const PictureWords* layer =
             layers && static_cast<std::size_t>(i) < layers->size() ? &(*layers)[static_cast<std::size_t>(i)] : nullptr;
@@ -93,6 +103,8 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExp
             return false;
         }
     }
+    if (stopped())
+        return false;
     if (!pdf.SaveTo(target)) {
         SetPdfError(error, pdf, target);
         return false;
@@ -107,6 +119,7 @@ QString PdfExportMessage(const PdfExportError& error, const std::function<QStrin
     QString reason = error.detail;
     switch (error.failure) {
     case PdfExportFailure::None:
+    case PdfExportFailure::Cancelled:
         return {};
     case PdfExportFailure::NotAPicture:
         message = loadString(kNotAPicture).arg(path);

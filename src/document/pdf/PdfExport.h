@@ -18,6 +18,7 @@ enum class PdfExportFailure {
     CannotWrite,     // the finished file cannot be written to `path`; `detail`: the system's reason, may be empty
     LibraryError,    // libharu failed on `path` (a picture, or the target) with libraryCode and libraryDetail
     NoDocument,      // libharu could not create a document
+    Cancelled,       // the user stopped the export; nothing to tell
 };
 
 struct PdfExportError {
@@ -36,8 +37,14 @@ struct PdfExportError {
 // An empty list succeeds without writing anything.
 // `layers`, when given, holds one entry per path: a page whose entry has words gets an
 // invisible text layer of them over its picture (see CHaruPdf); the others stay as they are.
+// `steps`, when given, hears which page is being made and may stop the export before any
+// page and before the file is written; a stopped export fails with Cancelled and leaves no file.
+struct PdfExportSteps {
+    std::function<void(int number, int count)> page; // page `number` (from 1) of `count`
+    std::function<bool()> cancelled;
+};
 bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExportError* error = nullptr,
-                         const std::vector<PictureWords>* layers = nullptr);
+                         const std::vector<PictureWords>* layers = nullptr, const PdfExportSteps* steps = nullptr);
 
 // The language module's strings of the export's messages.
 namespace PdfExportTexts {

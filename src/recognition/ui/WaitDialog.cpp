@@ -58,6 +58,27 @@ QString CWaitDialog::ShownText() const { return staticText->text(); }
 
 QString CWaitDialog::ProgressText() const { return progressLine ? progressLine->text() : QString(); }
 
+void CWaitDialog::SetWaitingText(const QString& text) {
+    staticText->setText(text);
+    FitLongestText();
+}
+
+void CWaitDialog::AddProgressLine(const QString& format) {
+    if (!progressLine) {
+        // Beneath the waiting text, in its own column, so that it keeps the template's margins.
+        QWidget* holder = staticText->parentWidget();
+        auto* column = qobject_cast<QBoxLayout*>(holder ? holder->layout() : nullptr);
+        if (!column)
+            return;
+        progressLine = new QLabel(holder);
+        column->insertWidget(column->indexOf(staticText) + 1, progressLine);
+        setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+        resize(size().expandedTo(sizeHint()));
+    }
+    progressFormat = format;
+    progressLine->clear();
+}
+
 void CWaitDialog::AddCancelButton(const QString& text) {
     if (cancelButton)
         return;

@@ -28,6 +28,11 @@ public:
 
     QString ShownText() const;
     QString ProgressText() const;
+    // Replaces the template's waiting text, for a wait the template was not written for.
+    void SetWaitingText(const QString& text);
+    // Gives a template without a progress line one, `format` with %1 the step and %2 the
+    // count. Before AddCancelButton.
+    void AddProgressLine(const QString& format);
     // Adds the button that asks the worker to stop, labelled `text`.
     void AddCancelButton(const QString& text);
     QPushButton* CancelButton() const { return cancelButton; }
