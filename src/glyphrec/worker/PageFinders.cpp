@@ -16,6 +16,9 @@ constexpr int kAnalysisSide = 600;     // the desk finder looks for the page at 
 constexpr double kMinPageShare = 0.04; // a page covers at least this much of the picture
 constexpr double kMinDeskShare = 0.02; // and leaves at least this much dark around it
 constexpr float kMinSkewConfidence = 3.0f;
+// A page lying on the desk is turned by a few degrees at most, as far as Leptonica's skew
+// search looks; a picture turned further was turned on purpose and is read as it is.
+constexpr float kMaxSkewDegrees = 7.0f;
 constexpr double kPi = 3.14159265358979323846;
 
 int AnalysisFactor(int width, int height)
@@ -211,7 +214,9 @@ PageGeom::FoundPage CEdgePageFinder::Find(const PageGeom::GreyPlane& plane)
         return found;
     const int width = plane.width, height = plane.height;
     margin = AnalysisFactor(width, height);
-    const float turn = PageGeom::SkewCorrection(PageGeom::EstimatePageSkew(plane));
+    float turn = PageGeom::SkewCorrection(PageGeom::EstimatePageSkew(plane));
+    if (std::fabs(turn) > kMaxSkewDegrees)
+        turn = 0.0f;
     found.turn = turn;
 
     const float radians = static_cast<float>(turn * kPi / 180.0);

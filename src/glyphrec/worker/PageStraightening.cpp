@@ -15,9 +15,6 @@ namespace {
 constexpr int kMinSide = 100;           // smaller pictures hold no page worth finding
 constexpr int kAnalysisSide = 600;      // the edge of the page is cleaned in steps of its scale
 constexpr float kMinSkewDegrees = 1.0f; // the recogniser copes with less by itself
-// A page lying on the desk is turned by a few degrees at most; a picture turned further was
-// turned on purpose and is read as it is.
-constexpr float kMaxSkewDegrees = 7.0f;
 constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
@@ -61,8 +58,7 @@ Pix* StraightenPage(Pix* grey, PageGeometry& geometry, CPageFinder& finder)
     geometry.width = pixGetWidth(page.get());
     geometry.height = pixGetHeight(page.get());
 
-    const float turn = std::fabs(found.turn);
-    const float skewDegrees = turn >= kMinSkewDegrees && turn <= kMaxSkewDegrees ? found.turn : 0.0f;
+    const float skewDegrees = std::fabs(found.turn) >= kMinSkewDegrees ? found.turn : 0.0f;
     if (!geometry.darkSurroundings && skewDegrees == 0.0f) {
         geometry = PageGeometry{};
         return nullptr; // read as it is, exactly as before
