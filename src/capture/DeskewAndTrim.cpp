@@ -4,6 +4,7 @@
 #include "document/picture/PictureBuffer.h"
 #include "document/picture/ops/FreeRotation.h"
 #include "document/picture/ops/PixelPlane.h"
+#include "pagegeometry/PageSkew.h"
 
 #include <cstddef>
 #include <new>
@@ -15,34 +16,27 @@ namespace {
 std::uint8_t BackgroundGrey(const CPictureBuffer& picture)
 {
     const QRgb c = picture.BackgroundColor();
-    return CPictureGreyReader::Luma(static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
-                                    static_cast<std::uint8_t>(qBlue(c)));
+    return PageGeom::Luma(qRed(c), qGreen(c), qBlue(c));
 }
 
 // Where the paper lies in the picture turned by `degrees`, found on the turned grey levels:
 // one byte a pixel instead of three, and the colour turn is left for the part that is kept.
 // Turning the grey levels rounds once where turning the colours and then taking grey rounds
 // twice, so a level can differ by one; the bounds do not move for that.
-bool FindTurnedPaper(const CPictureBuffer& picture, float degrees, int turnedWidth, int turnedHeight,
-                     PaperBounds& bounds)
+bool FindTurnedPaper(const CPictureBuffer& picture, const CPictureGreyLevels& grey, float degrees, int turnedWidth,
+                     int turnedHeight, PaperBounds& bounds)
 {
-    const int w = picture.Width();
-    const int h = picture.Height();
-    std::vector<std::uint8_t> grey;
+    const int w = grey.Width();
+    const int h = grey.Height();
     std::vector<std::uint8_t> turned;
     try {
-        grey.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         turned.resize(static_cast<std::size_t>(turnedWidth) * static_cast<std::size_t>(turnedHeight));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const CPictureGreyReader reader(picture);
-    PictureOps::ForRowBands(h, static_cast<std::size_t>(w), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y)
-            reader.ReadRow(y, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-    });
     // Both maps keep the picture's bottom-up row order; the planes walk them top-down.
-    const PictureOps::ConstPlane source { grey.data() + static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(w),
+    const PageGeom::GreyPlane levels = grey.Plane();
+    const PictureOps::ConstPlane source { levels.Row(h - 1),
                                           -static_cast<std::ptrdiff_t>(w), w, h, 1 };
     const PictureOps::Plane target { turned.data() + static_cast<std::size_t>(turnedHeight - 1) * static_cast<std::size_t>(turnedWidth),
                                      -static_cast<std::ptrdiff_t>(turnedWidth), turnedWidth, turnedHeight, 1 };
@@ -53,15 +47,20 @@ bool FindTurnedPaper(const CPictureBuffer& picture, float degrees, int turnedWid
 
 } // namespace
 
+// The grey levels are read once: the skew is estimated on them, and they are turned to find
+// the paper (or searched as they are when the page is level).
 bool DeskewAndTrim(CPictureBuffer& picture)
 {
-    const float angle = SkewCorrection(EstimatePictureSkew(picture));
+    CPictureGreyLevels grey;
+    if (!grey.Read(picture))
+        return false; // without memory for the grey levels the photograph is kept as it is
+    const float angle = SkewCorrection(PageGeom::EstimatePageSkew(grey.Plane()));
     if (angle == 0.0f)
-        return TrimToPaper(picture);
+        return CropToPaper(picture, FindPaperBoundsInGrey(grey.Data(), grey.Width(), grey.Height()));
     const QSize size = PictureOps::RotatedSize(picture.Width(), picture.Height(), angle);
     PaperBounds bounds;
-    if (size.isEmpty() || !FindTurnedPaper(picture, angle, size.width(), size.height(), bounds)) {
-        // No memory for the grey maps: the plain way, which needs less at once.
+    if (size.isEmpty() || !FindTurnedPaper(picture, grey, angle, size.width(), size.height(), bounds)) {
+        // No memory for the turned grey map: the plain way, which needs less at once.
         if (!PictureOps::RotateFree(picture, angle, false))
             return false;
         TrimToPaper(picture);

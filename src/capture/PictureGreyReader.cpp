@@ -1,6 +1,9 @@
 #include "capture/PictureGreyReader.h"
 
 #include "document/picture/PictureBuffer.h"
+#include "pagegeometry/RowBands.h"
+
+#include <new>
 
 CPictureGreyReader::CPictureGreyReader(const CPictureBuffer& source)
     : picture(source)
@@ -52,4 +55,28 @@ void CPictureGreyReader::ReadRow(int y, std::uint8_t* out) const
             out[x] = At(x, y);
         break;
     }
+}
+
+bool CPictureGreyLevels::Read(const CPictureBuffer& picture)
+{
+    levels.clear();
+    width = 0;
+    height = 0;
+    if (!picture.IsValid())
+        return false;
+    const int w = picture.Width();
+    const int h = picture.Height();
+    try {
+        levels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const CPictureGreyReader reader(picture);
+    PageGeom::ForRowBands(h, static_cast<std::size_t>(w), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            reader.ReadRow(y, levels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+    });
+    width = w;
+    height = h;
+    return true;
 }

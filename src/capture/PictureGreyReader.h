@@ -1,7 +1,11 @@
 #pragma once
 
+#include "pagegeometry/GreyPlane.h"
+#include "pagegeometry/Luma.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CPictureBuffer;
 
@@ -16,13 +20,31 @@ public:
     // Writes Width() grey levels of one row.
     void ReadRow(int yFromBottom, std::uint8_t* out) const;
 
-    // Rounded 0.299 R + 0.587 G + 0.114 B, the same levels the picture's grey conversion gives.
-    static std::uint8_t Luma(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-    {
-        return static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
-    }
+    // The same levels the picture's grey conversion gives.
+    static std::uint8_t Luma(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return PageGeom::Luma(r, g, b); }
 
 private:
     const CPictureBuffer& picture;
     std::array<std::uint8_t, 256> paletteGrey {};
+};
+
+// The grey levels of a whole picture, one byte a pixel, rows in buffer order (bottom row
+// first) without padding: what the page finder works on.
+class CPictureGreyLevels {
+public:
+    // Reads every row, in two bands on large pictures. False, and empty, without memory.
+    bool Read(const CPictureBuffer& picture);
+
+    PageGeom::GreyPlane Plane() const
+    {
+        return PageGeom::GreyPlane::FromBottomUp(levels.data(), width, height, width);
+    }
+    std::uint8_t* Data() { return levels.data(); }
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+private:
+    std::vector<std::uint8_t> levels;
+    int width = 0;
+    int height = 0;
 };

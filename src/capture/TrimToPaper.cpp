@@ -2,212 +2,26 @@
 
 #include "capture/PictureGreyReader.h"
 #include "document/picture/PictureBuffer.h"
-#include "document/picture/ops/PixelPlane.h"
-
-#include <algorithm>
-#include <cstddef>
-#include <new>
-#include <vector>
-
-namespace {
-
-// Runs of light lines shorter than this (a ruler edge, a reflection) do not count as paper.
-constexpr int kMinPaperRun = 15;
-constexpr int kMinPaperSize = 20;
-
-// Walks the profile from `from` towards `to` (inclusive) and returns where the first run of
-// light lines longer than kMinPaperRun begins; shorter runs move the result past them.
-int FindPaperRunStart(const std::vector<int>& profile, int from, int to, int threshold)
-{
-    const int dir = to >= from ? 1 : -1;
-    int result = from;
-    bool inRun = false;
-    int runStart = 0;
-    for (int i = from; dir > 0 ? i <= to : i >= to; i += dir) {
-        const int v = profile[static_cast<std::size_t>(i)];
-        if (!inRun) {
-            if (v > threshold) {
-                inRun = true;
-                runStart = i;
-                result = i;
-            }
-        } else if (v < threshold) {
-            if ((i - runStart) * dir > kMinPaperRun)
-                break;
-            result = i;
-            inRun = false;
-        }
-    }
-    return result;
-}
-
-// First index from `from` upwards / last from `from` downwards with profile above threshold.
-int FirstAbove(const std::vector<int>& profile, int from, int end, int threshold, int fallback)
-{
-    for (int i = from; i < end; ++i)
-        if (profile[static_cast<std::size_t>(i)] > threshold)
-            return i;
-    return fallback;
-}
-
-int LastAbove(const std::vector<int>& profile, int from, int threshold, int fallback)
-{
-    for (int i = from; i >= 0; --i)
-        if (profile[static_cast<std::size_t>(i)] > threshold)
-            return i;
-    return fallback;
-}
-
-} // namespace
-
-// Otsu-binarised row and column profiles, then a run search that skips short bright strips.
-// The passes over the whole map run in two bands of rows.
-PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
-{
-    PaperBounds bounds;
-    if (levels == nullptr || w <= 0 || h <= 0)
-        return bounds;
-    const std::size_t stride = static_cast<std::size_t>(w);
-    const auto rowOf = [&](int y) { return levels + static_cast<std::size_t>(y) * stride; };
-    std::vector<int> rowProfile;
-    std::vector<int> colProfile;
-    std::vector<int> bandColProfile;
-    try {
-        rowProfile.assign(static_cast<std::size_t>(h), 0);
-        colProfile.assign(stride, 0);
-        bandColProfile.assign(stride, 0);
-    } catch (const std::bad_alloc&) {
-        return bounds; // without memory for the profiles the picture is kept as it is
-    }
-
-    // Four interleaved histograms per band, so runs of equal levels (most of a page) do not wait
-    // on one counter.
-    std::uint32_t bandHistograms[2][4][256] = {};
-    PictureOps::ForRowBands(h, stride, [&](int begin, int end) {
-        auto& hist = bandHistograms[begin == 0 ? 0 : 1];
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* row = rowOf(y);
-            int x = 0;
-            for (; x + 4 <= w; x += 4) {
-                ++hist[0][row[x]];
-                ++hist[1][row[x + 1]];
-                ++hist[2][row[x + 2]];
-                ++hist[3][row[x + 3]];
-            }
-            for (; x < w; ++x)
-                ++hist[0][row[x]];
-        }
-    });
-    std::uint32_t histogram[256] = {};
-    for (const auto& band : bandHistograms)
-        for (const auto& part : band)
-            for (int v = 0; v < 256; ++v)
-                histogram[v] += part[v];
-    const auto threshold = static_cast<std::uint8_t>(OtsuThreshold(histogram, 256));
-
-    // Binarise in place (1 light, 0 dark) and count the light pixels of every row and column.
-    PictureOps::ForRowBands(h, stride, [&](int begin, int end) {
-        int* columns = begin == 0 ? colProfile.data() : bandColProfile.data();
-        for (int y = begin; y < end; ++y) {
-            std::uint8_t* row = rowOf(y);
-            int count = 0;
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t isLight = row[x] > threshold ? 1 : 0;
-                row[x] = isLight;
-                count += isLight;
-                columns[x] += isLight;
-            }
-            rowProfile[static_cast<std::size_t>(y)] = count;
-        }
-    });
-    long long lightTotal = 0;
-    for (std::size_t x = 0; x < stride; ++x)
-        colProfile[x] += bandColProfile[x];
-    for (const int count : rowProfile)
-        lightTotal += count;
-
-    // How much of a line must be light to be paper depends on how much of the picture is.
-    const long long area = static_cast<long long>(w) * h;
-    int rowThreshold = 250;
-    int colThreshold = 250;
-    if (lightTotal > area * 90 / 100) {
-        rowThreshold = 4 * w / 5;
-        colThreshold = 4 * h / 5;
-    } else if (lightTotal > area * 20 / 100) {
-        rowThreshold = w / 5;
-        colThreshold = h / 5;
-    }
-
-    int y0 = FirstAbove(rowProfile, 1, h, rowThreshold, 0);
-    int y1 = LastAbove(rowProfile, h - 2, rowThreshold, h - 1);
-    int x0 = FirstAbove(colProfile, 1, w, colThreshold, 0);
-    int x1 = LastAbove(colProfile, w - 2, colThreshold, w - 1);
-
-    const int rowRefine = (x1 - x0 + 1) / 5;
-    const int colRefine = (y1 - y0 + 1) / 5;
-
-    // Profiles restricted to the rough paper area; outside it they stay empty.
-    std::fill(rowProfile.begin(), rowProfile.end(), 0);
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = rowOf(y);
-        int count = 0;
-        for (int x = x0; x <= x1; ++x)
-            count += row[x];
-        rowProfile[static_cast<std::size_t>(y)] = count;
-    }
-    const int newY0 = FindPaperRunStart(rowProfile, y0, h - 1, rowRefine);
-    const int newY1 = FindPaperRunStart(rowProfile, y1, 0, rowRefine);
-    y0 = newY0;
-    y1 = newY1;
-
-    std::fill(colProfile.begin(), colProfile.end(), 0);
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = rowOf(y);
-        for (int x = x0; x <= x1; ++x)
-            colProfile[static_cast<std::size_t>(x)] += row[x];
-    }
-    const int newX0 = FindPaperRunStart(colProfile, x0, w - 1, colRefine);
-    const int newX1 = FindPaperRunStart(colProfile, x1, 0, colRefine);
-    x0 = newX0;
-    x1 = newX1;
-
-    if (y1 - y0 < kMinPaperSize || x1 - x0 < kMinPaperSize)
-        return bounds;
-    bounds.found = true;
-    bounds.x0 = x0;
-    bounds.y0 = y0;
-    bounds.x1 = x1;
-    bounds.y1 = y1;
-    return bounds;
-}
 
 PaperBounds FindPaperBounds(const CPictureBuffer& picture)
 {
-    if (!picture.IsValid())
-        return {};
-    const int w = picture.Width();
-    const int h = picture.Height();
-    std::vector<std::uint8_t> grey;
-    try {
-        grey.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    } catch (const std::bad_alloc&) {
+    CPictureGreyLevels grey;
+    if (!grey.Read(picture))
         return {}; // without memory for the map the picture is kept as it is
-    }
-    const CPictureGreyReader reader(picture);
-    PictureOps::ForRowBands(h, static_cast<std::size_t>(w), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y)
-            reader.ReadRow(y, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-    });
-    return FindPaperBoundsInGrey(grey.data(), w, h);
+    return FindPaperBoundsInGrey(grey.Data(), grey.Width(), grey.Height());
 }
 
-bool TrimToPaper(CPictureBuffer& picture)
+bool CropToPaper(CPictureBuffer& picture, const PaperBounds& b)
 {
-    const PaperBounds b = FindPaperBounds(picture);
     if (!b.found)
         return false;
     const int h = picture.Height();
     if (b.x0 == 0 && b.y0 == 0 && b.x1 == picture.Width() - 1 && b.y1 == h - 1)
         return false; // the paper already fills the picture
     return picture.Crop(b.x0, h - 1 - b.y1, b.x1 + 1, h - b.y0);
+}
+
+bool TrimToPaper(CPictureBuffer& picture)
+{
+    return CropToPaper(picture, FindPaperBounds(picture));
 }

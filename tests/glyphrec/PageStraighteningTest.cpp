@@ -1,5 +1,6 @@
 // Finding a turned page on a dark desk before recognition, on pictures drawn with Leptonica:
 // rows of dark word blocks on a white page, turned and laid on a dark desk.
+#include "worker/PageFinders.h"
 #include "worker/PageStraightening.h"
 
 #include <leptonica/allheaders.h>
@@ -86,7 +87,10 @@ TEST(PageStraightening, UprightPicturesAreReadAsTheyAre)
     EXPECT_EQ(StraightenPage(nullptr, geometry), nullptr);
 }
 
-TEST(PageStraightening, TurnedPagesAndDarkDesksAreFound)
+namespace {
+
+// Both finders behind the helper's straightening find these pages the same way.
+void ExpectTurnedPagesAndDarkDesksFound(CPageFinder& finder)
 {
     PixPtr page = TextPage(600, 760);
     const struct {
@@ -112,7 +116,7 @@ TEST(PageStraightening, TurnedPagesAndDarkDesksAreFound)
         }
         ASSERT_TRUE(picture);
         PageGeometry geometry;
-        PixPtr out(StraightenPage(picture.get(), geometry));
+        PixPtr out(StraightenPage(picture.get(), geometry, finder));
         ASSERT_TRUE(out);
         EXPECT_EQ(geometry.darkSurroundings, c.desk);
         // Turning it back undoes the turn.
@@ -133,6 +137,28 @@ TEST(PageStraightening, TurnedPagesAndDarkDesksAreFound)
             EXPECT_GT(corner, 200u);
         }
     }
+}
+
+} // namespace
+
+TEST(PageStraightening, TurnedPagesAndDarkDesksAreFound)
+{
+    CDeskPageFinder desk;
+    ExpectTurnedPagesAndDarkDesksFound(desk);
+    PixPtr page = TextPage(600, 760);
+    PageGeometry geometry;
+    PixPtr out(StraightenPage(page.get(), geometry, desk));
+    EXPECT_FALSE(out) << "a clean upright page is read as it is";
+}
+
+TEST(PageStraightening, ThePhotographPathsFinderFindsThemToo)
+{
+    CEdgePageFinder edges;
+    ExpectTurnedPagesAndDarkDesksFound(edges);
+    PixPtr page = TextPage(700, 900);
+    PageGeometry geometry;
+    PixPtr out(StraightenPage(page.get(), geometry, edges));
+    EXPECT_FALSE(out) << "a clean upright page is read as it is";
 }
 
 TEST(PageStraightening, BoxesGoBackToThePicturesCoordinates)

@@ -21,6 +21,9 @@ struct PageGeometry {
 // 8-bit grey picture, cropped to the page with white around it, when either was found;
 // null when the picture is best read as it is (upright scans, clean pages, nothing found).
 Pix* StraightenPage(Pix* grey, PageGeometry& geometry);
+// The same with the page found by `finder` instead of the desk finder the helper reads with.
+class CPageFinder;
+Pix* StraightenPage(Pix* grey, PageGeometry& geometry, CPageFinder& finder);
 
 // Moves a point of the straightened picture (in pixel edges) back into the caller's picture.
 void MapPointToOriginal(const PageGeometry& geometry, double& x, double& y);

@@ -1,6 +1,7 @@
 #include "document/picture/ops/GreyConversion.h"
 
 #include "document/picture/ops/PixelPlane.h"
+#include "pagegeometry/Luma.h"
 
 #include <array>
 #include <cstring>
@@ -9,15 +10,15 @@ namespace PictureOps {
 
 namespace {
 
-// Weighted sums in thousandths, looked up per channel.
+// The luma's weighted sums, looked up per channel; the rounding half rides on red.
 struct GreyTables {
     std::array<int, 256> red{}, green{}, blue{};
     GreyTables()
     {
         for (int i = 0; i < 256; ++i) {
-            red[std::size_t(i)] = i * 299 + 500;
-            green[std::size_t(i)] = i * 587;
-            blue[std::size_t(i)] = i * 114;
+            red[std::size_t(i)] = i * PageGeom::kLumaRed + PageGeom::kLumaScale / 2;
+            green[std::size_t(i)] = i * PageGeom::kLumaGreen;
+            blue[std::size_t(i)] = i * PageGeom::kLumaBlue;
         }
     }
 };
@@ -48,7 +49,7 @@ bool GreyCopy(const CPictureBuffer& source, CPictureBuffer& out)
                 const std::uint8_t* s = source.Row(y);
                 std::uint8_t* d = grey.Row(y);
                 for (int x = 0; x < w; ++x, s += 3)
-                    d[x] = std::uint8_t((tables.blue[s[0]] + tables.green[s[1]] + tables.red[s[2]]) / 1000);
+                    d[x] = std::uint8_t((tables.blue[s[0]] + tables.green[s[1]] + tables.red[s[2]]) / PageGeom::kLumaScale);
             }
         });
     } else {

@@ -1,8 +1,11 @@
 #include "document/picture/ops/OptimalThreshold.h"
 
+#include "pagegeometry/OtsuThreshold.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace PictureOps {
 
@@ -46,32 +49,29 @@ struct Moments {
     }
 };
 
-} // namespace
-
-int OtsuThreshold(const GreyHistogram& histogram)
+// The split walk the criteria share: every t from the darkest level present up to the one
+// below the brightest, so both classes hold samples. score(t) gives the criterion's value,
+// larger being better, or nothing where it has none; the first best split wins.
+template <typename Score>
+int BestSplit(const LevelRange& range, Score&& score)
 {
-    const LevelRange range = RangeOf(histogram);
-    if (range.darkest < 0 || range.darkest == range.brightest)
-        return -1;
-    const Moments m(histogram);
-    const double total = m.count[255];
-    const double totalSum = m.sum[255];
     int best = -1;
-    double bestVariance = -1;
+    double bestScore = -std::numeric_limits<double>::infinity();
     for (int t = range.darkest; t < range.brightest; ++t) {
-        const double w0 = m.count[std::size_t(t)];
-        const double w1 = total - w0;
-        if (w0 <= 0 || w1 <= 0)
-            continue;
-        const double mean0 = m.sum[std::size_t(t)] / w0;
-        const double mean1 = (totalSum - m.sum[std::size_t(t)]) / w1;
-        const double variance = w0 * w1 * (mean0 - mean1) * (mean0 - mean1);
-        if (variance > bestVariance) {
-            bestVariance = variance;
+        const std::optional<double> value = score(t);
+        if (value && *value > bestScore) {
+            bestScore = *value;
             best = t;
         }
     }
     return best;
+}
+
+} // namespace
+
+int OtsuThreshold(const GreyHistogram& histogram)
+{
+    return PageGeom::OtsuSplit(histogram.data(), int(histogram.size()));
 }
 
 int MinimumErrorThreshold(const GreyHistogram& histogram)
@@ -81,28 +81,22 @@ int MinimumErrorThreshold(const GreyHistogram& histogram)
         return -1;
     const Moments m(histogram);
     const double total = m.count[255];
-    int best = -1;
-    double bestError = std::numeric_limits<double>::infinity();
-    for (int t = range.darkest; t < range.brightest; ++t) {
+    // The smallest error is the largest score.
+    return BestSplit(range, [&](int t) -> std::optional<double> {
         const double n0 = m.count[std::size_t(t)];
         const double n1 = total - n0;
         if (n0 <= 0 || n1 <= 0)
-            continue;
+            return std::nullopt;
         const double s0 = m.sum[std::size_t(t)], s1 = m.sum[255] - s0;
         const double q0 = m.squares[std::size_t(t)], q1 = m.squares[255] - q0;
         const double var0 = q0 / n0 - (s0 / n0) * (s0 / n0);
         const double var1 = q1 / n1 - (s1 / n1) * (s1 / n1);
         // A class of a single level has no spread, and the criterion no value.
         if (var0 <= 1e-9 || var1 <= 1e-9)
-            continue;
+            return std::nullopt;
         const double p0 = n0 / total, p1 = n1 / total;
-        const double error = p0 * std::log(var0) + p1 * std::log(var1) - 2 * (p0 * std::log(p0) + p1 * std::log(p1));
-        if (error < bestError) {
-            bestError = error;
-            best = t;
-        }
-    }
-    return best;
+        return -(p0 * std::log(var0) + p1 * std::log(var1) - 2 * (p0 * std::log(p0) + p1 * std::log(p1)));
+    });
 }
 
 int MaximumEntropyThreshold(const GreyHistogram& histogram)
@@ -122,22 +116,16 @@ int MaximumEntropyThreshold(const GreyHistogram& histogram)
         cumP[std::size_t(i)] = cp;
         cumPLogP[std::size_t(i)] = cpl;
     }
-    int best = -1;
-    double bestEntropy = -std::numeric_limits<double>::infinity();
-    for (int t = range.darkest; t < range.brightest; ++t) {
+    return BestSplit(range, [&](int t) -> std::optional<double> {
         const double w0 = cumP[std::size_t(t)];
         const double w1 = 1.0 - w0;
         if (w0 <= 0 || w1 <= 1e-12)
-            continue;
+            return std::nullopt;
         // Entropy of each class: ln w - (sum p ln p) / w.
         const double h0 = std::log(w0) - cumPLogP[std::size_t(t)] / w0;
         const double h1 = std::log(w1) - (cumPLogP[255] - cumPLogP[std::size_t(t)]) / w1;
-        if (h0 + h1 > bestEntropy) {
-            bestEntropy = h0 + h1;
-            best = t;
-        }
-    }
-    return best;
+        return h0 + h1;
+    });
 }
 
 int IntermeansThreshold(const GreyHistogram& histogram)

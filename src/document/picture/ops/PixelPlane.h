@@ -5,10 +5,11 @@
 // two-band row split of the heavy operations.
 
 #include "document/picture/PictureBuffer.h"
+#include "pagegeometry/Luma.h"
+#include "pagegeometry/RowBands.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 
 namespace PictureOps {
 
@@ -59,34 +60,13 @@ bool CreateLike(const CPictureBuffer& like, int width, int height, int bpp, CPic
 // The background colour as the bytes of one pixel of an interpolable picture (B, G, R or grey).
 void BackgroundBytes(const CPictureBuffer& picture, std::uint8_t out[3]);
 
-// Grey level of a colour: 0.299 R + 0.587 G + 0.114 B, rounded.
+// Grey level of a colour (luma), the same everywhere in Tessel.
 inline std::uint8_t GreyLevel(int red, int green, int blue)
 {
-    return std::uint8_t((red * 299 + green * 587 + blue * 114 + 500) / 1000);
+    return PageGeom::Luma(red, green, blue);
 }
 
-// Runs body(begin, end) over [0, rows), in two bands on two threads when the work is large
-// enough to pay for a thread. The bands write disjoint rows, so results never depend on it.
-template <typename Body>
-void ForRowBands(int rows, std::size_t workPerRow, Body&& body)
-{
-    constexpr std::size_t kMinWorkForThread = std::size_t(1) << 20;
-    if (rows < 2 || std::size_t(rows) * workPerRow < kMinWorkForThread
-        || std::thread::hardware_concurrency() < 2) {
-        body(0, rows);
-        return;
-    }
-    const int middle = rows / 2;
-    std::thread second;
-    try {
-        second = std::thread([&body, middle, rows] { body(middle, rows); });
-    } catch (...) {
-        // No thread to be had: the same work, one band after the other.
-        body(0, rows);
-        return;
-    }
-    body(0, middle);
-    second.join();
-}
+// Runs body(begin, end) over [0, rows), in two bands on two threads when the work is large.
+using PageGeom::ForRowBands;
 
 } // namespace PictureOps

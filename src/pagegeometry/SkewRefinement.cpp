@@ -1,10 +1,12 @@
-#include "capture/PageStraightening.h"
+#include "pagegeometry/SkewEstimate.h"
 
-#include "capture/SkewProjection.h"
+#include "pagegeometry/SkewProjection.h"
 
 #include <cstddef>
 #include <utility>
 #include <vector>
+
+namespace PageGeom {
 
 float NormaliseRawSkew(float raw)
 {
@@ -30,3 +32,5 @@ SkewRefinement RefineSkewAngle(const std::uint8_t* edges, int rows, int cols, fl
     CSkewProjection projection(std::move(samples), rows, cols);
     return projection.Refine(rawAngle, window);
 }
+
+} // namespace PageGeom

@@ -1,7 +1,9 @@
-#include "capture/PageStraightening.h"
+#include "pagegeometry/SmallComponents.h"
 
 #include <cstddef>
 #include <vector>
+
+namespace PageGeom {
 
 namespace {
 constexpr int kMinComponentSize = 15;
@@ -50,3 +52,5 @@ void RemoveSmallComponents(std::uint8_t* map, int rows, int cols, std::uint8_t t
         }
     }
 }
+
+} // namespace PageGeom

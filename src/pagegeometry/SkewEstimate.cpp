@@ -1,10 +1,12 @@
-#include "capture/PageStraightening.h"
+#include "pagegeometry/SkewEstimate.h"
 
 #include <cmath>
 #include <cstddef>
 #include <new>
 #include <stdexcept>
 #include <vector>
+
+namespace PageGeom {
 
 namespace {
 constexpr int kAngles = 180;
@@ -124,3 +126,5 @@ float SkewCorrection(float raw)
         return 0.0f;
     return turn;
 }
+
+} // namespace PageGeom

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "capture/PageStraightening.h"
+#include "pagegeometry/SkewEstimate.h"
 
 #include <vector>
+
+namespace PageGeom {
 
 // One sample of a picture's edges for the skew search: its place on the sampled map (row in
 // buffer order, column) and how strongly it marks a line running across the rows (nearly
@@ -53,3 +55,5 @@ private:
     std::vector<float> across;
     float weights[kPhases + 1][kTaps] {};
 };
+
+} // namespace PageGeom

@@ -1,10 +1,12 @@
-#include "capture/SkewProjection.h"
+#include "pagegeometry/SkewProjection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <utility>
+
+namespace PageGeom {
 
 namespace {
 
@@ -115,3 +117,5 @@ float CSkewProjection::Propose(float maxTurn, float step)
     const GridBest best = SearchGrid(0.0, step, static_cast<int>(std::floor(maxTurn / step)));
     return static_cast<float>(best.k * step);
 }
+
+} // namespace PageGeom
