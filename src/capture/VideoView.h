@@ -74,7 +74,7 @@ public:
     void TakePhoto() override { TakePhoto(false); }
     void StartTimedCapture() override;
     void StopTimedCapture() override;
-    void ShowSourceProperties() override { capture.ShowSourceProperties(); }
+    void ShowSourceProperties() override { capture.ShowSourceProperties(context.photo.loadString); }
 
     void TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);
