@@ -198,9 +198,12 @@ bool CCaptureGraph::ChooseFrameSize(QSize size) {
     graphBuilt = false;
     if (!wasRunning)
         return true;
+    const QSize before(videoWidth, videoHeight);
     const bool started = StartPreview();
     if (view && view->ViewWindow())
         view->ViewWindow()->update();
+    if (started && QSize(videoWidth, videoHeight) != before)
+        emit FrameSizeChanged();
     return started;
 }
 

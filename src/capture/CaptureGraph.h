@@ -77,6 +77,8 @@ signals:
     // The running graph failed (the device was unplugged, the stream ended): the view stops
     // the preview and tells the user. Delivered on the user-interface thread.
     void DeviceFailed(const QString& message);
+    // The graph was built again at another frame size while it ran.
+    void FrameSizeChanged();
 
 private:
     bool ChooseDevice(std::size_t slot);

@@ -66,6 +66,7 @@ public:
     void CaptureSettingsChanged() override { UpdatePageMarker(); }
     QString CameraName() const override;
     QSize FrameSize() const override;
+    void SetFrameSizeListener(std::function<void()> listener) override { frameSizeListener = std::move(listener); }
 
     // ILiveView
     float CameraZoom() const override { return cameraZoom; }
@@ -130,4 +131,5 @@ private:
     QPoint pressPoint;
     QPoint pressScroll;
     QString failure; // what went wrong with the camera while it ran; shown instead of the picture
+    std::function<void()> frameSizeListener;
 };

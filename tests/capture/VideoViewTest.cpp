@@ -422,6 +422,8 @@ TEST_F(VideoViewTest, ThePictureSizePickedInThePropertiesRestartsTheLivePictureA
     ASSERT_TRUE(view);
     EXPECT_EQ(view->FrameSize(), QSize(2048, 1536));
     const QSize picked(1280, 960);
+    std::vector<QSize> told; // what the status bar would be told
+    view->SetFrameSizeListener([&] { told.push_back(view->FrameSize()); });
 
     // The user opens the properties and picks a size; the picture changes while the dialog is
     // still open.
@@ -446,6 +448,7 @@ TEST_F(VideoViewTest, ThePictureSizePickedInThePropertiesRestartsTheLivePictureA
     view->ShowSourceProperties();
     EXPECT_TRUE(listed);
     ASSERT_TRUE(restarted);
+    EXPECT_EQ(told, std::vector<QSize>{picked});
     EXPECT_TRUE(view->Capture().IsRunning());
     // The page marker follows the new size.
     EXPECT_EQ(view->Capture().PageMarker(), PageFrame(1, 1280, 960, PageSize{210, 148}));
