@@ -107,7 +107,8 @@ bool NearestFrameDuration(const FrameIntervalOffer& offer, long long duration,
         if (wanted < shortest)
             chosen = offer.shortest;
         else
-            chosen = Seconds(offer.longest) <= longest + kSlack ? offer.longest : FromSeconds(longest);
+            chosen =
+                Seconds(offer.longest) <= longest + kSlack ? offer.longest : FromSeconds(longest);
         return true;
     }
     bool found = false;

@@ -1,5 +1,5 @@
-#include "capture/CameraFrameSizeStore.h"
 #include "capture/CaptureSizeRules.h"
+#include "capture/CameraFrameSizeStore.h"
 #include "capture/SimulatedCameraChoice.h"
 
 #include <QFile>
@@ -58,7 +58,8 @@ TEST(CaptureSizeRulesTest, SizesOfferedLargestFirstEachOnceAtALiveRate) {
         return f == VideoFormat{QStringLiteral("YUY2"), 3840, 2160} ? Discrete({{1, 2}})
                                                                     : Discrete({{1, 30}, {1, 5}});
     };
-    const std::vector<VideoFormat> formats = {yuy480, yuy1080, h264, yuy2160, tall, mjpg1080, yuy480, mjpg2160};
+    const std::vector<VideoFormat> formats = {yuy480, yuy1080,  h264,   yuy2160,
+                                              tall,   mjpg1080, yuy480, mjpg2160};
     const std::vector<VideoFormat> expected = {mjpg2160, mjpg1080, yuy1080, tall, yuy480};
     EXPECT_EQ(LargestFirstFormats(formats, intervals), expected);
     EXPECT_EQ(OfferedFrameSizes(formats, intervals),
@@ -131,8 +132,9 @@ TEST(CameraFrameSizeStoreTest, KeptPerKindOfCameraInTheProfileAcrossRuns) {
     const CCameraFrameSizeStore store(path);
     EXPECT_EQ(store.Chosen(webcam), QSize(1920, 1080));
     EXPECT_EQ(store.Chosen(visualiser), QSize(3264, 2448));
-    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Recent/File2")).toString(),
-              QStringLiteral("/tmp/b.jpg"));
+    EXPECT_EQ(
+        QSettings(path, QSettings::IniFormat).value(QStringLiteral("Recent/File2")).toString(),
+        QStringLiteral("/tmp/b.jpg"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -145,7 +147,8 @@ TEST(CameraFrameSizeStoreTest, KeptPerKindOfCameraInTheProfileAcrossRuns) {
 
     {
         QSettings edited(path, QSettings::IniFormat);
-        edited.setValue(QStringLiteral("CameraFrameSize/usb/vid_046d&pid_0825"), QStringLiteral("wide"));
+        edited.setValue(QStringLiteral("CameraFrameSize/usb/vid_046d&pid_0825"),
+                        QStringLiteral("wide"));
     }
     EXPECT_FALSE(store.Chosen(webcam).isValid()); // unreadable: automatic
     EXPECT_FALSE(CCameraFrameSizeStore(QString()).Choose(webcam, QSize(640, 480)));
@@ -154,9 +157,14 @@ TEST(CameraFrameSizeStoreTest, KeptPerKindOfCameraInTheProfileAcrossRuns) {
 
 TEST(CameraFrameSizeStoreTest, SizeTexts) {
     const std::pair<const char*, QSize> cases[] = {
-        {"1920x1080", {1920, 1080}}, {" 640x480 ", {640, 480}}, {"0x480", {}},
-        {"1920X1080", {}},           {"1920x", {}},             {"-640x480", {}},
-        {"1920x1080x3", {}},         {"", {}},
+        {"1920x1080", {1920, 1080}},
+        {" 640x480 ", {640, 480}},
+        {"0x480", {}},
+        {"1920X1080", {}},
+        {"1920x", {}},
+        {"-640x480", {}},
+        {"1920x1080x3", {}},
+        {"", {}},
     };
     for (const auto& [text, size] : cases)
         EXPECT_EQ(CCameraFrameSizeStore::ParseSize(QString::fromLatin1(text)), size) << text;
