@@ -1,9 +1,11 @@
 #include "capture/CaptureGraph.h"
 
 #include "capture/CameraControlMemory.h"
-#include "capture/CaptureGraphPlan.h"
+#include "capture/CameraFrameSizeStore.h"
+#include "capture/CaptureSizeRules.h"
 #include "capture/CaptureSource.h"
 #include "capture/CaptureView.h"
+#include "capture/DeviceInstanceId.h"
 #include "capture/MediaPipeline.h"
 #include "capture/SourcePropertiesDlg.h"
 
@@ -66,6 +68,10 @@ bool CCaptureGraph::ChooseDevice(std::size_t slot) {
         return false;
     }
     deviceKey = device.displayName;
+    // Cameras of one kind share a size; a device without a USB id is known by its own name.
+    const DeviceIds ids = DeviceIds::FromDisplayName(device.displayName);
+    hardwareId = ids.hardwareId.isEmpty() ? ids.instanceId : ids.hardwareId;
+    chosenSize = CCameraFrameSizeStore(profilePath).Chosen(hardwareId);
     if (controlMemory)
         controlMemory->ApplyTo(deviceKey, *source);
     pipeline = std::make_unique<CMediaPipeline>();
@@ -76,7 +82,7 @@ bool CCaptureGraph::BuildPreviewGraph() {
     if (!source || !pipeline)
         return false;
     CaptureGraphPlan plan;
-    if (!CaptureGraphPlan::Make(*source, frameRate, plan)) {
+    if (!CaptureGraphPlan::Make(*source, frameRate, plan, chosenSize)) {
         qCInfo(lcCapture) << "the device refuses" << frameRate.frameRate << "frames per second";
         return false;
     }
@@ -101,6 +107,7 @@ bool CCaptureGraph::BuildPreviewGraph() {
         videoWidth = plan.format.width;
         videoHeight = plan.format.height;
     }
+    formatOrigin = plan.origin;
     callback.Reset();
     callback.SetFrameSize(videoWidth, videoHeight);
     UpdatePageRect();
@@ -149,16 +156,55 @@ bool CCaptureGraph::SaveCurrentFrameAsBmp(const QString& path) {
     return pipeline && graphBuilt && pipeline->SaveLastFrameAsBmp(path);
 }
 
-void CCaptureGraph::ShowSourceProperties() {
+void CCaptureGraph::ShowSourceProperties(const std::function<QString(int)>& loadString) {
     if (!source)
         return;
     QWidget* owner = view ? view->ViewWindow() : nullptr;
-    CSourcePropertiesDlg dialog(*source, owner);
+    FrameSizeChooser sizes;
+    sizes.sizes = OfferedFrameSizes();
+    sizes.chosen = chosenSize;
+    sizes.choose = [this](QSize size) { ChooseFrameSize(size); };
+    sizes.loadString = loadString;
+    CSourcePropertiesDlg dialog(*source, owner, std::move(sizes));
     if (owner)
         dialog.move(owner->mapToGlobal(QPoint(30, 30)));
     dialog.exec();
-    if (controlMemory)
+    if (controlMemory && source)
         controlMemory->Remember(deviceKey, source->Controls());
+}
+
+std::vector<QSize> CCaptureGraph::OfferedFrameSizes() const {
+    if (!source)
+        return {};
+    CCaptureSource& device = *source;
+    return ::OfferedFrameSizes(device.Formats(),
+                               [&device](const VideoFormat& f) { return device.FrameIntervals(f); });
+}
+
+bool CCaptureGraph::ChooseFrameSize(QSize size) {
+    if (!source || !pipeline)
+        return false;
+    if (!size.isValid() || size.isEmpty())
+        size = QSize();
+    if (!CCameraFrameSizeStore(profilePath).Choose(hardwareId, size))
+        qCInfo(lcCapture) << "the picture size cannot be kept in" << profilePath;
+    chosenSize = size;
+    // The format is chosen when the graph is built: build it again, and run it if it ran.
+    const bool wasRunning = running;
+    if (running) {
+        pipeline->Stop();
+        running = false;
+    }
+    graphBuilt = false;
+    if (!wasRunning)
+        return true;
+    const QSize before(videoWidth, videoHeight);
+    const bool started = StartPreview();
+    if (view && view->ViewWindow())
+        view->ViewWindow()->update();
+    if (started && QSize(videoWidth, videoHeight) != before)
+        emit FrameSizeChanged();
+    return started;
 }
 
 void CCaptureGraph::FitVideoWindow() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "capture/CaptureFrameRate.h"
+#include "capture/CaptureGraphPlan.h"
 #include "capture/FrameGrabberCallback.h"
 #include "capture/VideoDeviceCatalog.h"
 
 #include <QObject>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,8 +38,18 @@ public:
     bool StopPreview();
     void CloseCamera();
     bool SaveCurrentFrameAsBmp(const QString& path);
-    // A modal dialog of the device's own controls, at (30, 30) of the view's window.
-    void ShowSourceProperties();
+    // A modal dialog of the picture size and the device's own controls, at (30, 30) of the
+    // view's window; `loadString` gives its texts.
+    void ShowSourceProperties(const std::function<QString(int)>& loadString = {});
+    // The sizes the camera can be run at, largest first.
+    std::vector<QSize> OfferedFrameSizes() const;
+    // The size the user chose for this kind of camera; invalid: the automatic choice.
+    QSize ChosenFrameSize() const { return chosenSize; }
+    // Keeps `size` (invalid: automatic) for this kind of camera in the profile and builds the
+    // graph again at it, running again at once when it ran. False when it ran and does not now.
+    bool ChooseFrameSize(QSize size);
+    // How the format of the built graph was arrived at.
+    CaptureGraphPlan::Origin FormatOrigin() const { return formatOrigin; }
     // The fit and actual-size requests: set the view's display scale.
     void FitVideoWindow();
     void ActualSizeVideoWindow();
@@ -65,6 +77,8 @@ signals:
     // The running graph failed (the device was unplugged, the stream ended): the view stops
     // the preview and tells the user. Delivered on the user-interface thread.
     void DeviceFailed(const QString& message);
+    // The graph was built again at another frame size while it ran.
+    void FrameSizeChanged();
 
 private:
     bool ChooseDevice(std::size_t slot);
@@ -80,6 +94,9 @@ private:
     std::optional<std::size_t> currentDevice;
     QString deviceName;
     QString deviceKey; // the current device's display name, which the control memory goes by
+    QString hardwareId; // the current device's kind, which the chosen size goes by
+    QSize chosenSize;   // invalid: automatic
+    CaptureGraphPlan::Origin formatOrigin = CaptureGraphPlan::Origin::DeviceDefault;
     CCameraControlMemory* controlMemory = nullptr;
     std::unique_ptr<CCaptureSource> source;
     std::unique_ptr<CMediaPipeline> pipeline;

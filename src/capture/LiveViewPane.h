@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class CCommandTarget;
 class ILiveView;
 class QWidget;
@@ -24,4 +26,7 @@ public:
     // frames (empty before the camera has started).
     virtual QString CameraName() const { return {}; }
     virtual QSize FrameSize() const { return {}; }
+    // Called whenever the frames change size while the camera is shown (the user picked another
+    // picture size), so that what the status bar says follows.
+    virtual void SetFrameSizeListener(std::function<void()> listener) { (void)listener; }
 };

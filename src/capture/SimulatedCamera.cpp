@@ -28,14 +28,26 @@ std::shared_ptr<const QByteArray> EncodeJpeg(const QImage& image) {
 } // namespace
 
 CSimulatedCamera::CSimulatedCamera(int preferredWidth, int preferredHeight) {
-    const VideoFormat large{QStringLiteral("MJPG"), 2592, 1944};
-    const VideoFormat medium{QStringLiteral("MJPG"), 2048, 1536};
-    if (preferredWidth == medium.width && preferredHeight == medium.height)
-        formats = {medium, large};
-    else
-        formats = {large, medium};
-    formats.push_back({QStringLiteral("MJPG"), 1280, 960});
-    current = formats.back(); // like a webcam, a modest default until a format is chosen
+    const auto mjpg = [](QSize size) { return VideoFormat{QStringLiteral("MJPG"), size.width(), size.height()}; };
+    const QSize large(2592, 1944);
+    const QSize medium(2048, 1536);
+    const QSize preferred(preferredWidth, preferredHeight);
+    if (preferred == large || preferred == medium) {
+        formats = {mjpg(preferred), mjpg(preferred == large ? medium : large)};
+        for (const QSize& size : kOtherSizes)
+            formats.push_back(mjpg(size));
+    } else {
+        // A camera built around another size: that one and the smaller common ones, listed
+        // from the smallest up as many webcams do.
+        for (auto size = std::rbegin(kOtherSizes); size != std::rend(kOtherSizes); ++size) {
+            if (1LL * size->width() * size->height() < 1LL * preferredWidth * preferredHeight)
+                formats.push_back(mjpg(*size));
+        }
+        formats.push_back(mjpg(preferred));
+    }
+    // Like a webcam, a modest default until a format is chosen.
+    const auto modest = std::find(formats.begin(), formats.end(), mjpg(QSize(1280, 960)));
+    current = modest != formats.end() ? *modest : formats.front();
 }
 
 std::vector<VideoFormat> CSimulatedCamera::Formats() {

@@ -4,14 +4,16 @@
 #include "capture/SimulatedPage.h"
 
 #include <QByteArray>
+#include <QSize>
 
 #include <memory>
 #include <mutex>
 #include <vector>
 
 // The simulated document camera: a capture source that needs no hardware. It offers MJPG at
-// 2592 x 1944 and 2048 x 1536 (the preferred size first) plus 1280 x 960, any frame rate from
-// 1 to 60 per second, and three controls (brightness, contrast, page angle) that change its
+// 2592 x 1944 and 2048 x 1536 (the preferred size first) plus the other sizes below; asked
+// for another preferred size, it offers that one and the smaller others only. Any frame rate
+// from 1 to 60 per second, and three controls (brightness, contrast, page angle) that change its
 // picture. Its frames are a few pre-encoded JPEG pictures of a page on a desk, each with its
 // own noise, handed out in turn.
 class CSimulatedCamera : public CCaptureSource {
@@ -20,6 +22,8 @@ public:
     static constexpr std::uint32_t kContrast = 2;
     static constexpr std::uint32_t kPageAngle = 3;
     static constexpr int kFramesInTurn = 3;
+    // Largest first.
+    static constexpr QSize kOtherSizes[] = {{3264, 2448}, {1920, 1080}, {1280, 960}, {640, 480}};
 
     CSimulatedCamera(int preferredWidth, int preferredHeight);
 

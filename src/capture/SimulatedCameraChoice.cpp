@@ -1,10 +1,18 @@
 #include "capture/SimulatedCameraChoice.h"
 
+#include "capture/CameraFrameSizeStore.h"
+
 namespace {
+// The two high-resolution sizes and the other sizes the simulated camera can be built around.
+constexpr QSize kSizes[] = {{2592, 1944}, {2048, 1536}, {3264, 2448}, {1920, 1080}, {1280, 960}, {640, 480}};
+
 void TakeSize(const QString& value, SimulatedCameraChoice& choice) {
-    if (value.compare(QLatin1String("2048x1536"), Qt::CaseInsensitive) == 0) {
-        choice.width = 2048;
-        choice.height = 1536;
+    const QSize size = CCameraFrameSizeStore::ParseSize(value.toLower());
+    for (const QSize& known : kSizes) {
+        if (size == known) {
+            choice.width = size.width();
+            choice.height = size.height();
+        }
     }
 }
 } // namespace

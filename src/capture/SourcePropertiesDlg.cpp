@@ -11,10 +11,12 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-CSourcePropertiesDlg::CSourcePropertiesDlg(CCaptureSource& device, QWidget* parent)
-    : QDialog(parent), source(device) {
+CSourcePropertiesDlg::CSourcePropertiesDlg(CCaptureSource& device, QWidget* parent,
+                                           FrameSizeChooser sizeChoice)
+    : QDialog(parent), source(device), sizes(std::move(sizeChoice)) {
     setWindowTitle(QString()); // the property frame has no caption of its own
     auto* form = new QFormLayout;
+    AddSizeRow(*form);
     const std::vector<VideoControl> controls = source.Controls();
     for (const VideoControl& control : controls) {
         const std::uint32_t id = control.id;
@@ -59,11 +61,36 @@ CSourcePropertiesDlg::CSourcePropertiesDlg(CCaptureSource& device, QWidget* pare
         editor->setObjectName(QStringLiteral("control%1").arg(id));
         form->addRow(control.name, editor);
     }
-    if (controls.empty())
+    if (controls.empty() && sizes.sizes.empty())
         form->addRow(new QLabel(QStringLiteral("—")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+}
+
+void CSourcePropertiesDlg::AddSizeRow(QFormLayout& form) {
+    if (sizes.sizes.empty())
+        return;
+    const auto text = [this](int id) { return sizes.loadString ? sizes.loadString(id) : QString(); };
+    auto* list = new QComboBox;
+    list->setObjectName(QStringLiteral("frameSize"));
+    list->setToolTip(text(FrameSizeChooser::kStringToolTip));
+    list->addItem(text(FrameSizeChooser::kStringAutomatic), QSize());
+    for (const QSize& size : sizes.sizes) {
+        list->addItem(QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height()), size);
+        if (size == sizes.chosen)
+            list->setCurrentIndex(list->count() - 1);
+    }
+    // Picking the size already in use would only restart the picture.
+    connect(list, &QComboBox::activated, this, [this, list](int index) {
+        const QSize size = list->itemData(index).toSize();
+        if (size == sizes.chosen)
+            return;
+        sizes.chosen = size;
+        if (sizes.choose)
+            sizes.choose(size);
+    });
+    form.addRow(text(FrameSizeChooser::kStringLabel), list);
 }

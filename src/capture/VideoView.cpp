@@ -33,6 +33,10 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&refreshTimer, &QTimer::timeout, this, &CVideoView::OnRefreshTimer);
     connect(&capture, &CCaptureGraph::DeviceFailed, this, &CVideoView::OnDeviceFailed);
+    connect(&capture, &CCaptureGraph::FrameSizeChanged, this, [this] {
+        if (frameSizeListener)
+            frameSizeListener();
+    });
     capture.SetControlMemory(context.controlMemory);
     RegisterCommands();
     if (context.document)

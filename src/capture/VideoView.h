@@ -66,6 +66,7 @@ public:
     void CaptureSettingsChanged() override { UpdatePageMarker(); }
     QString CameraName() const override;
     QSize FrameSize() const override;
+    void SetFrameSizeListener(std::function<void()> listener) override { frameSizeListener = std::move(listener); }
 
     // ILiveView
     float CameraZoom() const override { return cameraZoom; }
@@ -74,7 +75,7 @@ public:
     void TakePhoto() override { TakePhoto(false); }
     void StartTimedCapture() override;
     void StopTimedCapture() override;
-    void ShowSourceProperties() override { capture.ShowSourceProperties(); }
+    void ShowSourceProperties() override { capture.ShowSourceProperties(context.photo.loadString); }
 
     void TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);
@@ -130,4 +131,5 @@ private:
     QPoint pressPoint;
     QPoint pressScroll;
     QString failure; // what went wrong with the camera while it ran; shown instead of the picture
+    std::function<void()> frameSizeListener;
 };

@@ -216,6 +216,10 @@ void CMainFrame::ShowLiveView() {
     liveView = liveViewFactory(this); // moved into the splitter below
     if (!liveView)
         return;
+    liveView->SetFrameSizeListener([this] {
+        if (liveView && CentreMode() == kLiveMode)
+            ShowLiveStatus();
+    });
     // The picture view waits, hidden and still owned by the frame, until picture mode returns.
     // The document must not see it meanwhile: opening a picture from the strip asks for
     // picture mode exactly when the document has no picture view.

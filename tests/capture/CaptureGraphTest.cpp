@@ -1,5 +1,6 @@
 #include "FakeSysfs.h"
 
+#include "capture/CameraFrameSizeStore.h"
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureGraphPlan.h"
 #include "capture/CaptureSource.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -31,7 +34,9 @@ public:
     std::vector<VideoFormat> formats;
     VideoFormat defaultFormat{QStringLiteral("YUY2"), 640, 480};
     bool refuseFormats = false;
+    std::vector<VideoFormat> refused; // refused one by one
     FrameIntervalOffer intervals;
+    std::function<FrameIntervalOffer(const VideoFormat&)> intervalsOf; // per format; else `intervals`
     std::vector<VideoControl> controls;
     std::vector<std::pair<std::uint32_t, int>> changes;
     std::vector<VideoFormat> tried;
@@ -40,10 +45,12 @@ public:
     std::vector<VideoFormat> Formats() override { return formats; }
     bool TrySetFormat(const VideoFormat& format) override {
         tried.push_back(format);
-        return !refuseFormats;
+        return !refuseFormats && std::find(refused.begin(), refused.end(), format) == refused.end();
     }
     VideoFormat CurrentFormat() override { return defaultFormat; }
-    FrameIntervalOffer FrameIntervals(const VideoFormat&) override { return intervals; }
+    FrameIntervalOffer FrameIntervals(const VideoFormat& format) override {
+        return intervalsOf ? intervalsOf(format) : intervals;
+    }
     std::vector<VideoControl> Controls() override { return controls; }
     bool SetControl(std::uint32_t id, int value) override {
         changes.emplace_back(id, value);
@@ -81,9 +88,9 @@ TEST(CaptureGraphPlanTest, FormatAndFrameRateChoices) {
     EXPECT_TRUE(plan.forceRate);
     EXPECT_EQ(plan.interval.denominator, 15);
 
-    source.formats = {{QStringLiteral("YUY2"), 1280, 720}};
+    source.formats = {{QStringLiteral("H264"), 1280, 720}};
     ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(1, 30.0), plan));
-    EXPECT_EQ(plan.format, source.defaultFormat); // no fitting entry: the default stays
+    EXPECT_EQ(plan.format, source.defaultFormat); // nothing fitting: the default stays
     EXPECT_FALSE(plan.formatChosen);
 
     source.formats = {mjpg2048, yuy2592};
@@ -98,6 +105,126 @@ TEST(CaptureGraphPlanTest, FormatAndFrameRateChoices) {
         CaptureGraphPlan::Make(source, Rate(1, 25.0), plan)); // a refused rate fails the build
     ASSERT_TRUE(CaptureGraphPlan::Make(source, Rate(0, 25.0), plan)); // unless it is not forced
     EXPECT_FALSE(plan.forceRate);
+}
+
+FrameIntervalOffer Discrete(std::vector<FrameInterval> intervals) {
+    FrameIntervalOffer offer;
+    offer.discrete = std::move(intervals);
+    return offer;
+}
+
+FrameIntervalOffer Range(FrameInterval shortest, FrameInterval longest) {
+    FrameIntervalOffer offer;
+    offer.continuous = true;
+    offer.shortest = shortest;
+    offer.longest = longest;
+    return offer;
+}
+
+// One entry of a device's format list with the intervals it offers for it.
+struct Offered {
+    const char* subtype;
+    int width;
+    int height;
+    FrameIntervalOffer intervals;
+    bool refused = false;
+    VideoFormat Format() const { return {QString::fromLatin1(subtype), width, height}; }
+};
+
+TEST(CaptureGraphPlanTest, CamerasWithoutThePreferredFormatsRunAtTheirLargestLiveSize) {
+    using Origin = CaptureGraphPlan::Origin;
+    const FrameIntervalOffer webcam = Discrete({{1, 30}, {1, 25}, {1, 20}, {1, 15}, {1, 10}, {1, 5}});
+    const FrameIntervalOffer slow = Discrete({{1, 2}});
+    struct Case {
+        const char* name;
+        std::vector<Offered> formats;
+        QSize chosen;
+        CaptureFrameRate rate;
+        bool built;
+        VideoFormat format;
+        Origin origin;
+        FrameInterval interval; // when the rate is forced
+    };
+    const Case cases[] = {
+        {"the first preferred entry wins over a larger one",
+         {{"MJPG", 3264, 2448, webcam}, {"MJPG", 2048, 1536, webcam}, {"MJPG", 2592, 1944, webcam}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 2048, 1536}, Origin::Preferred, {1, 15}},
+        {"a slow preferred entry keeps the strict rate",
+         {{"YUY2", 2592, 1944, slow}, {"MJPG", 1920, 1080, webcam}},
+         {}, Rate(1, 15.0), false, {}, Origin::Preferred, {}},
+        {"a slow preferred entry without a forced rate",
+         {{"YUY2", 2592, 1944, slow}, {"MJPG", 1920, 1080, webcam}},
+         {}, Rate(0, 15.0), true, {QStringLiteral("YUY2"), 2592, 1944}, Origin::Preferred, {}},
+        {"a 1080p webcam listed from the smallest up",
+         {{"YUY2", 640, 480, webcam}, {"YUY2", 1280, 720, Discrete({{1, 10}})}, {"MJPG", 1280, 720, webcam},
+          {"YUY2", 1920, 1080, Discrete({{1, 5}})}, {"MJPG", 1920, 1080, webcam}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 1920, 1080}, Origin::Largest, {1, 15}},
+        {"MJPG before YUY2 at the same size",
+         {{"YUY2", 3264, 2448, webcam}, {"MJPG", 3264, 2448, webcam}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 3264, 2448}, Origin::Largest, {1, 15}},
+        {"nothing below five frames a second",
+         {{"YUY2", 3840, 2160, slow}, {"MJPG", 1920, 1080, Discrete({{1, 30}})}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 1920, 1080}, Origin::Largest, {1, 30}},
+        {"a stepwise range holds the asked rate",
+         {{"YUY2", 640, 480, webcam}, {"MJPG", 3840, 2160, Range({1, 30}, {1, 1})}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 3840, 2160}, Origin::Largest, {333333, 5000000}},
+        {"a range that never reaches five",
+         {{"MJPG", 3840, 2160, Range({1, 3}, {1, 1})}, {"MJPG", 1920, 1080, Range({1, 30}, {1, 1})}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 1920, 1080}, Origin::Largest, {333333, 5000000}},
+        {"the nearest offered rate when the asked one is not",
+         {{"MJPG", 3264, 2448, Discrete({{1, 10}, {1, 5}})}, {"MJPG", 1920, 1080, webcam}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 3264, 2448}, Origin::Largest, {1, 10}},
+        {"a refused largest entry lets the next one in",
+         {{"MJPG", 3264, 2448, webcam, true}, {"YUY2", 3264, 2448, webcam}, {"MJPG", 1920, 1080, webcam}},
+         {}, Rate(1, 15.0), true, {QStringLiteral("YUY2"), 3264, 2448}, Origin::Largest, {1, 15}},
+        {"only formats the pipeline cannot run",
+         {{"H264", 1920, 1080, webcam}, {"NV12", 1280, 720, webcam}},
+         {}, Rate(0, 15.0), true, {QStringLiteral("YUY2"), 640, 480}, Origin::DeviceDefault, {}},
+        {"the size the user chose",
+         {{"MJPG", 2592, 1944, webcam}, {"YUY2", 1920, 1080, Discrete({{1, 5}})}, {"MJPG", 1920, 1080, webcam}},
+         {1920, 1080}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 1920, 1080}, Origin::Chosen, {1, 15}},
+        {"a chosen size the camera no longer offers",
+         {{"MJPG", 2592, 1944, webcam}, {"MJPG", 1920, 1080, webcam}},
+         {1024, 768}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 2592, 1944}, Origin::Preferred, {1, 15}},
+        {"a chosen size the camera refuses",
+         {{"MJPG", 3264, 2448, webcam}, {"MJPG", 1920, 1080, webcam, true}},
+         {1920, 1080}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 3264, 2448}, Origin::Largest, {1, 15}},
+        {"a chosen preferred size at the nearest rate",
+         {{"MJPG", 2592, 1944, Discrete({{1, 10}})}, {"MJPG", 1920, 1080, webcam}},
+         {2592, 1944}, Rate(1, 15.0), true, {QStringLiteral("MJPG"), 2592, 1944}, Origin::Chosen, {1, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeSource source;
+        for (const Offered& offered : c.formats) {
+            source.formats.push_back(offered.Format());
+            if (offered.refused)
+                source.refused.push_back(offered.Format());
+        }
+        const std::vector<Offered> formats = c.formats;
+        source.intervalsOf = [formats](const VideoFormat& format) {
+            for (const Offered& offered : formats) {
+                if (offered.Format() == format)
+                    return offered.intervals;
+            }
+            return FrameIntervalOffer{};
+        };
+        CaptureGraphPlan plan;
+        ASSERT_EQ(CaptureGraphPlan::Make(source, c.rate, plan, c.chosen), c.built);
+        if (!c.built)
+            continue;
+        EXPECT_EQ(plan.format, c.format) << plan.format.subtype.toStdString() << " " << plan.format.width;
+        EXPECT_EQ(plan.origin, c.origin);
+        EXPECT_EQ(plan.formatChosen, c.origin != Origin::DeviceDefault);
+        EXPECT_EQ(plan.forceRate, c.rate.useFrameRate != 0);
+        if (plan.forceRate) {
+            EXPECT_EQ(plan.interval.numerator, c.interval.numerator);
+            EXPECT_EQ(plan.interval.denominator, c.interval.denominator);
+        }
+        // Every entry is asked for once at most.
+        for (const VideoFormat& format : source.tried)
+            EXPECT_EQ(std::count(source.tried.begin(), source.tried.end(), format), 1);
+    }
 }
 
 TEST(SourcePropertiesDlgTest, ControlsAsTheDeviceListsThemChangeItAtOnce) {
@@ -133,6 +260,35 @@ TEST(SourcePropertiesDlgTest, ControlsAsTheDeviceListsThemChangeItAtOnce) {
     emit list->activated(1);
     EXPECT_EQ(source.changes,
               (std::vector<std::pair<std::uint32_t, int>>{{10, 140}, {11, 0}, {12, 1}}));
+}
+
+TEST(SourcePropertiesDlgTest, TheSizesOfferedAreChosenAmongAndAutomaticIsFirst) {
+    CFakeSource source;
+    std::vector<QSize> picked;
+    FrameSizeChooser sizes;
+    sizes.sizes = {{3264, 2448}, {1920, 1080}, {640, 480}};
+    sizes.chosen = QSize(1920, 1080);
+    sizes.choose = [&picked](QSize size) { picked.push_back(size); };
+    sizes.loadString = [](int id) { return QStringLiteral("string %1").arg(id); };
+    CSourcePropertiesDlg dialog(source, nullptr, sizes);
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("frameSize"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("string 62821"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("3264 \u00d7 2448"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("1920 \u00d7 1080"));
+    EXPECT_EQ(list->toolTip(), QStringLiteral("string 62822"));
+    auto* form = dialog.findChild<QFormLayout*>();
+    ASSERT_TRUE(form && form->labelForField(list));
+    EXPECT_EQ(static_cast<QLabel*>(form->labelForField(list))->text(), QStringLiteral("string 62820"));
+
+    emit list->activated(1); // as the user's pick does
+    emit list->activated(1); // the same again restarts nothing
+    emit list->activated(0);
+    EXPECT_EQ(picked, (std::vector<QSize>{{3264, 2448}, QSize()}));
+
+    CSourcePropertiesDlg without(source);
+    EXPECT_FALSE(without.findChild<QComboBox*>(QStringLiteral("frameSize")));
 }
 
 TEST(SimulatedCameraTest, ControlsChangeThePicture) {
@@ -276,6 +432,68 @@ TEST_F(CaptureGraphTest, TheSmallerSizeOnRequestAndNoMarkerWithoutAFieldOfView) 
                 red += IsRed(latest.Row(y) + 3 * x);
         EXPECT_EQ(red, 0);
     });
+}
+
+TEST_F(CaptureGraphTest, ACameraWithoutThePreferredSizesRunsAtItsLargestWithAMarker) {
+    CSimulatedDeviceCatalog webcam(1920, 1080);
+    CCaptureGraph graph(webcam, profile);
+    ASSERT_TRUE(graph.OpenCamera(&view));
+    graph.SetPageSize(1, PageSize{210, 148}); // A5 on a model that scales with any size
+    ASSERT_TRUE(graph.StartPreview());
+    EXPECT_EQ(QSize(graph.VideoWidth(), graph.VideoHeight()), QSize(1920, 1080));
+    EXPECT_EQ(graph.FormatOrigin(), CaptureGraphPlan::Origin::Largest);
+    EXPECT_EQ(graph.OfferedFrameSizes(), (std::vector<QSize>{{1920, 1080}, {1280, 960}, {640, 480}}));
+    const PageRect rect = graph.PageMarker();
+    ASSERT_FALSE(rect.IsEmpty());
+    EXPECT_LE(rect.right, 1920);
+    EXPECT_LE(rect.bottom, 1080);
+    ASSERT_TRUE(WaitFor([&] { return graph.Callback().HasFrame(); }, 30000));
+    graph.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+        EXPECT_EQ(latest.Width(), 1920);
+        EXPECT_EQ(latest.Height(), 1080);
+        EXPECT_TRUE(IsRed(latest.Row(rect.top) + 3 * ((rect.left + rect.right) / 2)));
+    });
+}
+
+TEST_F(CaptureGraphTest, AChosenSizeRestartsTheRunningPictureAndHoldsForTheNextRun) {
+    const QSize small(640, 480);
+    {
+        CCaptureGraph graph(catalog, profile);
+        ASSERT_TRUE(graph.OpenCamera(&view));
+        ASSERT_TRUE(graph.StartPreview());
+        EXPECT_EQ(graph.VideoWidth(), 2592);
+        EXPECT_EQ(graph.OfferedFrameSizes(),
+                  (std::vector<QSize>{{3264, 2448}, {2592, 1944}, {2048, 1536}, {1920, 1080}, {1280, 960}, small}));
+        ASSERT_TRUE(WaitFor([&] { return graph.Callback().HasFrame(); }, 30000));
+
+        ASSERT_TRUE(graph.ChooseFrameSize(small));
+        EXPECT_TRUE(graph.IsRunning());
+        EXPECT_EQ(graph.FormatOrigin(), CaptureGraphPlan::Origin::Chosen);
+        EXPECT_EQ(QSize(graph.VideoWidth(), graph.VideoHeight()), small);
+        EXPECT_EQ(graph.ChosenFrameSize(), small);
+        ASSERT_TRUE(WaitFor([&] { return graph.Callback().HasFrame(); }, 30000));
+        graph.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+            EXPECT_EQ(QSize(latest.Width(), latest.Height()), small);
+        });
+        const QString bmp = dir.filePath(QStringLiteral("small.bmp"));
+        ASSERT_TRUE(WaitFor([&] { return graph.SaveCurrentFrameAsBmp(bmp); }, 30000));
+        EXPECT_EQ(QFile(bmp).size(), 54 + 640 * 480 * 3);
+    }
+    // The next run of the program, with the same profile.
+    CCaptureGraph again(catalog, profile);
+    ASSERT_TRUE(again.OpenCamera(&view));
+    EXPECT_EQ(again.ChosenFrameSize(), small);
+    ASSERT_TRUE(again.StartPreview());
+    EXPECT_EQ(QSize(again.VideoWidth(), again.VideoHeight()), small);
+
+    // Back to automatic; a stopped graph is built at the new size when it starts again.
+    ASSERT_TRUE(again.StopPreview());
+    ASSERT_TRUE(again.ChooseFrameSize(QSize()));
+    EXPECT_FALSE(again.IsGraphBuilt());
+    ASSERT_TRUE(again.StartPreview());
+    EXPECT_EQ(again.VideoWidth(), 2592);
+    EXPECT_EQ(again.FormatOrigin(), CaptureGraphPlan::Origin::Preferred);
+    EXPECT_FALSE(CCameraFrameSizeStore(profile).Chosen(QStringLiteral("usb\\vid_1778&pid_0206")).isValid());
 }
 
 TEST_F(CaptureGraphTest, ARefusedFrameRateFailsTheStartAndAVanishedDeviceIsReported) {

@@ -152,9 +152,42 @@ TEST_F(PhotoTakerTest, TemporaryBitmapGoesToTheDataFolderWhenOneIsGiven) {
 }
 
 TEST_F(PhotoTakerTest, ResolutionFollowsFrameWidth) {
-    const std::pair<int, int> widths[] = {{2592, 400}, {1600, 200}, {2048, 300}, {1280, 300}, {640, 300}};
+    const std::pair<int, int> widths[] = {{2592, 400}, {1600, 200}, {2048, 300}, {1280, 300}, {640, 300},
+                                          {1920, 300}, {3264, 300}, {3840, 300}};
     for (const auto& [width, dpi] : widths)
         EXPECT_EQ(CPhotoTaker::ResolutionForWidth(width), dpi) << width;
+}
+
+TEST_F(PhotoTakerTest, PhotographsAtEveryFrameSizeAreCutToThePaper) {
+    // The page takes the middle two thirds of the width and three quarters of the height. A
+    // model and size the field-of-view tables do not name are cut by the page outline alone.
+    struct Case {
+        int width;
+        int height;
+        int model;
+        int dpi;
+        bool byOutline;
+    };
+    const Case cases[] = {
+        {1920, 1080, 0, 300, true}, {1920, 1080, 1, 300, false}, {1920, 1080, 4, 300, true},
+        {3264, 2448, 4, 300, true}, {3264, 2448, 2, 300, false}, {3840, 2160, 3, 300, true},
+        {640, 480, 4, 300, true},   {2592, 1944, 4, 400, false},
+    };
+    config.SetString(CaptureKeys::kSection, CaptureKeys::kSizePicture, QStringLiteral("A5"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " model " << c.model);
+        CSyntheticFrames sized(c.width, c.height);
+        ASSERT_EQ(taker->TakePhoto(doc, sized, c.model, false, false), CPhotoTaker::Outcome::Stored);
+        CPictureBuffer stored;
+        ASSERT_TRUE(stored.Load(taker->LastPath(), kTypeJpg));
+        EXPECT_EQ(stored.XDpi(), c.dpi);
+        EXPECT_LT(stored.Width(), c.width);
+        EXPECT_LT(stored.Height(), c.height);
+        if (c.byOutline) {
+            EXPECT_NEAR(stored.Width(), c.width * 2 / 3, c.width / 50);
+            EXPECT_NEAR(stored.Height(), c.height * 3 / 4, c.height / 50);
+        }
+    }
 }
 
 TEST_F(PhotoTakerTest, RefusalAtOverwriteQuestionUsesNumberAndKeepsEntry) {

@@ -1,6 +1,9 @@
+#include "capture/FrameMarker.h"
 #include "capture/PageGeometry.h"
 #include "capture/StillCrop.h"
 #include "document/picture/PictureBuffer.h"
+
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,56 @@ TEST(StillCropTest, CropToPageCutsThePictureAndLeavesItWhenNoPageApplies) {
     EXPECT_FALSE(CropToPage(whole, 1, PageSize{}));
     EXPECT_EQ(whole.Width(), 640);
     EXPECT_EQ(whole.Height(), 480);
+}
+
+TEST(StillCropTest, EveryFrameSizeMarksAndCutsInsideTheFrameOrNotAtAll) {
+    // Models 1 and 2 scale with any size; models 3 and 4 were measured at a few sizes only and
+    // leave other sizes to the trim to the paper.
+    const QSize sizes[] = {{640, 480}, {1280, 720}, {1920, 1080}, {3264, 2448}, {3840, 2160}, {2592, 1944}, {2048, 1536}};
+    const PageSize pages[] = {{210, 148}, {297, 210}, {100, 100}, {240, 312}, {5, 5}};
+    for (const QSize& size : sizes) {
+        const int w = size.width();
+        const int h = size.height();
+        const bool named = size == QSize(2592, 1944) || size == QSize(2048, 1536);
+        CPictureBuffer frame;
+        ASSERT_TRUE(frame.Create(w, h, 24));
+        for (int model = 0; model <= 5; ++model) {
+            const bool measured = model == 1 || model == 2 || (model == 3 && size == QSize(2048, 1536)) ||
+                                  (model == 4 && named);
+            for (const PageSize& page : pages) {
+                SCOPED_TRACE(::testing::Message() << "model " << model << " " << w << "x" << h << " page "
+                                                  << page.vertical << "," << page.horizontal);
+                const PageRect marker = PageFrame(model, w, h, page);
+                if (!measured) {
+                    EXPECT_TRUE(marker.IsEmpty());
+                }
+                if (!marker.IsEmpty()) {
+                    EXPECT_LE(marker.Width(), w);
+                    EXPECT_LE(marker.Height(), h);
+                    // Bars beyond an edge of the frame are skipped.
+                    PaintPageMarker(frame.Bits(), frame.EffWidth(), w, h, marker);
+                }
+                PageRect crop;
+                const bool cut = PageCropRect(model, w, h, page, crop);
+                EXPECT_TRUE(measured || !cut);
+                if (cut) {
+                    EXPECT_GT(crop.Width(), 0);
+                    EXPECT_GT(crop.Height(), 0);
+                    EXPECT_LT(crop.Width(), w);
+                    EXPECT_LT(crop.Height(), h);
+                }
+            }
+            // The cut itself, clamped to the picture.
+            CPictureBuffer still;
+            ASSERT_TRUE(still.Create(w, h, 8));
+            const bool cropped = CropToPage(still, model, pages[0]);
+            ASSERT_TRUE(still.IsValid());
+            EXPECT_TRUE(measured || !cropped);
+            EXPECT_EQ(cropped, still.Width() < w && still.Height() < h) << model << " " << w << "x" << h;
+            EXPECT_GT(still.Width(), 0);
+            EXPECT_GT(still.Height(), 0);
+        }
+    }
 }
 
 TEST(StillCropTest, PresetRegionScalesByScrollOriginAndZoom) {

@@ -17,6 +17,7 @@
 #include "base/MessageBoxTypes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -414,6 +415,57 @@ TEST_F(VideoViewTest, CameraControlsSetByTheUserAreKeptForTheRun) {
     EXPECT_EQ(value(*again->Capture().Source(), CSimulatedCamera::kPageAngle), -7);
     EXPECT_EQ(value(*again->Capture().Source(), CSimulatedCamera::kContrast), 100); // untouched
     EXPECT_EQ(static_cast<CSimulatedCamera*>(again->Capture().Source())->Look().angleDegrees, -7);
+}
+
+TEST_F(VideoViewTest, ThePictureSizePickedInThePropertiesRestartsTheLivePictureAndIsKept) {
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->FrameSize(), QSize(2048, 1536));
+    const QSize picked(1280, 960);
+    std::vector<QSize> told; // what the status bar would be told
+    view->SetFrameSizeListener([&] { told.push_back(view->FrameSize()); });
+
+    // The user opens the properties and picks a size; the picture changes while the dialog is
+    // still open.
+    bool listed = false;
+    bool restarted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("frameSize"));
+        if (sizes) {
+            listed = sizes->count() == 7 && sizes->itemText(0) == QStringLiteral("string 62821") &&
+                     sizes->currentIndex() == 0;
+            const int index = sizes->findData(picked);
+            sizes->setCurrentIndex(index);
+            emit sizes->activated(index);
+            restarted = WaitFor([&] { return view->FrameSize() == picked && view->Capture().Callback().HasFrame(); },
+                                20000);
+        }
+        dialog->close();
+    });
+    view->ShowSourceProperties();
+    EXPECT_TRUE(listed);
+    ASSERT_TRUE(restarted);
+    EXPECT_EQ(told, std::vector<QSize>{picked});
+    EXPECT_TRUE(view->Capture().IsRunning());
+    // The page marker follows the new size.
+    EXPECT_EQ(view->Capture().PageMarker(), PageFrame(1, 1280, 960, PageSize{210, 148}));
+    ASSERT_TRUE(WaitFor([&] { return view->Capture().SaveCurrentFrameAsBmp(dir.filePath(QStringLiteral("probe.bmp"))); },
+                        20000));
+    view->TakePhoto();
+    CPictureBuffer photo;
+    ASSERT_TRUE(photo.Load(Photo(1), kPictureTypeJpg));
+    // An A5 page is about 607 pixels wide at 1280 (it would be 971 at 2048).
+    EXPECT_LT(photo.Width(), 800);
+    EXPECT_EQ(photo.XDpi(), 300);
+    view.reset();
+
+    // Live mode again, as after a restart of the program: the camera starts at the picked size.
+    auto again = StartedView(Context(catalog));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->FrameSize(), picked);
 }
 
 } // namespace

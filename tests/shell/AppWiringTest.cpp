@@ -360,7 +360,11 @@ public:
         : CStartingLivePane(parent), changes(settingsChanges) {}
     void CaptureSettingsChanged() override { ++changes; }
     QString CameraName() const override { return QStringLiteral("Desk camera"); }
-    QSize FrameSize() const override { return {2592, 1944}; }
+    QSize FrameSize() const override { return size; }
+    void SetFrameSizeListener(std::function<void()> listener) override { sizeListener = std::move(listener); }
+
+    QSize size{2592, 1944};
+    std::function<void()> sizeListener;
 
 private:
     int& changes;
@@ -395,6 +399,12 @@ TEST_F(AppWiringTest, LiveModeStatusDescribesTheCameraAndThePicturesDetailsComeB
     EXPECT_EQ(frame->StatusPaneText(2), English(59147)); // the label: no picture in memory
     EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(2592, 1944, 24));
     EXPECT_EQ(frame->StatusPaneText(4), English(59148));
+    // The user picks another picture size in the camera's properties.
+    auto* pane = dynamic_cast<CReportingLivePane*>(frame->LiveViewPane());
+    ASSERT_TRUE(pane && pane->sizeListener);
+    pane->size = QSize(1920, 1080);
+    pane->sizeListener();
+    EXPECT_EQ(frame->StatusPaneText(3), StatusDimensionsText(1920, 1080, 24));
 
     ASSERT_TRUE(app.Binder()->RunCommand(CommandId::SwitchViewMode));
     EXPECT_EQ(frame->StatusPaneText(1), "photo.png");
