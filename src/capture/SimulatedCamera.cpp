@@ -2,7 +2,13 @@
 
 #include "document/picture/PictureBuffer.h"
 
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,17 +31,86 @@ std::shared_ptr<const QByteArray> EncodeJpeg(const QImage& image) {
     return std::make_shared<const QByteArray>(reinterpret_cast<const char*>(encoded.data()),
                                               qsizetype(encoded.size()));
 }
+
+// A picture file, or the pictures of a folder in name order with numbers compared as
+// numbers (page_2 before page_10).
+QStringList PicturesToPlay(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return info.exists() ? QStringList{info.absoluteFilePath()} : QStringList{};
+    const QDir folder(path);
+    QStringList names = folder.entryList(
+        {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+         QStringLiteral("*.bmp"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")},
+        QDir::Files | QDir::Readable);
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(),
+              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    QStringList paths;
+    for (const QString& name : names)
+        paths << folder.absoluteFilePath(name);
+    return paths;
+}
+
+// A played picture fitted into the frame, on a dark ground where the proportions differ; a
+// picture that cannot be read shows as the dark ground alone.
+QImage FitPicture(const QString& path, int width, int height) {
+    QImage frame(width, height, QImage::Format_RGB888);
+    frame.fill(QColor(16, 16, 16));
+    const QImage picture(path);
+    if (picture.isNull())
+        return frame;
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize fitted = picture.size().scaled(width, height, Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint((width - fitted.width()) / 2, (height - fitted.height()) / 2), fitted),
+                      picture);
+    return frame;
+}
+
+const char* const kControlNames[] = {"Brightness", "Contrast",    "Page angle",
+                                     "Camera lean (%)", "Lamp from the left (%)",
+                                     "Shadow band (%)", "Page curl (0.1 %)", "Picture"};
 } // namespace
 
-CSimulatedCamera::CSimulatedCamera(int preferredWidth, int preferredHeight) {
+SimulatedCameraSetup SimulatedCameraSetup::From(const SimulatedCameraChoice& choice) {
+    SimulatedCameraSetup setup;
+    setup.preferredWidth = choice.width;
+    setup.preferredHeight = choice.height;
+    setup.look = choice.look;
+    setup.play = choice.play;
+    setup.secondsEach = choice.secondsEach;
+    return setup;
+}
+
+CSimulatedCamera::CSimulatedCamera(int preferredWidth, int preferredHeight)
+    : CSimulatedCamera(SimulatedCameraSetup{preferredWidth, preferredHeight, {}, {}, 3, {}, {}}) {}
+
+CSimulatedCamera::CSimulatedCamera(SimulatedCameraSetup setup)
+    : look(setup.look), loadString(std::move(setup.loadString)), clock(std::move(setup.clock)),
+      secondsEach(std::max(0, setup.secondsEach)) {
     const VideoFormat large{QStringLiteral("MJPG"), 2592, 1944};
     const VideoFormat medium{QStringLiteral("MJPG"), 2048, 1536};
-    if (preferredWidth == medium.width && preferredHeight == medium.height)
+    if (setup.preferredWidth == medium.width && setup.preferredHeight == medium.height)
         formats = {medium, large};
     else
         formats = {large, medium};
     formats.push_back({QStringLiteral("MJPG"), 1280, 960});
     current = formats.back(); // like a webcam, a modest default until a format is chosen
+    if (!setup.play.isEmpty())
+        pictures = PicturesToPlay(setup.play);
+    shownSince = Now();
+}
+
+std::chrono::steady_clock::time_point CSimulatedCamera::Now() const {
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+QString CSimulatedCamera::ControlName(std::uint32_t id) const {
+    const int index = int(id) - 1;
+    const QString translated = loadString ? loadString(kStringFirstControl + index) : QString();
+    return translated.isEmpty() ? QString::fromLatin1(kControlNames[index]) : translated;
 }
 
 std::vector<VideoFormat> CSimulatedCamera::Formats() {
@@ -69,41 +144,33 @@ FrameIntervalOffer CSimulatedCamera::FrameIntervals(const VideoFormat&) {
 
 std::vector<VideoControl> CSimulatedCamera::Controls() {
     std::lock_guard guard(lock);
-    VideoControl brightness{kBrightness,
-                            QStringLiteral("Brightness"),
-                            VideoControl::kInteger,
-                            -64,
-                            64,
-                            1,
-                            0,
-                            look.brightness,
-                            {},
-                            {}};
-    VideoControl contrast{kContrast,
-                          QStringLiteral("Contrast"),
-                          VideoControl::kInteger,
-                          0,
-                          200,
-                          1,
-                          100,
-                          look.contrast,
-                          {},
-                          {}};
-    VideoControl angle{kPageAngle,
-                       QStringLiteral("Page angle"),
-                       VideoControl::kInteger,
-                       -15,
-                       15,
-                       1,
-                       3,
-                       look.angleDegrees,
-                       {},
-                       {}};
-    return {brightness, contrast, angle};
+    auto integer = [this](std::uint32_t id, int minimum, int maximum, int byDefault, int value) {
+        return VideoControl{id, ControlName(id), VideoControl::kInteger, minimum, maximum, 1,
+                            byDefault, value, {}, {}};
+    };
+    if (!pictures.isEmpty()) {
+        CatchUpPlaying();
+        return {integer(kPicture, 1, int(pictures.size()), 1, shown + 1)};
+    }
+    using namespace SimulatedLookRange;
+    return {integer(kBrightness, -64, 64, 0, look.brightness),
+            integer(kContrast, 0, 200, 100, look.contrast),
+            integer(kPageAngle, -kMaxAngle, kMaxAngle, 3, look.angleDegrees),
+            integer(kLean, 0, int(kMaxLean), 0, int(std::lround(look.leanPercent))),
+            integer(kLamp, -int(kMaxLamp), int(kMaxLamp), 0, int(std::lround(look.lampPercent))),
+            integer(kShadow, 0, int(kMaxShadow), 0, int(std::lround(look.shadowPercent))),
+            integer(kCurl, 0, int(kMaxCurl * 10), 0, int(std::lround(look.curlPercent * 10)))};
 }
 
 bool CSimulatedCamera::SetControl(std::uint32_t id, int value) {
+    using namespace SimulatedLookRange;
     std::lock_guard guard(lock);
+    if (!pictures.isEmpty()) {
+        if (id != kPicture)
+            return false;
+        ShowPicture(std::clamp(value, 1, int(pictures.size())) - 1);
+        return true;
+    }
     SimulatedPageLook changed = look;
     switch (id) {
     case kBrightness:
@@ -113,11 +180,25 @@ bool CSimulatedCamera::SetControl(std::uint32_t id, int value) {
         changed.contrast = std::clamp(value, 0, 200);
         break;
     case kPageAngle:
-        changed.angleDegrees = std::clamp(value, -15, 15);
+        changed.angleDegrees = std::clamp(value, -kMaxAngle, kMaxAngle);
+        break;
+    case kLean:
+        changed.leanPercent = std::clamp(double(value), 0.0, kMaxLean);
+        break;
+    case kLamp:
+        changed.lampPercent = std::clamp(double(value), -kMaxLamp, kMaxLamp);
+        break;
+    case kShadow:
+        changed.shadowPercent = std::clamp(double(value), 0.0, kMaxShadow);
+        break;
+    case kCurl:
+        changed.curlPercent = std::clamp(value / 10.0, 0.0, kMaxCurl);
         break;
     default:
         return false;
     }
+    if (changed == look)
+        return true;
     look = changed;
     frames.clear(); // drawn again with the new look on the next request
     return true;
@@ -128,6 +209,49 @@ SimulatedPageLook CSimulatedCamera::Look() const {
     return look;
 }
 
+QStringList CSimulatedCamera::PlayedPictures() const {
+    std::lock_guard guard(lock);
+    return pictures;
+}
+
+int CSimulatedCamera::ShownPicture() {
+    std::lock_guard guard(lock);
+    CatchUpPlaying();
+    return shown;
+}
+
+void CSimulatedCamera::ShowNextPicture() {
+    std::lock_guard guard(lock);
+    if (!pictures.isEmpty()) {
+        CatchUpPlaying();
+        ShowPicture(int((shown + 1) % pictures.size()));
+    }
+}
+
+void CSimulatedCamera::ShowPicture(int index) {
+    shownSince = Now();
+    if (index != shown) {
+        shown = index;
+        frames.clear();
+    }
+}
+
+void CSimulatedCamera::CatchUpPlaying() {
+    if (pictures.isEmpty() || secondsEach <= 0)
+        return;
+    const auto each = std::chrono::seconds(secondsEach);
+    const auto elapsed = Now() - shownSince;
+    if (elapsed < each)
+        return;
+    const auto steps = elapsed / each;
+    shownSince += steps * each;
+    const int moved = int((shown + steps) % pictures.size());
+    if (moved != shown) {
+        shown = moved;
+        frames.clear();
+    }
+}
+
 MediaSourceChoice CSimulatedCamera::MediaSource() {
     MediaSourceChoice choice;
     choice.simulated = this;
@@ -136,14 +260,23 @@ MediaSourceChoice CSimulatedCamera::MediaSource() {
 
 void CSimulatedCamera::RenderFrames() {
     frames.clear();
+    next = 0;
+    if (!pictures.isEmpty()) {
+        if (auto jpeg = EncodeJpeg(FitPicture(pictures[shown], current.width, current.height)))
+            frames.push_back(std::move(jpeg));
+        return;
+    }
+    // The desk is drawn once; each frame in turn gets only its own sensor noise.
+    const SimulatedDeskPicture desk =
+        DrawSimulatedDesk(current.width, current.height, look, SimulatedPrint{});
     for (int i = 0; i < kFramesInTurn; ++i) {
-        auto jpeg =
-            EncodeJpeg(RenderSimulatedPage(current.width, current.height, look, unsigned(i + 1)));
+        QImage frame = desk.image.copy();
+        FinishSimulatedFrame(frame, look, unsigned(i + 1));
+        auto jpeg = EncodeJpeg(frame);
         if (!jpeg)
             break;
         frames.push_back(std::move(jpeg));
     }
-    next = 0;
 }
 
 void CSimulatedCamera::Unplug() {
@@ -155,6 +288,7 @@ std::shared_ptr<const QByteArray> CSimulatedCamera::NextJpegFrame() {
     std::lock_guard guard(lock);
     if (unplugged)
         return nullptr;
+    CatchUpPlaying();
     if (frames.empty())
         RenderFrames();
     if (frames.empty())
