@@ -2,10 +2,10 @@
 
 #include "document/picture/PictureBuffer.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,39 @@ std::shared_ptr<const QByteArray> EncodeJpeg(const QImage& image) {
                                               qsizetype(encoded.size()));
 }
 
+// Name order with runs of digits compared by their value.
+bool NameBefore(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            const QString da = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+            const QString db = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+            if (da.size() != db.size())
+                return da.size() < db.size();
+            if (da != db)
+                return da < db;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const int order = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive);
+        if (order != 0)
+            return order < 0;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return a.size() - i < b.size() - j;
+    return a < b;
+}
+
 // A picture file, or the pictures of a folder in name order with numbers compared as
 // numbers (page_2 before page_10).
 QStringList PicturesToPlay(const QString& path) {
@@ -43,10 +76,7 @@ QStringList PicturesToPlay(const QString& path) {
         {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
          QStringLiteral("*.bmp"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")},
         QDir::Files | QDir::Readable);
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(),
-              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(names.begin(), names.end(), NameBefore);
     QStringList paths;
     for (const QString& name : names)
         paths << folder.absoluteFilePath(name);
@@ -70,7 +100,7 @@ QImage FitPicture(const QString& path, int width, int height) {
 }
 
 const char* const kControlNames[] = {"Brightness", "Contrast",    "Page angle",
-                                     "Camera lean (%)", "Lamp from the left (%)",
+                                     "Camera lean (%)", "Side lamp (+ left, \u2212 right, %)",
                                      "Shadow band (%)", "Page curl (0.1 %)", "Picture"};
 } // namespace
 
@@ -110,7 +140,7 @@ std::chrono::steady_clock::time_point CSimulatedCamera::Now() const {
 QString CSimulatedCamera::ControlName(std::uint32_t id) const {
     const int index = int(id) - 1;
     const QString translated = loadString ? loadString(kStringFirstControl + index) : QString();
-    return translated.isEmpty() ? QString::fromLatin1(kControlNames[index]) : translated;
+    return translated.isEmpty() ? QString::fromUtf8(kControlNames[index]) : translated;
 }
 
 std::vector<VideoFormat> CSimulatedCamera::Formats() {

@@ -115,7 +115,7 @@ bool ReadItem(const QString& item, SimulatedCameraChoice& choice, QString& error
         choice.secondsEach = int(number);
         return true;
     }
-    error = QStringLiteral("\"%1\" is not understood").arg(item);
+    error = QStringLiteral("not understood (see --help)");
     return false;
 }
 
@@ -138,7 +138,9 @@ void ReadValue(const QString& value, const QString& source, SimulatedCameraChoic
                               : (item.trimmed().isEmpty() ? (error = QStringLiteral("an empty item"), false)
                                                           : ReadItem(item, choice, error));
         if (!read)
-            choice.error = QStringLiteral("%1: %2").arg(source, error);
+            choice.error = item.trimmed().isEmpty()
+                               ? QStringLiteral("%1: %2").arg(source, error)
+                               : QStringLiteral("%1: %2: %3").arg(source, item.trimmed(), error);
     }
 }
 
