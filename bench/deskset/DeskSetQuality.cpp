@@ -148,11 +148,24 @@ QImage FromBuffer(const CPictureBuffer& buffer) {
 // The level at or below which a pixel may be desk: just above the desk's brightest pixels
 // (its 99.5th percentile) in the raw photograph, and below the paper's usual level.
 int DeskLevel(const QImage& grey, const QPolygonF& page) {
+    // A curled page's edges bow beyond the straight lines between its corners: only what
+    // lies well outside them counts as desk.
+    QPointF centre;
+    for (const QPointF& corner : page)
+        centre += corner / double(page.size());
+    QPolygonF around;
+    for (const QPointF& corner : page)
+        around << centre + (corner - centre) * 1.06;
     std::vector<int> desk(256, 0), paper(256, 0);
     for (int y = 0; y < grey.height(); y += 2) {
         const std::uint8_t* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); x += 2)
-            (page.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) ? paper : desk)[size_t(row[x])]++;
+        for (int x = 0; x < grey.width(); x += 2) {
+            const QPointF at(x + 0.5, y + 0.5);
+            if (page.containsPoint(at, Qt::OddEvenFill))
+                paper[size_t(row[x])]++;
+            else if (!around.containsPoint(at, Qt::OddEvenFill))
+                desk[size_t(row[x])]++;
+        }
     }
     auto percentile = [](const std::vector<int>& histogram, double share) {
         long long total = 0;
