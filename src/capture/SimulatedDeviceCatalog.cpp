@@ -1,9 +1,12 @@
 #include "capture/SimulatedDeviceCatalog.h"
 
-#include "capture/SimulatedCamera.h"
+CSimulatedDeviceCatalog::CSimulatedDeviceCatalog(int width, int height) {
+    setup.preferredWidth = width;
+    setup.preferredHeight = height;
+}
 
-CSimulatedDeviceCatalog::CSimulatedDeviceCatalog(int width, int height)
-    : preferredWidth(width), preferredHeight(height) {}
+CSimulatedDeviceCatalog::CSimulatedDeviceCatalog(SimulatedCameraSetup cameraSetup)
+    : setup(std::move(cameraSetup)) {}
 
 bool CSimulatedDeviceCatalog::Enumerate(std::vector<VideoDeviceInfo>& devices) const {
     VideoDeviceInfo info;
@@ -16,5 +19,5 @@ bool CSimulatedDeviceCatalog::Enumerate(std::vector<VideoDeviceInfo>& devices) c
 }
 
 std::unique_ptr<CCaptureSource> CSimulatedDeviceCatalog::Open(const VideoDeviceInfo&) const {
-    return std::make_unique<CSimulatedCamera>(preferredWidth, preferredHeight);
+    return std::make_unique<CSimulatedCamera>(setup);
 }

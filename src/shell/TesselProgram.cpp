@@ -15,8 +15,11 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
     // The simulated document camera only when asked for; otherwise the system's devices.
     const SimulatedCameraChoice simulated =
         SimulatedCameraChoice::From(environment.arguments, simulatedCameraVariable);
-    if (simulated.enabled)
-        cameras = std::make_unique<CSimulatedDeviceCatalog>(simulated.width, simulated.height);
+    if (simulated.enabled) {
+        SimulatedCameraSetup setup = SimulatedCameraSetup::From(simulated);
+        setup.loadString = [this](int id) { return app ? app->LoadString(id) : QString(); };
+        cameras = std::make_unique<CSimulatedDeviceCatalog>(std::move(setup));
+    }
     else
         cameras = std::make_unique<CSysfsDeviceCatalog>();
 

@@ -15,13 +15,25 @@ const char kUsage[] =
     "PICTURE (BMP, JPEG, PNG or TIFF) is opened at start.\n"
     "\n"
     "  -r                          restart: wait for the closing copy instead of refusing\n"
-    "  --simulated-camera[=WxH]    use the simulated document camera (2592x1944 or 2048x1536;\n"
-    "                              3264x2448, 1920x1080, 1280x960 or 640x480 for one that\n"
-    "                              offers neither of those two)\n"
+    "  --simulated-camera[=ITEM,...]  use the simulated document camera; items:\n"
+    "                              2592x1944 or 2048x1536  preferred frame size; 3264x2448,\n"
+    "                              1920x1080, 1280x960 or 640x480 for a camera that\n"
+    "                              offers neither of those two\n"
+    "                              lean=P        camera lean: far edge P % shorter (0-20)\n"
+    "                              turn=D        page turned by D degrees (-15 to 15)\n"
+    "                              lamp=left|right[:P]  lamp at one side, the other P %\n"
+    "                                            darker (0-30, default 30)\n"
+    "                              shadow[=P]    shadow band P % darker (0-60, default 35)\n"
+    "                              curl=P        book curl, lines bow P % of the page (0-2)\n"
+    "                              every=S       played pictures change every S seconds\n"
+    "                                            (default 3; 0: picked in the properties)\n"
+    "                              play=PATH     show a picture or a folder of pictures;\n"
+    "                                            the rest of the value is the path\n"
     "  -h, --help                  show this help and exit\n"
     "      --version               show the version and exit\n"
     "\n"
-    "TESSEL_SIMULATED_CAMERA=1 (or =2048x1536) also chooses the simulated camera.\n";
+    "TESSEL_SIMULATED_CAMERA=1 (or a value as above) also chooses the simulated camera.\n"
+    "Example: tessel --simulated-camera=lean=12,lamp=left,shadow\n";
 
 } // namespace
 
@@ -36,6 +48,20 @@ int main(int argc, char* argv[]) {
         return 0;
     case CommandLineInfo::Request::None:
         break;
+    }
+
+    // A simulated camera value that is not understood ends the program before any window.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const SimulatedCameraChoice simulated = SimulatedCameraChoice::From(
+            arguments, QString::fromLocal8Bit(qgetenv("TESSEL_SIMULATED_CAMERA")));
+        if (!simulated.error.isEmpty()) {
+            std::fprintf(stderr, "tessel: %s\nTry 'tessel --help' for the values.\n",
+                         simulated.error.toLocal8Bit().constData());
+            return 2;
+        }
     }
 
     QApplication qtApp(argc, argv);

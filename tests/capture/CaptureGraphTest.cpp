@@ -306,7 +306,7 @@ TEST(SimulatedCameraTest, ControlsChangeThePicture) {
     EXPECT_FALSE(camera.SetControl(99, 1));
     EXPECT_TRUE(camera.SetControl(CSimulatedCamera::kPageAngle, 90));
     EXPECT_EQ(camera.Look().angleDegrees, 15);
-    EXPECT_EQ(camera.Controls().size(), 3u);
+    EXPECT_EQ(camera.Controls().size(), 7u); // and lean, lamp, shadow and curl
     EXPECT_EQ(camera.Formats().front().width, 2592);
     EXPECT_EQ(CSimulatedCamera(2048, 1536).Formats().front().width, 2048);
 }

@@ -3,6 +3,8 @@
 #include "capture/PageGeometry.h"
 #include "capture/SimulatedCameraChoice.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -197,6 +199,61 @@ TEST(SimulatedCameraChoiceTest, OnlyAnExplicitSwitchChoosesIt) {
             << c.arguments.join(u' ').toStdString() << " " << c.variable;
         EXPECT_EQ(choice.width, c.width);
     }
+}
+
+TEST(SimulatedCameraChoiceTest, TheDeskComesFromTheValueAndBadValuesSayWhy) {
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("a.jpg"))).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+    struct Case {
+        QString value;
+        double lean, lamp, shadow, curl;
+        int width;
+        const char* error; // a part of the error text, or empty
+    };
+    const Case cases[] = {
+        {QStringLiteral("lean=12,lamp=left,shadow"), 12, 30, 35, 0, 2592, ""},
+        {QStringLiteral("2048x1536,lamp=right:20,shadow=50,curl=1.5"), 0, -20, 50, 1.5, 2048, ""},
+        {QStringLiteral("LEAN=20, curl=2"), 20, 0, 0, 2, 2592, ""},
+        {QStringLiteral("lean=21"), 0, 0, 0, 0, 2592, "lean=21: 21 lies outside 0 to 20"},
+        {QStringLiteral("lean=much"), 0, 0, 0, 0, 2592, "\"much\" is not a number"},
+        {QStringLiteral("lamp=above"), 0, 0, 0, 0, 2592, "\"left\" or \"right\""},
+        {QStringLiteral("curl=3"), 0, 0, 0, 0, 2592, "3 lies outside 0 to 2"},
+        {QStringLiteral("640x480,lean=3"), 3, 0, 0, 0, 640, ""},
+        {QStringLiteral("800x600"), 0, 0, 0, 0, 2592, "800x600 is not offered"},
+        {QStringLiteral("lean=5,,shadow"), 5, 0, 0, 0, 2592, "an empty item"},
+        {QStringLiteral("zoom=2"), 0, 0, 0, 0, 2592, "zoom=2: not understood"},
+        {QStringLiteral("every=1.5"), 0, 0, 0, 0, 2592, "whole seconds"},
+        {QStringLiteral("play=") + dir.filePath(QStringLiteral("missing, too")), 0, 0, 0, 0, 2592, "no such picture"},
+        {QStringLiteral("play=") + dir.filePath(QStringLiteral("empty")), 0, 0, 0, 0, 2592, "holds no JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const SimulatedCameraChoice choice =
+            SimulatedCameraChoice::From({SimulatedCameraChoice::kSwitch + u'=' + c.value}, QString());
+        EXPECT_TRUE(choice.enabled);
+        EXPECT_TRUE(choice.error.contains(QString::fromUtf8(c.error))) << choice.error.toStdString();
+        EXPECT_EQ(choice.error.isEmpty(), *c.error == 0);
+        if (*c.error == 0) {
+            EXPECT_TRUE(choice.error.isEmpty());
+            EXPECT_DOUBLE_EQ(choice.look.leanPercent, c.lean);
+            EXPECT_DOUBLE_EQ(choice.look.lampPercent, c.lamp);
+            EXPECT_DOUBLE_EQ(choice.look.shadowPercent, c.shadow);
+            EXPECT_DOUBLE_EQ(choice.look.curlPercent, c.curl);
+            EXPECT_EQ(choice.width, c.width);
+        } else {
+            EXPECT_TRUE(choice.error.startsWith(SimulatedCameraChoice::kSwitch));
+        }
+    }
+    // The variable takes the same values; a path keeps its commas; every picks the pace.
+    const QString picture = dir.filePath(QStringLiteral("a.jpg"));
+    const SimulatedCameraChoice played = SimulatedCameraChoice::From(
+        {}, QStringLiteral("every=0,play=") + picture);
+    EXPECT_TRUE(played.enabled && played.error.isEmpty()) << played.error.toStdString();
+    EXPECT_EQ(played.play, picture);
+    EXPECT_EQ(played.secondsEach, 0);
+    EXPECT_TRUE(SimulatedCameraChoice::From({}, QStringLiteral("lean=x"))
+                    .error.startsWith(SimulatedCameraChoice::kVariable));
 }
 
 } // namespace
