@@ -16,6 +16,8 @@ const char kUsage[] =
     "\n"
     "  -r                          restart: wait for the closing copy instead of refusing\n"
     "  --simulated-camera[=WxH]    use the simulated document camera (2592x1944 or 2048x1536)\n"
+    "  --v4l2-root=FOLDER          take the cameras from FOLDER/sys and FOLDER/dev (a fake\n"
+    "                              camera's, see scripts/fake-camera.sh) and switch none\n"
     "  -h, --help                  show this help and exit\n"
     "      --version               show the version and exit\n"
     "\n"
