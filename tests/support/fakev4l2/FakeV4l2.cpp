@@ -38,6 +38,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -573,6 +574,9 @@ void Device::FillBuffer(std::size_t index) {
 }
 
 void Device::CameraLoop() {
+    // A thread inherits its starter's name: v4l2src's streaming thread's, here. The camera's
+    // own work is no part of that thread's.
+    pthread_setname_np(pthread_self(), "fake-camera");
     std::unique_lock<std::mutex> guard(lock);
     auto next = std::chrono::steady_clock::now();
     while (streaming) {
