@@ -27,6 +27,11 @@
 
 #include <gtest/gtest.h>
 
+// Formats in failure messages as a person reads them.
+inline void PrintTo(const VideoFormat& format, std::ostream* out) {
+    *out << format.subtype.toStdString() << ' ' << format.width << 'x' << format.height;
+}
+
 namespace fakecamera {
 
 inline bool WaitFor(const std::function<bool()>& done, int milliseconds) {
