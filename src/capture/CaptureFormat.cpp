@@ -58,3 +58,12 @@ bool MatchFrameDuration(const FrameIntervalOffer& offer, long long duration,
     }
     return false;
 }
+
+bool IsShowableSubtype(const QString& subtype) {
+    static const char* const kShowable[] = {"MJPG", "JPEG", "YUY2", "UYVY", "NV12", "YU12",
+                                            "YV12", "RGB3", "BGR3", "GREY"};
+    for (const char* name : kShowable)
+        if (subtype == QLatin1String(name))
+            return true;
+    return false;
+}

@@ -44,3 +44,7 @@ int ChooseCaptureFormat(const std::vector<VideoFormat>& formats,
 // asks for 666666 or 667111); a continuous one must contain it. Unknown offers accept the
 // duration as it is. False: the device refuses the rate.
 bool MatchFrameDuration(const FrameIntervalOffer& offer, long long duration, FrameInterval& chosen);
+
+// Whether the live picture can be made from frames of `subtype`: JPEG and the uncompressed
+// layouts cameras send. Streams that need a video decoder (H264, HEVC, VP8, ...) cannot.
+bool IsShowableSubtype(const QString& subtype);

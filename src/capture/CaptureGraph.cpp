@@ -86,6 +86,11 @@ bool CCaptureGraph::BuildPreviewGraph() {
         qCInfo(lcCapture) << "the device refuses" << frameRate.frameRate << "frames per second";
         return false;
     }
+    unshowableFormat.clear();
+    if (!plan.format.subtype.isEmpty() && !IsShowableSubtype(plan.format.subtype)) {
+        unshowableFormat = plan.format.subtype;
+        return false;
+    }
     CMediaPipeline::Settings settings;
     settings.source = source->MediaSource();
     settings.format = plan.format;

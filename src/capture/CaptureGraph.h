@@ -69,6 +69,9 @@ public:
     bool IsGraphBuilt() const { return graphBuilt; }
     bool IsRunning() const { return running; }
     const CaptureFrameRate& FrameRate() const { return frameRate; }
+    // The camera's format when the graph could not be built because its frames cannot be
+    // shown (an H264 stream); empty otherwise.
+    const QString& UnshowableFormat() const { return unshowableFormat; }
     CCaptureSource* Source() const { return source.get(); }
     // latestFrame, read under the callback's lock.
     const CFrameGrabberCallback& Callback() const { return callback; }
@@ -93,6 +96,7 @@ private:
     int deviceCount = 0;
     std::optional<std::size_t> currentDevice;
     QString deviceName;
+    QString unshowableFormat;
     QString deviceKey; // the current device's display name, which the control memory goes by
     QString hardwareId; // the current device's kind, which the chosen size goes by
     QSize chosenSize;   // invalid: automatic

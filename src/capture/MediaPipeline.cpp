@@ -52,6 +52,32 @@ bool BottomUpView(GstSample* sample, GstMapInfo& map, CaptureFrame& frame) {
     return true;
 }
 
+// A JPEG frame that arrived whole: it starts with its start-of-image marker and ends with its
+// end-of-image marker, perhaps followed by the zero padding some cameras add. Cheap cameras
+// send frames cut short (lost packets); a decoder would show such a frame torn, half of it
+// grey, so it is dropped and the last whole frame stays on screen. Scanning back from the end
+// is enough: the entropy-coded data cannot hold the marker (every 0xFF in it is stuffed).
+bool IsWholeJpeg(const std::uint8_t* data, std::size_t size) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    std::size_t end = size;
+    while (end > 2 && data[end - 1] == 0)
+        --end;
+    return end >= 4 && data[end - 2] == 0xFF && data[end - 1] == 0xD9;
+}
+
+GstPadProbeReturn DropCutShortJpeg(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer)
+        return GST_PAD_PROBE_OK;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_PAD_PROBE_DROP;
+    const bool whole = IsWholeJpeg(map.data, map.size);
+    gst_buffer_unmap(buffer, &map);
+    return whole ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
 void UnrefFrameData(gpointer data) {
     delete static_cast<std::shared_ptr<const QByteArray>*>(data);
 }
@@ -225,6 +251,13 @@ bool CMediaPipeline::Build(const Settings& settings, FrameHandler onFrame, Error
     } else {
         g_object_set(sourceElement, "device", settings.source.v4l2Device.toLocal8Bit().constData(),
                      nullptr);
+        if (jpeg) {
+            if (GstPad* pad = gst_element_get_static_pad(sourceElement, "src")) {
+                gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &DropCutShortJpeg, nullptr,
+                                  nullptr);
+                gst_object_unref(pad);
+            }
+        }
         gst_object_unref(sourceElement);
     }
     // The simulated camera is paced by the sink's clock; a real one by the device.

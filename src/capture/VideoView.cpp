@@ -133,10 +133,17 @@ bool CVideoView::StartLive() {
         return false;
     }
     UpdatePageMarker();
-    capture.StartPreview(); // a graph that does not run leaves a blank pane
+    // A graph that does not run leaves a blank pane, unless the camera sends a kind of picture
+    // that cannot be shown at all: the pane says which.
+    if (!capture.StartPreview() && !capture.UnshowableFormat().isEmpty()) {
+        const QString text =
+            context.photo.loadString ? context.photo.loadString(kStringUnshowableFormat) : QString();
+        failure = (text.isEmpty() ? QStringLiteral("%1") : text).arg(capture.UnshowableFormat());
+    }
     if (capture.VideoWidth() > 0)
         cameraZoom = float(clientWidth) / float(capture.VideoWidth());
-    refreshTimer.start();
+    if (failure.isEmpty())
+        refreshTimer.start();
     return true;
 }
 

@@ -55,6 +55,7 @@ class CVideoView : public QAbstractScrollArea,
 public:
     static constexpr int kRefreshMilliseconds = 100;
     static constexpr int kStringCameraStopped = 61807;
+    static constexpr int kStringUnshowableFormat = 62800; // %1: the camera's format
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;

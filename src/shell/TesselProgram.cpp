@@ -1,5 +1,6 @@
 #include "shell/TesselProgram.h"
 
+#include "capture/CameraRootChoice.h"
 #include "capture/SimulatedCameraChoice.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/SysfsDeviceCatalog.h"
@@ -15,11 +16,17 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
     // The simulated document camera only when asked for; otherwise the system's devices.
     const SimulatedCameraChoice simulated =
         SimulatedCameraChoice::From(environment.arguments, simulatedCameraVariable);
+    // A camera folder of its own (a fake camera's) replaces the system's devices; those are
+    // then neither used nor switched, and nothing in that folder is switched either.
+    const CameraRootChoice root = CameraRootChoice::From(environment.arguments);
+    const bool ownDevices = simulated.enabled || !root.folder.isEmpty();
     if (simulated.enabled) {
         SimulatedCameraSetup setup = SimulatedCameraSetup::From(simulated);
         setup.loadString = [this](int id) { return app ? app->LoadString(id) : QString(); };
         cameras = std::make_unique<CSimulatedDeviceCatalog>(std::move(setup));
     }
+    else if (!root.folder.isEmpty())
+        cameras = std::make_unique<CSysfsDeviceCatalog>(root.SysfsRoot(), root.DeviceFolder());
     else
         cameras = std::make_unique<CSysfsDeviceCatalog>();
 
@@ -28,15 +35,15 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
     // run that ends abnormally leaves them to the next start; the simulated camera touches no
     // real device, not even those.
     std::function<QString()> switchRecord;
-    if (!simulated.enabled) {
+    if (!ownDevices) {
         switchRecord = [this] {
             return app ? app->UserDataFolder() + QStringLiteral("/switched-off-devices") : QString();
         };
     }
     devices = std::make_unique<CVideoDeviceManager>(
         *cameras,
-        [this] {
-            if (!app)
+        [this, fakeFolder = !root.folder.isEmpty()] {
+            if (!app || fakeFolder)
                 return QString();
             return CVideoDeviceManager::DeviceToolPath(
                 app->ProgramFolder(),

@@ -29,6 +29,8 @@ const char kUsage[] =
     "                                            (default 3; 0: picked in the properties)\n"
     "                              play=PATH     show a picture or a folder of pictures;\n"
     "                                            the rest of the value is the path\n"
+    "  --v4l2-root=FOLDER          take the cameras from FOLDER/sys and FOLDER/dev (a fake\n"
+    "                              camera's, see scripts/fake-camera.sh) and switch none\n"
     "  -h, --help                  show this help and exit\n"
     "      --version               show the version and exit\n"
     "\n"

@@ -1,3 +1,4 @@
+#include "capture/CameraRootChoice.h"
 #include "capture/CaptureFormat.h"
 #include "capture/CaptureFrameRate.h"
 #include "capture/PageGeometry.h"
@@ -254,6 +255,26 @@ TEST(SimulatedCameraChoiceTest, TheDeskComesFromTheValueAndBadValuesSayWhy) {
     EXPECT_EQ(played.secondsEach, 0);
     EXPECT_TRUE(SimulatedCameraChoice::From({}, QStringLiteral("lean=x"))
                     .error.startsWith(SimulatedCameraChoice::kVariable));
+}
+
+TEST(CameraRootChoiceTest, OnlyTheSwitchNamesAFolderOfItsOwn) {
+    EXPECT_TRUE(CameraRootChoice::From({}).folder.isEmpty());
+    EXPECT_TRUE(CameraRootChoice::From({QStringLiteral("--v4l2-root")}).folder.isEmpty());
+    EXPECT_TRUE(CameraRootChoice::From({QStringLiteral("--v4l2-root=")}).folder.isEmpty());
+    EXPECT_TRUE(CameraRootChoice::From({QStringLiteral("picture.jpg")}).folder.isEmpty());
+    const CameraRootChoice choice =
+        CameraRootChoice::From({QStringLiteral("--v4l2-root=/tmp/a"), QStringLiteral("--v4l2-root=/tmp/cam")});
+    EXPECT_EQ(choice.folder, QStringLiteral("/tmp/cam"));
+    EXPECT_EQ(choice.SysfsRoot(), QStringLiteral("/tmp/cam/sys"));
+    EXPECT_EQ(choice.DeviceFolder(), QStringLiteral("/tmp/cam/dev"));
+    EXPECT_TRUE(QDir::isAbsolutePath(CameraRootChoice::From({QStringLiteral("--v4l2-root=cam")}).folder));
+}
+
+TEST(CaptureFormatTest, OnlyFramesWithoutAVideoDecoderAreShown) {
+    for (const char* subtype : {"MJPG", "YUY2", "NV12"})
+        EXPECT_TRUE(IsShowableSubtype(QLatin1String(subtype))) << subtype;
+    for (const char* subtype : {"H264", "HEVC", "VP80", ""})
+        EXPECT_FALSE(IsShowableSubtype(QLatin1String(subtype))) << subtype;
 }
 
 } // namespace
