@@ -1,5 +1,6 @@
 #include "LockedFolder.h"
 #include "PdfInspector.h"
+#include "PdfTools.h"
 
 #include "document/pdf/JpegPassThrough.h"
 #include "document/pdf/PdfExport.h"
@@ -138,7 +139,7 @@ TEST(PdfExport, FailuresLeaveNoFileAndKeepAnOldOne) {
     QFile notPicture(dir.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
     notPicture.close();
-    // libharu refuses pages wider than 14400 points.
+    // A PDF page is at most 14400 points wide.
     const QString huge = WritePicture(dir, QStringLiteral("huge.png"), 14500, 4);
 
     const QString gone = dir.filePath(QStringLiteral("gone.png"));
@@ -257,6 +258,62 @@ TEST(PdfExport, FolderThatTakesNoNewFilesIsWrittenInPlace) {
     EXPECT_EQ(pdf.pages.size(), 2u);
     EXPECT_FALSE(ExportPicturesToPdf({good}, folder + QStringLiteral("/new.pdf")));
     EXPECT_EQ(FilesIn(folder), 1);
+
+    // The file is written in place only once the whole document stands ready elsewhere: a
+    // stop or a failure half-way keeps it whole.
+    const QByteArray old = ReadAll(target);
+    int made = 0;
+    PdfExportSteps steps;
+    steps.page = [&](int, int) { ++made; };
+    steps.cancelled = [&] { return made >= 2; };
+    EXPECT_FALSE(ExportPicturesToPdf({good, good, good}, target, &error, nullptr, &steps));
+    EXPECT_EQ(error.failure, PdfExportFailure::Cancelled);
+    EXPECT_EQ(ReadAll(target), old);
+    const QString huge = WritePicture(dir, QStringLiteral("huge.png"), 14500, 4);
+    EXPECT_FALSE(ExportPicturesToPdf({good, huge}, target, &error));
+    EXPECT_EQ(error.failure, PdfExportFailure::LibraryError);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(FilesIn(folder), 1);
+}
+
+TEST(PdfExport, EachPageIsInTheFileBeforeTheNextIsMade) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList pictures = {WritePicture(dir, QStringLiteral("a.jpg"), 120, 90, "JPEG", 90),
+                                  WritePicture(dir, QStringLiteral("b.png"), 90, 120),
+                                  WritePicture(dir, QStringLiteral("c.jpg"), 100, 100, "JPEG", 70),
+                                  WritePicture(dir, QStringLiteral("d.jpg"), 80, 60, "JPEG", 95)};
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/out.pdf");
+    // Before each page: the file being written, beside the target, and which JPEGs it holds.
+    QList<int> temporaries;
+    QList<qint64> sizes;
+    QList<int> jpegsHeld;
+    PdfExportSteps steps;
+    steps.page = [&](int, int) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        temporaries.append(static_cast<int>(names.size()));
+        const QByteArray sofar = names.size() == 1 ? ReadAll(folder + QLatin1Char('/') + names.first()) : QByteArray();
+        sizes.append(sofar.size());
+        int held = 0;
+        for (const QString& picture : pictures)
+            held += picture.endsWith(QStringLiteral(".jpg")) && sofar.contains(ReadAll(picture)) ? 1 : 0;
+        jpegsHeld.append(held);
+    };
+    ASSERT_TRUE(ExportPicturesToPdf(pictures, target, nullptr, nullptr, &steps));
+    EXPECT_EQ(temporaries, (QList<int>{1, 1, 1, 1}));
+    EXPECT_EQ(jpegsHeld, (QList<int>{0, 1, 1, 2}));
+    for (qsizetype i = 1; i < sizes.size(); ++i)
+        EXPECT_GT(sizes[i], sizes[i - 1]) << "page " << i << " is not in the file yet";
+    EXPECT_EQ(FilesIn(folder), 1);
+    QString check;
+    EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();
+    EXPECT_EQ(PdfTools::RenderedPages(target), 4);
+    PdfSummary pdf;
+    ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
+    EXPECT_EQ(pdf.pages.size(), 4u);
+    EXPECT_EQ(pdf.openActionPage, 3);
 }
 
 TEST(JpegPassThrough, AcceptsOnlyWhatAViewerShowsAsIs) {
