@@ -1,8 +1,8 @@
 #include "document/pdf/PdfExport.h"
 
 #include "document/PictureTypes.h"
-#include "document/pdf/StreamedPdf.h"
 #include "document/pdf/JpegPassThrough.h"
+#include "document/pdf/StreamedPdf.h"
 #include "document/picture/PictureBuffer.h"
 
 #include <QDir>

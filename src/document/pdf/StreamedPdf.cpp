@@ -242,7 +242,8 @@ bool CStreamedPdf::State::WriteTrailer() {
         return false;
     char entry[24];
     for (std::size_t object = 1; object < offsets.size(); ++object) {
-        const int length = std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(offsets[object]));
+        const int length =
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(offsets[object]));
         if (!Append(entry, length))
             return false;
     }
@@ -353,7 +354,8 @@ bool CStreamedPdf::AddJpegPage(const QString& jpegPath, const std::vector<Recogn
     }
     QByteArray dict = "<<\n/Type /Page\n/MediaBox [ 0 0 " + width + ' ' + height + " ]\n/Contents ";
     dict += layerStream ? "[ " + Ref(contents) + ' ' + Ref(layerStream) + " ]" : Ref(contents);
-    dict += "\n/Resources <<\n/ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ]\n/XObject <<\n/X1 " + Ref(image) + "\n>>\n";
+    dict += "\n/Resources <<\n/ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ]\n/XObject <<\n/X1 " + Ref(image) +
+            "\n>>\n";
     if (layerStream)
         dict += QByteArray("/Font <<\n/") + kLayerFontName + ' ' + Ref(state->font) + "\n>>\n";
     dict += ">>\n/Parent " + Ref(kPageTree) + "\n>>";
