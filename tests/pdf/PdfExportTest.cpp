@@ -1,9 +1,11 @@
+#include "FaultyFileOperations.h"
 #include "LockedFolder.h"
 #include "PdfInspector.h"
 #include "PdfTools.h"
 
 #include "document/pdf/JpegPassThrough.h"
 #include "document/pdf/PdfExport.h"
+#include "document/pdf/StreamedPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,6 +316,49 @@ TEST(PdfExport, EachPageIsInTheFileBeforeTheNextIsMade) {
     ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
     EXPECT_EQ(pdf.pages.size(), 4u);
     EXPECT_EQ(pdf.openActionPage, 3);
+}
+
+TEST(StreamedPdf, AWriteThatFailsAtAnyStepOrPageLeavesNoFileAndTheOldOneWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = WritePicture(dir, QStringLiteral("a.jpg"), 64, 48, "JPEG", 90);
+    const QString b = WritePicture(dir, QStringLiteral("b.jpg"), 48, 64, "JPEG", 90);
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/out.pdf");
+    ASSERT_TRUE(ExportPicturesToPdf({a}, target));
+    const QByteArray old = ReadAll(target);
+    using Step = CFaultyFileOperations::Step;
+    const struct {
+        Step step;
+        int failingPage; // from which page on the step fails; 0: from the start
+    } cases[] = {{Step::Create, 0},       {Step::FirstWrite, 0}, {Step::PartialWrite, 0}, {Step::FirstWrite, 2},
+                 {Step::PartialWrite, 2}, {Step::Sync, 0},       {Step::Close, 0},        {Step::Rename, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.step) << " from page " << c.failingPage);
+        CFaultyFileOperations operations(c.failingPage == 0 ? c.step : Step::None, ENOSPC);
+        bool ok = false;
+        {
+            CStreamedPdf pdf(target, &operations);
+            ok = pdf.Open() && pdf.AddJpegPage(a);
+            if (c.failingPage == 2)
+                operations.FailAt(c.step, ENOSPC);
+            ok = ok && pdf.AddJpegPage(b) && pdf.Finish();
+            EXPECT_EQ(pdf.LastFailure(), CStreamedPdf::Failure::CannotWrite);
+            EXPECT_EQ(pdf.FailureDetail(), qt_error_string(ENOSPC));
+            EXPECT_FALSE(pdf.AddJpegPage(a)) << "a failed document takes no more pages";
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(FilesIn(folder), 1);
+    }
+    // The same document without faults: both pages.
+    CFaultyFileOperations none(Step::None, 0);
+    CStreamedPdf pdf(target, &none);
+    ASSERT_TRUE(pdf.Open() && pdf.AddJpegPage(a) && pdf.AddJpegPage(b) && pdf.Finish());
+    PdfSummary summary;
+    ASSERT_TRUE(InspectPdf(ReadAll(target), summary));
+    EXPECT_EQ(summary.pages.size(), 2u);
 }
 
 TEST(JpegPassThrough, AcceptsOnlyWhatAViewerShowsAsIs) {

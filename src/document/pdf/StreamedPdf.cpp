@@ -72,6 +72,7 @@ bool WritableInPlace(const QString& target, int refusal) {
 
 struct CStreamedPdf::State {
     QString target;
+    const CFileOperations* operations = nullptr;
     std::unique_ptr<CReplacingFile> file;
     // The document, while the target can only be written in place.
     std::unique_ptr<QTemporaryFile> spool;
@@ -260,7 +261,7 @@ bool CStreamedPdf::State::CommitFile() {
         return true;
     }
     // Written in place only now that the whole document stands ready beside it.
-    CReplacingFile target(this->target);
+    CReplacingFile target(this->target, operations);
     target.SetDirectWriteFallback(true);
     if (!spool->flush() || !spool->seek(0))
         return Fail(Failure::CannotWrite, spool->errorString());
@@ -278,8 +279,10 @@ bool CStreamedPdf::State::CommitFile() {
     return true;
 }
 
-CStreamedPdf::CStreamedPdf(const QString& target) : state(std::make_unique<State>()) {
+CStreamedPdf::CStreamedPdf(const QString& target, const CFileOperations* operations)
+    : state(std::make_unique<State>()) {
     state->target = target;
+    state->operations = operations;
     state->offsets.assign(kInfo + 1, -1);
 }
 
@@ -294,7 +297,7 @@ QString CStreamedPdf::FailureDetail() const { return state->detail; }
 bool CStreamedPdf::Open() {
     if (state->file || state->spool || state->failure != Failure::None)
         return false;
-    auto file = std::make_unique<CReplacingFile>(state->target);
+    auto file = std::make_unique<CReplacingFile>(state->target, state->operations);
     if (file->Open()) {
         state->file = std::move(file);
     } else if (WritableInPlace(state->target, file->ErrorCode())) {

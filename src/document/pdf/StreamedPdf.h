@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class CFileOperations;
+
 // A PDF document of one picture per page, written to its file while it is made: each page goes
 // out as soon as it is added, so an export of any length holds one page at a time, never the
 // document. The file is built in the target's temporary and put in place by Finish only; a
@@ -26,7 +28,8 @@ public:
     static constexpr int kMinPageSide = 3;
     static constexpr int kMaxPageSide = 14400;
 
-    explicit CStreamedPdf(const QString& target);
+    // `operations` null: the system's (a test passes some that fail).
+    explicit CStreamedPdf(const QString& target, const CFileOperations* operations = nullptr);
     ~CStreamedPdf();
     CStreamedPdf(const CStreamedPdf&) = delete;
     CStreamedPdf& operator=(const CStreamedPdf&) = delete;
