@@ -11,7 +11,6 @@ PKGS=(
   qt6-l10n-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev libtiff-dev zlib1g-dev
-  libhpdf-dev
   libtesseract-dev libleptonica-dev tesseract-ocr
   tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-por
   tesseract-ocr-jpn tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-kor

@@ -1,8 +1,11 @@
+#include "FaultyFileOperations.h"
 #include "LockedFolder.h"
 #include "PdfInspector.h"
+#include "PdfTools.h"
 
 #include "document/pdf/JpegPassThrough.h"
 #include "document/pdf/PdfExport.h"
+#include "document/pdf/StreamedPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +141,7 @@ TEST(PdfExport, FailuresLeaveNoFileAndKeepAnOldOne) {
     QFile notPicture(dir.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
     notPicture.close();
-    // libharu refuses pages wider than 14400 points.
+    // A PDF page is at most 14400 points wide.
     const QString huge = WritePicture(dir, QStringLiteral("huge.png"), 14500, 4);
 
     const QString gone = dir.filePath(QStringLiteral("gone.png"));
@@ -257,6 +260,105 @@ TEST(PdfExport, FolderThatTakesNoNewFilesIsWrittenInPlace) {
     EXPECT_EQ(pdf.pages.size(), 2u);
     EXPECT_FALSE(ExportPicturesToPdf({good}, folder + QStringLiteral("/new.pdf")));
     EXPECT_EQ(FilesIn(folder), 1);
+
+    // The file is written in place only once the whole document stands ready elsewhere: a
+    // stop or a failure half-way keeps it whole.
+    const QByteArray old = ReadAll(target);
+    int made = 0;
+    PdfExportSteps steps;
+    steps.page = [&](int, int) { ++made; };
+    steps.cancelled = [&] { return made >= 2; };
+    EXPECT_FALSE(ExportPicturesToPdf({good, good, good}, target, &error, nullptr, &steps));
+    EXPECT_EQ(error.failure, PdfExportFailure::Cancelled);
+    EXPECT_EQ(ReadAll(target), old);
+    const QString huge = WritePicture(dir, QStringLiteral("huge.png"), 14500, 4);
+    EXPECT_FALSE(ExportPicturesToPdf({good, huge}, target, &error));
+    EXPECT_EQ(error.failure, PdfExportFailure::LibraryError);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(FilesIn(folder), 1);
+}
+
+TEST(PdfExport, EachPageIsInTheFileBeforeTheNextIsMade) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList pictures = {WritePicture(dir, QStringLiteral("a.jpg"), 120, 90, "JPEG", 90),
+                                  WritePicture(dir, QStringLiteral("b.png"), 90, 120),
+                                  WritePicture(dir, QStringLiteral("c.jpg"), 100, 100, "JPEG", 70),
+                                  WritePicture(dir, QStringLiteral("d.jpg"), 80, 60, "JPEG", 95)};
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/out.pdf");
+    // Before each page: the file being written, beside the target, and which JPEGs it holds.
+    QList<int> temporaries;
+    QList<qint64> sizes;
+    QList<int> jpegsHeld;
+    PdfExportSteps steps;
+    steps.page = [&](int, int) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        temporaries.append(static_cast<int>(names.size()));
+        const QByteArray sofar = names.size() == 1 ? ReadAll(folder + QLatin1Char('/') + names.first()) : QByteArray();
+        sizes.append(sofar.size());
+        int held = 0;
+        for (const QString& picture : pictures)
+            held += picture.endsWith(QStringLiteral(".jpg")) && sofar.contains(ReadAll(picture)) ? 1 : 0;
+        jpegsHeld.append(held);
+    };
+    ASSERT_TRUE(ExportPicturesToPdf(pictures, target, nullptr, nullptr, &steps));
+    EXPECT_EQ(temporaries, (QList<int>{1, 1, 1, 1}));
+    EXPECT_EQ(jpegsHeld, (QList<int>{0, 1, 1, 2}));
+    for (qsizetype i = 1; i < sizes.size(); ++i)
+        EXPECT_GT(sizes[i], sizes[i - 1]) << "page " << i << " is not in the file yet";
+    EXPECT_EQ(FilesIn(folder), 1);
+    QString check;
+    EXPECT_TRUE(PdfTools::Check(target, check)) << check.toStdString();
+    EXPECT_EQ(PdfTools::RenderedPages(target), 4);
+    PdfSummary pdf;
+    ASSERT_TRUE(InspectPdf(ReadAll(target), pdf));
+    EXPECT_EQ(pdf.pages.size(), 4u);
+    EXPECT_EQ(pdf.openActionPage, 3);
+}
+
+TEST(StreamedPdf, AWriteThatFailsAtAnyStepOrPageLeavesNoFileAndTheOldOneWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = WritePicture(dir, QStringLiteral("a.jpg"), 64, 48, "JPEG", 90);
+    const QString b = WritePicture(dir, QStringLiteral("b.jpg"), 48, 64, "JPEG", 90);
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/out.pdf");
+    ASSERT_TRUE(ExportPicturesToPdf({a}, target));
+    const QByteArray old = ReadAll(target);
+    using Step = CFaultyFileOperations::Step;
+    const struct {
+        Step step;
+        int failingPage; // from which page on the step fails; 0: from the start
+    } cases[] = {{Step::Create, 0},       {Step::FirstWrite, 0}, {Step::PartialWrite, 0}, {Step::FirstWrite, 2},
+                 {Step::PartialWrite, 2}, {Step::Sync, 0},       {Step::Close, 0},        {Step::Rename, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.step) << " from page " << c.failingPage);
+        CFaultyFileOperations operations(c.failingPage == 0 ? c.step : Step::None, ENOSPC);
+        bool ok = false;
+        {
+            CStreamedPdf pdf(target, &operations);
+            ok = pdf.Open() && pdf.AddJpegPage(a);
+            if (c.failingPage == 2)
+                operations.FailAt(c.step, ENOSPC);
+            ok = ok && pdf.AddJpegPage(b) && pdf.Finish();
+            EXPECT_EQ(pdf.LastFailure(), CStreamedPdf::Failure::CannotWrite);
+            EXPECT_EQ(pdf.FailureDetail(), qt_error_string(ENOSPC));
+            EXPECT_FALSE(pdf.AddJpegPage(a)) << "a failed document takes no more pages";
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(FilesIn(folder), 1);
+    }
+    // The same document without faults: both pages.
+    CFaultyFileOperations none(Step::None, 0);
+    CStreamedPdf pdf(target, &none);
+    ASSERT_TRUE(pdf.Open() && pdf.AddJpegPage(a) && pdf.AddJpegPage(b) && pdf.Finish());
+    PdfSummary summary;
+    ASSERT_TRUE(InspectPdf(ReadAll(target), summary));
+    EXPECT_EQ(summary.pages.size(), 2u);
 }
 
 TEST(JpegPassThrough, AcceptsOnlyWhatAViewerShowsAsIs) {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-// Just enough of a PDF reader for the files libharu writes without compression: the page
-// sizes in page-tree order and the page the open action points at.
+// Just enough of a PDF reader for the files the export writes, whose dictionaries are not
+// compressed: the page sizes in page-tree order and the page the open action points at.
 struct PdfSummary {
     struct Page {
         double width = 0;

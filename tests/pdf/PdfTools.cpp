@@ -1,8 +1,10 @@
 #include "PdfTools.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -77,6 +79,18 @@ std::vector<WordBox> Words(const QString& path) {
         words.push_back(WordBox{page, Unescape(m.captured(5)), QRectF(QPointF(x0, y0), QPointF(x1, y1))});
     }
     return words;
+}
+
+int RenderedPages(const QString& path) {
+    QTemporaryDir dir;
+    int exitCode = 0;
+    const QByteArray output = Run(QStringLiteral("pdftoppm"),
+                                  {QStringLiteral("-r"), QStringLiteral("9"), QStringLiteral("-gray"), path,
+                                   dir.filePath(QStringLiteral("page"))},
+                                  exitCode);
+    if (!dir.isValid() || exitCode != 0 || !output.isEmpty()) // poppler tells of every damage it meets
+        return -1;
+    return static_cast<int>(QDir(dir.path()).entryList(QDir::Files).size());
 }
 
 } // namespace PdfTools

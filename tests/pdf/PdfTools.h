@@ -6,7 +6,7 @@
 #include <vector>
 
 // The outside PDF tools the tests read exported files with: qpdf for the file's structure,
-// poppler's pdftotext for the text a viewer finds.
+// poppler's pdftotext for the text a viewer finds and pdftoppm for the pages it draws.
 namespace PdfTools {
 
 struct WordBox {
@@ -23,5 +23,7 @@ QString Text(const QString& path);
 QString RawText(const QString& path);
 // The words pdftotext finds, with their boxes.
 std::vector<WordBox> Words(const QString& path);
+// How many pages poppler's pdftoppm draws without an error; -1 when it fails.
+int RenderedPages(const QString& path);
 
 } // namespace PdfTools

@@ -4,8 +4,11 @@
 
 bool IsEmbeddableJpeg(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    JpegFrame frame;
+    return file.open(QIODevice::ReadOnly) && ReadEmbeddableJpegFrame(file, frame);
+}
+
+bool ReadEmbeddableJpegFrame(QIODevice& file, JpegFrame& frame) {
     auto readByte = [&file](int& out) {
         char c;
         if (!file.getChar(&c))
@@ -47,7 +50,10 @@ bool IsEmbeddableJpeg(const QString& path) {
                 return false;
             const int height = (static_cast<unsigned char>(dims[0]) << 8) | static_cast<unsigned char>(dims[1]);
             const int width = (static_cast<unsigned char>(dims[2]) << 8) | static_cast<unsigned char>(dims[3]);
-            return precision == 8 && width > 0 && height > 0 && (components == 1 || components == 3);
+            if (precision != 8 || width <= 0 || height <= 0 || (components != 1 && components != 3))
+                return false;
+            frame = JpegFrame{width, height, components};
+            return true;
         }
         if ((marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
             marker == 0xD9 || marker == 0xDA)

@@ -1,8 +1,8 @@
 #include "document/pdf/PdfExport.h"
 
 #include "document/PictureTypes.h"
-#include "document/pdf/HaruPdf.h"
 #include "document/pdf/JpegPassThrough.h"
+#include "document/pdf/StreamedPdf.h"
 #include "document/picture/PictureBuffer.h"
 
 #include <QDir>
@@ -19,20 +19,26 @@ void SetError(PdfExportError* error, PdfExportFailure failure, const QString& pa
     }
 }
 
-// libharu's error, or for a document libharu had no complaint about, the write's.
-void SetPdfError(PdfExportError* error, const CHaruPdf& pdf, const QString& path) {
-    if (!pdf.HasDocument()) {
-        SetError(error, PdfExportFailure::NoDocument, QString());
+// The error numbers the export has always reported for a page the PDF writer refuses.
+constexpr unsigned long kPageSizeError = 0x1054; // a page side outside 3..14400 points
+
+void SetPdfError(PdfExportError* error, const CStreamedPdf& pdf, const QString& picture, const QString& target) {
+    switch (pdf.LastFailure()) {
+    case CStreamedPdf::Failure::CannotRead:
+        SetError(error, PdfExportFailure::CannotRead, picture, pdf.FailureDetail());
         return;
-    }
-    if (pdf.ErrorCode() == 0) {
-        SetError(error, PdfExportFailure::CannotWrite, path, pdf.WriteError());
+    case CStreamedPdf::Failure::PageSize:
+        SetError(error, PdfExportFailure::LibraryError, picture);
+        if (error)
+            error->libraryCode = kPageSizeError;
         return;
-    }
-    SetError(error, PdfExportFailure::LibraryError, path);
-    if (error) {
-        error->libraryCode = pdf.ErrorCode();
-        error->libraryDetail = pdf.ErrorDetail();
+    case CStreamedPdf::Failure::NoSpool:
+        SetError(error, PdfExportFailure::NoTemporaryFile, QString(), pdf.FailureDetail());
+        return;
+    case CStreamedPdf::Failure::None:
+    case CStreamedPdf::Failure::CannotWrite:
+        SetError(error, PdfExportFailure::CannotWrite, target, pdf.FailureDetail());
+        return;
     }
 }
 
@@ -58,9 +64,10 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExp
         }
     }
 
-    CHaruPdf pdf;
-    if (!pdf.IsValid()) {
-        SetPdfError(error, pdf, target);
+    // Each page goes to the file as it is made: the export holds one page at a time.
+    CStreamedPdf pdf(target);
+    if (!pdf.Open()) {
+        SetPdfError(error, pdf, QString(), target);
         return false;
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -76,7 +83,7 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExp
         const int type = typeFromExtension(path);
         if (type == kPictureTypeJpg && IsEmbeddableJpeg(path)) {
             if (!pdf.AddJpegPage(path, words, pixelSize)) {
-                SetPdfError(error, pdf, path);
+                SetPdfError(error, pdf, path, target);
                 return false;
             }
             continue;
@@ -99,14 +106,14 @@ bool ExportPicturesToPdf(const QStringList& paths, const QString& target, PdfExp
             return false;
         }
         if (!pdf.AddJpegPage(jpeg.fileName(), words, pixelSize)) {
-            SetPdfError(error, pdf, path);
+            SetPdfError(error, pdf, path, target);
             return false;
         }
     }
     if (stopped())
         return false;
-    if (!pdf.SaveTo(target)) {
-        SetPdfError(error, pdf, target);
+    if (!pdf.Finish()) {
+        SetPdfError(error, pdf, QString(), target);
         return false;
     }
     return true;

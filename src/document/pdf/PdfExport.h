@@ -16,8 +16,9 @@ enum class PdfExportFailure {
     CannotRead,      // the picture at `path` cannot be decoded; `detail`: the decoder's reason
     NoTemporaryFile, // no temporary JPEG can be created; `detail`: the system's reason
     CannotWrite,     // the finished file cannot be written to `path`; `detail`: the system's reason, may be empty
-    LibraryError,    // libharu failed on `path` (a picture, or the target) with libraryCode and libraryDetail
-    NoDocument,      // libharu could not create a document
+    LibraryError,    // the PDF writer refused the picture at `path` with libraryCode and libraryDetail
+                     // (0x1054: a page side outside 3..14400 points)
+    NoDocument,      // no document could be created (kept for callers: the writer no longer fails so)
     Cancelled,       // the user stopped the export; nothing to tell
 };
 
@@ -30,13 +31,15 @@ struct PdfExportError {
 };
 
 // Merges pictures into one PDF file, one page per picture in the given order, each page the
-// picture's size in points. JPEG files libharu can read are embedded as they are (no second
-// compression); every other picture is decoded and written as a temporary JPEG first.
-// Returns false, with the reason in `error` when given, and leaves no file at `target` when
-// any picture has no known type, cannot be read, or libharu reports an error.
+// picture's size in points. JPEG files a viewer shows as they are are embedded unchanged (no
+// second compression); every other picture is decoded and written as a temporary JPEG first.
+// Pages go to the file as they are made, so the memory an export takes does not grow with
+// the number of pages. Returns false, with the reason in `error` when given, and leaves no
+// file at `target` (an old file there whole) when any picture has no known type, cannot be
+// read or cannot be a page, or the file cannot be written.
 // An empty list succeeds without writing anything.
 // `layers`, when given, holds one entry per path: a page whose entry has words gets an
-// invisible text layer of them over its picture (see CHaruPdf); the others stay as they are.
+// invisible text layer of them over its picture (see CStreamedPdf); the others stay as they are.
 // `steps`, when given, hears which page is being made and may stop the export before any
 // page and before the file is written; a stopped export fails with Cancelled and leaves no file.
 struct PdfExportSteps {
