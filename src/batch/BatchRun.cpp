@@ -173,11 +173,15 @@ struct PictureChoice {
     bool process = true;
 };
 
-// Names every picture's outputs as the capture settings would, in input order, so that the
-// names never depend on which picture is finished first. A name already given in this run
-// gets "_2", "_3", ... rather than replacing the earlier picture's files.
+// Names every picture's outputs as the capture settings would (or, when no pictures are
+// written, after the inputs), in input order, so that the names never depend on which picture
+// is finished first. A name already given in this run gets "_2", "_3", ... rather than
+// replacing the earlier picture's files.
 void NameOutputs(std::vector<Item>& items, const BatchOptions& options, const CaptureSettings& settings) {
     BatchOptions::Naming naming = settings.IsNumbered() ? BatchOptions::Naming::Number : BatchOptions::Naming::DateTime;
+    // Without pictures of its own, a run's texts are named after the pictures it was given.
+    if (options.picturesFolder.isEmpty())
+        naming = BatchOptions::Naming::Input;
     if (options.naming)
         naming = *options.naming;
     const QString prefix = options.namePrefix.value_or(settings.fileName);
