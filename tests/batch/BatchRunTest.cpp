@@ -2,6 +2,7 @@
 // their outputs are named, that the number of jobs changes nothing, and what each kind of bad
 // input leaves behind. Recognition is left out here (the command-line test reads real text).
 #include "BatchPictures.h"
+#include "FakeOcrEngine.h"
 #include "LockedFolder.h"
 
 #include "batch/BatchOptions.h"
@@ -105,6 +106,37 @@ TEST_F(BatchRunTest, PicturesAreStraightenedAndNamedInInputOrder) {
     EXPECT_EQ(first.XDpi(), 300);
 }
 
+// The photograph options, each against a run without it.
+TEST_F(BatchRunTest, TurnFormatQualityResolutionAndUnprocessedAreApplied) {
+    const QString photo = Photo(QStringLiteral("photo.png"), 4);
+    auto written = [&](const QString& folder, const QStringList& options, const QString& name) {
+        const BatchResult result = Run(QStringList{QStringLiteral("--no-recognition"), QStringLiteral("--naming=input"),
+                                                   QStringLiteral("--pictures-folder"), Path(folder)} +
+                                       options + QStringList{photo});
+        EXPECT_EQ(result.completed, 1) << reporter.failures.join(u'\n').toStdString();
+        return Path(folder + u'/' + name);
+    };
+    CPictureBuffer plain, turned, dense, unprocessed;
+    ASSERT_TRUE(plain.Load(written(QStringLiteral("plain"), {QStringLiteral("--format=png"), QStringLiteral("--turn=0")},
+                                   QStringLiteral("photo.png")), kPictureTypePng));
+    ASSERT_TRUE(turned.Load(written(QStringLiteral("turned"), {QStringLiteral("--format=bmp"), QStringLiteral("--turn=1")},
+                                    QStringLiteral("photo.bmp")), kPictureTypeBmp));
+    EXPECT_EQ(turned.Width(), plain.Height());
+    EXPECT_EQ(turned.Height(), plain.Width());
+    ASSERT_TRUE(dense.Load(written(QStringLiteral("dense"), {QStringLiteral("--format=png"), QStringLiteral("--resolution=150")},
+                                   QStringLiteral("photo.png")), kPictureTypePng));
+    EXPECT_EQ(dense.XDpi(), 150);
+    ASSERT_TRUE(unprocessed.Load(written(QStringLiteral("as-is"), {QStringLiteral("--format=png"), QStringLiteral("--unprocessed")},
+                                         QStringLiteral("photo.png")), kPictureTypePng));
+    EXPECT_EQ(unprocessed.Width(), 480);
+    EXPECT_EQ(unprocessed.Height(), 360);
+    const qint64 rough = QFileInfo(written(QStringLiteral("rough"), {QStringLiteral("--format=jpg"), QStringLiteral("--quality=20")},
+                                           QStringLiteral("photo.jpg"))).size();
+    const qint64 fine = QFileInfo(written(QStringLiteral("fine"), {QStringLiteral("--format=jpg"), QStringLiteral("--quality=95")},
+                                          QStringLiteral("photo.jpg"))).size();
+    EXPECT_LT(rough * 2, fine);
+}
+
 TEST_F(BatchRunTest, TheNumberOfJobsChangesNoOutput) {
     QStringList inputs;
     for (int i = 0; i < 7; ++i)
@@ -162,6 +194,51 @@ TEST_F(BatchRunTest, AFolderGivesItsPicturesInNameOrderAndNamesTheRest) {
                                            QStringLiteral("3 ") + in + QStringLiteral("/b.jpg")}));
     ASSERT_EQ(reporter.notes.size(), 1);
     EXPECT_TRUE(reporter.notes[0].contains(QStringLiteral("notes.txt")));
+}
+
+// The texts of a run, read by a stand-in engine: one per picture, named after the input when
+// no pictures are written, in input order in the combined text; a picture the engine cannot
+// read is named with the engine's reason and leaves an empty page there. The engine starts
+// with the run's own configuration: its languages and as many helpers as jobs.
+TEST_F(BatchRunTest, TextsAreWrittenPerPictureAndCombinedInInputOrder) {
+    CFakeOcrEngine engine;
+    int image = 0;
+    QByteArray engineConfig; // read while the run still has it
+    engine.batchImage = [&](const GR_Image&, QList<QByteArray>& texts) {
+        const int index = image++;
+        if (index == 0)
+            engineConfig = BatchPictures::Bytes(QString::fromLocal8Bit(engine.configPath));
+        if (index == 1)
+            return 9; // the recognition itself failed
+        texts = {QByteArray("page ") + QByteArray::number(index), QByteArray("second line")};
+        return 0;
+    };
+    engine.errorText = "the helper gave up";
+    environment.engine = &engine;
+    const QStringList photos = {Photo(QStringLiteral("zeta.jpg"), 1), Photo(QStringLiteral("alpha.png"), 2),
+                                Photo(QStringLiteral("mid.jpg"), 3)};
+    const QString texts = Path(QStringLiteral("texts"));
+    const BatchResult result = Run(QStringList{QStringLiteral("--jobs=3"), QStringLiteral("--languages=deu+eng"),
+                                               QStringLiteral("--text-folder"), texts, QStringLiteral("--text"),
+                                               Path(QStringLiteral("all.txt"))} +
+                                   photos);
+    EXPECT_EQ(result.pictures, 3);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.completed, 2);
+    ASSERT_EQ(reporter.failures.size(), 1);
+    EXPECT_TRUE(reporter.failures[0].startsWith(photos[1] + QStringLiteral(": the text could not be recognised")))
+        << reporter.failures[0].toStdString();
+    EXPECT_EQ(Files(texts), QStringList({QStringLiteral("mid.txt"), QStringLiteral("zeta.txt")}));
+    EXPECT_EQ(BatchPictures::Bytes(texts + QStringLiteral("/zeta.txt")), QByteArray("page 0\r\nsecond line\r\n"));
+    EXPECT_EQ(BatchPictures::Bytes(Path(QStringLiteral("all.txt"))),
+              QByteArray("page 0\r\nsecond line\r\n\f\fpage 2\r\nsecond line\r\n"));
+
+    EXPECT_EQ(engine.uiLanguage, QByteArray("en"));
+    EXPECT_TRUE(engineConfig.endsWith("mode1.languages = deu+eng\nmode2.languages = deu+eng\nparallel = 3\n"))
+        << engineConfig.toStdString();
+    EXPECT_TRUE(engineConfig.startsWith(BatchPictures::Bytes(programFolder + QStringLiteral("ocr/Tracer_pc.cfg"))));
+    // The run's own files went with it.
+    EXPECT_TRUE(Files(environment.temporaryFolder).isEmpty());
 }
 
 // Every kind of bad picture fails alone, named with its reason; the good ones are all done.
