@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -246,6 +247,10 @@ Produced ProducePicture(const QString& path, const PictureChoice& choice, const 
         produced = Produced{};
         produced.error = environment.loadString(BatchTexts::kCannotProcess)
                              .arg(ShownName(path), environment.loadString(BatchTexts::kOutOfMemory));
+    } catch (const std::exception& fault) {
+        // On a worker thread nothing may escape; the picture fails, the others go on.
+        produced = Produced{};
+        produced.error = environment.loadString(BatchTexts::kCannotProcess).arg(ShownName(path), QString::fromLocal8Bit(fault.what()));
     }
     return produced;
 }
@@ -403,6 +408,18 @@ BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& enviro
     choice.steps.cameraModel = options.cameraModel;
     choice.steps.page = CaptureSettings::PageDimensions(config, pageName);
     choice.steps.imageDirection = options.turn.value_or(settings.imageDirection);
+
+    if (options.recognise) {
+        const QString data = environment.programFolder +
+                             config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"));
+        for (const QString& language : options.languages) {
+            if (!QFileInfo::exists(data + u'/' + language + QStringLiteral(".traineddata"))) {
+                result.usageError = QStringLiteral("the language \"%1\" is not installed (no %1.traineddata in %2)")
+                                        .arg(language, QDir::cleanPath(data));
+                return result;
+            }
+        }
+    }
 
     const int jobs = options.jobs > 0 ? options.jobs : UsableCores();
 

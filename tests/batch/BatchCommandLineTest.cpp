@@ -100,6 +100,7 @@ TEST_F(BatchCommandLineTest, HelpVersionAndUsageErrors) {
         {QStringLiteral("--jobs=0"), QStringLiteral("--pdf=x.pdf"), photo},  // out of range
         {QStringLiteral("--mode=3"), QStringLiteral("--pdf=x.pdf"), photo},
         {QStringLiteral("--languages=Deutsch"), QStringLiteral("--pdf=x.pdf"), photo},
+        {QStringLiteral("--languages=eng+xx_none"), QStringLiteral("--pdf=x.pdf"), photo}, // not installed
         {QStringLiteral("--no-recognition"), QStringLiteral("--text-folder=t"), photo},
         {QStringLiteral("--page-size=Letterish"), QStringLiteral("--pdf=x.pdf"), photo}, // not in PAGE_SIZE
     };

@@ -161,6 +161,28 @@ TEST_F(BatchRunTest, TheNumberOfJobsChangesNoOutput) {
     }
 }
 
+TEST_F(BatchRunTest, AListOfFilesFollowsTheCommandLinesPictures) {
+    const QString first = Photo(QStringLiteral("first.jpg"), 1);
+    const QString spaced = Photo(QStringLiteral("with space.jpg"), 2);
+    const QString last = Photo(QStringLiteral("last.png"), 3);
+    const QString list = Path(QStringLiteral("chunk.list"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((spaced + QStringLiteral("\r\n\n") + last + u'\n').toLocal8Bit());
+    }
+    const BatchResult result = Run({QStringLiteral("--no-recognition"), QStringLiteral("--naming=input"),
+                                    QStringLiteral("--files-from"), list, QStringLiteral("--pictures-folder"),
+                                    Path(QStringLiteral("out")), first});
+    EXPECT_EQ(result.completed, 3);
+    EXPECT_EQ(reporter.steps, QStringList({QStringLiteral("1 ") + first, QStringLiteral("2 ") + spaced,
+                                           QStringLiteral("3 ") + last}));
+    Run({QStringLiteral("--no-recognition"), QStringLiteral("--files-from"), Path(QStringLiteral("none.list")),
+         QStringLiteral("--pictures-folder"), Path(QStringLiteral("out"))});
+    ASSERT_FALSE(reporter.failures.isEmpty());
+    EXPECT_TRUE(reporter.failures[0].startsWith(Path(QStringLiteral("none.list")) + QStringLiteral(": cannot be read")));
+}
+
 TEST_F(BatchRunTest, NamesGivenTwiceInOneRunAreKeptApart) {
     QDir().mkpath(Path(QStringLiteral("one")));
     QDir().mkpath(Path(QStringLiteral("two")));
