@@ -377,155 +377,175 @@ QString EngineConfigText(const QString& configured, const QStringList& languages
     return text;
 }
 
-BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& environment, IBatchReporter& reporter) {
-    BatchResult result;
-    const CConfigFile& config = *environment.config;
-    const CaptureSettings settings = CaptureSettings::Read(config);
-    const auto text = environment.loadString;
+namespace {
 
-    PictureChoice choice;
-    choice.process = options.process;
-    choice.quality = options.quality;
-    choice.resolution = options.resolution;
-    choice.format = options.format.value_or(settings.pictureFormat.toLower());
-    choice.type = typeFromExtension(QStringLiteral("x.") + choice.format);
-    const bool writesPictures = !options.picturesFolder.isEmpty();
-    if (choice.type == kTypeNone || choice.type == kTypePdf) {
-        if (writesPictures || options.process) {
-            result.usageError = QStringLiteral("the capture settings' picture format \"%1\" is no picture type: "
-                                               "give --format")
-                                    .arg(choice.format);
-            return result;
+// One run, step by step; each step false when the run ends there.
+class CBatchRunner {
+public:
+    CBatchRunner(const BatchOptions& batchOptions, const BatchEnvironment& batchEnvironment, IBatchReporter& batchReporter)
+        : options(batchOptions), environment(batchEnvironment), reporter(batchReporter), config(*environment.config),
+          text(environment.loadString), settings(CaptureSettings::Read(config)) {}
+
+    BatchResult Run() {
+        if (Prepare() && ProducePictures() && Recognise()) {
+            WriteCombinedText();
+            WritePdf();
+            if (!result.interrupted)
+                for (const Item& item : items)
+                    if (!item.failed)
+                        ++result.completed;
         }
-    }
-    const QString pageName =
-        options.pageName.value_or(CaptureSettings::EffectivePageName(settings.sizePicture, false));
-    if (options.pageName && !CaptureSettings::CanonicalPages(config).contains(pageName, Qt::CaseInsensitive)) {
-        result.usageError = QStringLiteral("\"%1\" is not a paper size of the configuration (%2)")
-                                .arg(pageName, CaptureSettings::CanonicalPages(config).join(QStringLiteral(", ")));
+        result.interrupted = result.interrupted || Interrupted(environment);
         return result;
     }
-    choice.steps.cameraModel = options.cameraModel;
-    choice.steps.page = CaptureSettings::PageDimensions(config, pageName);
-    choice.steps.imageDirection = options.turn.value_or(settings.imageDirection);
 
-    if (options.recognise) {
-        const QString data = environment.programFolder +
-                             config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"));
-        for (const QString& language : options.languages) {
-            if (!QFileInfo::exists(data + u'/' + language + QStringLiteral(".traineddata"))) {
-                result.usageError = QStringLiteral("the language \"%1\" is not installed (no %1.traineddata in %2)")
-                                        .arg(language, QDir::cleanPath(data));
-                return result;
-            }
-        }
+private:
+    bool Usage(const QString& error) {
+        result.usageError = error;
+        return false;
     }
 
-    const int jobs = options.jobs > 0 ? options.jobs : UsableCores();
-
-    std::vector<Item> items = CollectInputs(options, environment, reporter, result);
-    if (items.empty()) {
-        if (result.pictures == 0)
-            reporter.Failure(text(BatchTexts::kNoPictures));
-        return result;
-    }
-    NameOutputs(items, options, settings);
-
-    // The folders first: a folder that takes no files fails every picture alike, so it is
-    // said once, before any work.
-    for (const QString& folder : {options.picturesFolder, options.textFolder}) {
-        if (folder.isEmpty())
-            continue;
-        if (const int error = PrepareFolder(folder)) {
-            reporter.Failure(text(BatchTexts::kFolderUnusable).arg(ShownName(folder), ErrorText(error)));
-            result.failed += int(items.size());
-            return result;
-        }
-    }
-
-    QSet<QString> inputs;
-    for (const Item& item : items)
-        inputs.insert(Identity(item.input));
-    for (const QString& file : {options.pdfFile, options.textFile}) {
-        if (!file.isEmpty() && inputs.contains(Identity(file))) {
-            result.usageError = QStringLiteral("%1 is one of the pictures and is never overwritten").arg(ShownName(file));
-            return result;
-        }
-    }
-    auto failItem = [&](Item& item, const QString& line) {
+    void FailItem(Item& item, const QString& line) {
         reporter.Failure(line);
         item.failed = true;
         ++result.failed;
-    };
-    const QString pictureSuffix = u'.' + choice.format;
-    for (Item& item : items) {
-        for (const QString& output :
-             {writesPictures ? options.picturesFolder + u'/' + item.stem + pictureSuffix : QString(),
-              options.textFolder.isEmpty() ? QString() : options.textFolder + u'/' + item.stem + QStringLiteral(".txt")}) {
-            if (!item.failed && !output.isEmpty() && inputs.contains(Identity(output)))
-                failItem(item, text(BatchTexts::kWouldReplaceInput).arg(item.shown, ShownName(output)));
-        }
     }
 
-    QTemporaryDir scratch((environment.temporaryFolder.isEmpty() ? QDir::tempPath() : environment.temporaryFolder) +
-                          QStringLiteral("/tessel-batch-XXXXXX"));
-    if (!scratch.isValid()) {
-        reporter.Failure(text(BatchTexts::kFolderUnusable).arg(ShownName(scratch.path()), scratch.errorString()));
-        result.failed += int(items.size());
-        return result;
+    // Every failure that can be found before any picture is worked on: the options against
+    // the configuration, the inputs, the names and the folders.
+    bool Prepare() {
+        choice.process = options.process;
+        choice.quality = options.quality;
+        choice.resolution = options.resolution;
+        choice.format = options.format.value_or(settings.pictureFormat.toLower());
+        choice.type = typeFromExtension(QStringLiteral("x.") + choice.format);
+        if ((choice.type == kTypeNone || choice.type == kTypePdf) && (WritesPictures() || options.process))
+            return Usage(QStringLiteral("the capture settings' picture format \"%1\" is no picture type: give --format")
+                             .arg(choice.format));
+        const QString pageName =
+            options.pageName.value_or(CaptureSettings::EffectivePageName(settings.sizePicture, false));
+        const QStringList pages = CaptureSettings::CanonicalPages(config);
+        if (options.pageName && !pages.contains(pageName, Qt::CaseInsensitive))
+            return Usage(QStringLiteral("\"%1\" is not a paper size of the configuration (%2)")
+                             .arg(pageName, pages.join(QStringLiteral(", "))));
+        choice.steps.cameraModel = options.cameraModel;
+        choice.steps.page = CaptureSettings::PageDimensions(config, pageName);
+        choice.steps.imageDirection = options.turn.value_or(settings.imageDirection);
+        if (options.recognise) {
+            const QString data = environment.programFolder +
+                                 config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"));
+            for (const QString& language : options.languages)
+                if (!QFileInfo::exists(data + u'/' + language + QStringLiteral(".traineddata")))
+                    return Usage(QStringLiteral("the language \"%1\" is not installed (no %1.traineddata in %2)")
+                                     .arg(language, QDir::cleanPath(data)));
+        }
+        jobs = options.jobs > 0 ? options.jobs : UsableCores();
+
+        items = CollectInputs(options, environment, reporter, result);
+        if (items.empty()) {
+            if (result.pictures == 0)
+                reporter.Failure(text(BatchTexts::kNoPictures));
+            return false;
+        }
+        NameOutputs(items, options, settings);
+
+        // A folder that takes no files would fail every picture alike: said once, before any work.
+        for (const QString& folder : {options.picturesFolder, options.textFolder}) {
+            if (folder.isEmpty())
+                continue;
+            if (const int error = PrepareFolder(folder)) {
+                reporter.Failure(text(BatchTexts::kFolderUnusable).arg(ShownName(folder), ErrorText(error)));
+                result.failed += int(items.size());
+                return false;
+            }
+        }
+
+        QSet<QString> inputs;
+        for (const Item& item : items)
+            inputs.insert(Identity(item.input));
+        for (const QString& file : {options.pdfFile, options.textFile})
+            if (!file.isEmpty() && inputs.contains(Identity(file)))
+                return Usage(QStringLiteral("%1 is one of the pictures and is never overwritten").arg(ShownName(file)));
+        for (Item& item : items) {
+            for (const QString& output : {WritesPictures() ? PicturePath(options.picturesFolder, item) : QString(),
+                                          TextPath(item)}) {
+                if (!item.failed && !output.isEmpty() && inputs.contains(Identity(output)))
+                    FailItem(item, text(BatchTexts::kWouldReplaceInput).arg(item.shown, ShownName(output)));
+            }
+        }
+
+        scratch.emplace((environment.temporaryFolder.isEmpty() ? QDir::tempPath() : environment.temporaryFolder) +
+                        QStringLiteral("/tessel-batch-XXXXXX"));
+        if (!scratch->isValid()) {
+            reporter.Failure(text(BatchTexts::kFolderUnusable).arg(ShownName(scratch->path()), scratch->errorString()));
+            result.failed += int(items.size());
+            return false;
+        }
+        return true;
+    }
+
+    bool WritesPictures() const { return !options.picturesFolder.isEmpty(); }
+    QString PicturePath(const QString& folder, const Item& item) const {
+        return folder + u'/' + item.stem + u'.' + choice.format;
+    }
+    QString TextPath(const Item& item) const {
+        return options.textFolder.isEmpty() ? QString() : options.textFolder + u'/' + item.stem + QStringLiteral(".txt");
     }
 
     // The photograph steps, `jobs` pictures at a time, each written as soon as it and every
-    // picture before it are done.
-    std::vector<int> pending; // the items still in the run, by position
-    for (int i = 0; i < int(items.size()); ++i)
-        if (!items[std::size_t(i)].failed)
-            pending.push_back(i);
-    const auto stop = [&] { return Interrupted(environment); };
-    bool whole = true;
-    if (options.process || writesPictures) {
-        const QString folder = writesPictures ? options.picturesFolder : scratch.path();
+    // picture before it are done. Without steps and without pictures to keep, the inputs are
+    // read as they are.
+    bool ProducePictures() {
+        if (!options.process && !WritesPictures()) {
+            for (Item& item : items)
+                item.workPath = item.input;
+            return true;
+        }
+        std::vector<int> pending; // the items still in the run
+        for (int i = 0; i < int(items.size()); ++i)
+            if (!items[std::size_t(i)].failed)
+                pending.push_back(i);
+        const QString folder = WritesPictures() ? options.picturesFolder : scratch->path();
         reporter.Phase(text(BatchTexts::kPhasePictures), int(pending.size()));
         int done = 0;
-        whole = RunInOrder<Produced>(
+        const bool whole = RunInOrder<Produced>(
             int(pending.size()), jobs,
             [&](int n) { return ProducePicture(items[std::size_t(pending[std::size_t(n)])].input, choice, environment); },
             [&](int n, Produced& produced) {
                 Item& item = items[std::size_t(pending[std::size_t(n)])];
-                if (!produced.ok) {
-                    failItem(item, produced.error);
-                } else {
-                    const QString path = folder + u'/' + item.stem + pictureSuffix;
-                    if (const int error = WriteWhole(path, produced.bytes.data(), qint64(produced.bytes.size())))
-                        failItem(item, text(BatchTexts::kCannotWrite).arg(item.shown, ShownName(path), ErrorText(error)));
-                    else
-                        item.workPath = path;
-                }
+                const QString path = PicturePath(folder, item);
+                if (!produced.ok)
+                    FailItem(item, produced.error);
+                else if (const int error = WriteWhole(path, produced.bytes.data(), qint64(produced.bytes.size())))
+                    FailItem(item, text(BatchTexts::kCannotWrite).arg(item.shown, ShownName(path), ErrorText(error)));
+                else
+                    item.workPath = path;
                 reporter.Step(++done, item.shown);
             },
-            stop);
+            [this] { return Interrupted(environment); });
         reporter.PhaseEnd();
-    } else {
-        for (Item& item : items)
-            item.workPath = item.input;
-    }
-    if (!whole || Interrupted(environment)) {
-        result.interrupted = true;
-        return result;
+        if (!whole || Interrupted(environment)) {
+            result.interrupted = true;
+            return false;
+        }
+        for (int i = 0; i < int(items.size()); ++i)
+            if (!items[std::size_t(i)].failed && !items[std::size_t(i)].workPath.isEmpty())
+                readable.push_back(i);
+        return true;
     }
 
-    std::vector<int> readable; // the items with a picture to read
-    for (int i = 0; i < int(items.size()); ++i)
-        if (!items[std::size_t(i)].failed && !items[std::size_t(i)].workPath.isEmpty())
-            readable.push_back(i);
-
-    if (options.recognise && !readable.empty()) {
+    // The recognition, by as many helpers as jobs; the texts are written in input order, each
+    // as soon as every one before it is read.
+    bool Recognise() {
+        if (!options.recognise || readable.empty())
+            return true;
         CRecognitionSession session(config, environment.programFolder, environment.engine);
         session.SetUiLanguage(environment.languageCode);
         QFile configured(EngineConfigPath(environment));
         if (configured.open(QIODevice::ReadOnly)) {
-            const QString own = scratch.filePath(QStringLiteral("Tracer_pc.cfg"));
-            const QByteArray bytes = EngineConfigText(QString::fromUtf8(configured.readAll()), options.languages, jobs).toUtf8();
+            const QString own = scratch->filePath(QStringLiteral("Tracer_pc.cfg"));
+            const QByteArray bytes =
+                EngineConfigText(QString::fromUtf8(configured.readAll()), options.languages, jobs).toUtf8();
             if (WriteWhole(own, bytes.constData(), bytes.size()) == 0)
                 session.SetEngineConfigFile(own);
         }
@@ -536,59 +556,61 @@ BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& enviro
         std::map<int, PictureFileRecognition::Result> finished;
         int written = 0;
         reporter.Phase(text(BatchTexts::kPhaseRecognition), int(paths.size()));
-        // Texts go out in input order, each as soon as every one before it is read.
-        auto flush = [&] {
-            while (finished.count(written)) {
-                PictureFileRecognition::Result read = std::move(finished.at(written));
-                finished.erase(written);
-                Item& item = items[std::size_t(readable[std::size_t(written)])];
-                ++written;
-                if (!read.recognised) {
-                    failItem(item, text(BatchTexts::kNotRecognised)
-                                       .arg(item.shown, read.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
-                                                            .join(QStringLiteral(" - "))));
-                } else {
-                    item.recognised = true;
-                    // A page without text reads as the empty text, not as the failure text
-                    // the window shows in its place.
-                    item.text = read.words.words.empty() && read.text == failureText ? QString() : read.text;
-                    item.words = std::move(read.words);
-                    if (!options.textFolder.isEmpty()) {
-                        const QString path = options.textFolder + u'/' + item.stem + QStringLiteral(".txt");
-                        const QByteArray bytes = ToAnsi(item.text);
-                        if (const int error = WriteWhole(path, bytes.constData(), bytes.size()))
-                            failItem(item, text(BatchTexts::kCannotWrite).arg(item.shown, ShownName(path), ErrorText(error)));
-                    }
-                }
-                reporter.Step(written, item.shown);
-            }
-        };
         PictureFileRecognition::FileQueueCalls calls;
         calls.done = [&](int index, PictureFileRecognition::Result read) {
             finished[index] = std::move(read);
-            flush();
+            for (auto next = finished.find(written); next != finished.end(); next = finished.find(written)) {
+                Item& item = items[std::size_t(readable[std::size_t(written)])];
+                Store(item, next->second, failureText);
+                finished.erase(next);
+                reporter.Step(++written, item.shown);
+            }
         };
-        calls.cancelled = stop;
+        calls.cancelled = [this] { return Interrupted(environment); };
         QString fault;
-        const bool ran = PictureFileRecognition::RecognizeFileQueue(session, paths, options.mode,
-                                                                    PictureFileRecognition::CodeModeForLanguage(environment.languageIndex),
-                                                                    failureText, calls, fault);
+        const bool ran = PictureFileRecognition::RecognizeFileQueue(
+            session, paths, options.mode, PictureFileRecognition::CodeModeForLanguage(environment.languageIndex),
+            failureText, calls, fault);
         reporter.PhaseEnd();
         if (Interrupted(environment)) {
             result.interrupted = true;
-            return result;
+            return false;
         }
         // A fault in this process, or pictures given up: each still told.
         for (std::size_t n = std::size_t(written); n < readable.size(); ++n) {
             Item& item = items[std::size_t(readable[n])];
             if (!item.failed && !item.recognised)
-                failItem(item, text(BatchTexts::kNotRecognised).arg(item.shown, ran ? failureText : ShownName(fault)));
+                FailItem(item, text(BatchTexts::kNotRecognised).arg(item.shown, ran ? failureText : ShownName(fault)));
         }
+        return true;
     }
 
-    if (!options.textFile.isEmpty() && options.recognise) {
-        // Pages apart by a form feed, as text extracted from a PDF is, so that page n of the
-        // text is page n of the PDF.
+    // One picture's recognition: kept for the PDF and the combined text, written as its text.
+    void Store(Item& item, PictureFileRecognition::Result& read, const QString& failureText) {
+        if (!read.recognised) {
+            FailItem(item, text(BatchTexts::kNotRecognised)
+                               .arg(item.shown, read.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                                    .join(QStringLiteral(" - "))));
+            return;
+        }
+        item.recognised = true;
+        // A page without text reads as the empty text, not as the failure text the window
+        // shows in its place.
+        item.text = read.words.words.empty() && read.text == failureText ? QString() : read.text;
+        item.words = std::move(read.words);
+        const QString path = TextPath(item);
+        if (path.isEmpty())
+            return;
+        const QByteArray bytes = ToAnsi(item.text);
+        if (const int error = WriteWhole(path, bytes.constData(), bytes.size()))
+            FailItem(item, text(BatchTexts::kCannotWrite).arg(item.shown, ShownName(path), ErrorText(error)));
+    }
+
+    // Pages apart by a form feed, as text extracted from a PDF is, so that page n of the text
+    // is page n of the PDF.
+    void WriteCombinedText() {
+        if (options.textFile.isEmpty() || !options.recognise)
+            return;
         QStringList pages;
         for (int i : readable)
             pages << items[std::size_t(i)].text;
@@ -599,7 +621,9 @@ BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& enviro
         }
     }
 
-    if (!options.pdfFile.isEmpty()) {
+    void WritePdf() {
+        if (options.pdfFile.isEmpty())
+            return;
         QStringList paths;
         std::vector<PictureWords> layers;
         for (int i : readable) {
@@ -612,7 +636,7 @@ BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& enviro
             if (number > 1)
                 reporter.Step(number - 1, items[std::size_t(readable[std::size_t(number - 2)])].shown);
         };
-        steps.cancelled = stop;
+        steps.cancelled = [this] { return Interrupted(environment); };
         PdfExportError error;
         const bool exported = ExportPicturesToPdf(paths, options.pdfFile, &error, &layers, &steps);
         if (exported && !paths.isEmpty())
@@ -620,18 +644,30 @@ BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& enviro
         reporter.PhaseEnd();
         if (!exported && error.failure == PdfExportFailure::Cancelled) {
             result.interrupted = true;
-            return result;
-        }
-        if (!exported) {
+        } else if (!exported) {
             reporter.Failure(text(BatchTexts::kPdfFailed)
                                  .arg(ShownName(options.pdfFile), PdfExportMessage(error, text).replace(u'\n', u' ')));
             result.outputFailed = true;
         }
     }
 
-    for (const Item& item : items)
-        if (!item.failed)
-            ++result.completed;
-    result.interrupted = Interrupted(environment);
-    return result;
+    const BatchOptions& options;
+    const BatchEnvironment& environment;
+    IBatchReporter& reporter;
+    const CConfigFile& config;
+    const std::function<QString(int)>& text;
+    const CaptureSettings settings;
+
+    BatchResult result;
+    PictureChoice choice;
+    int jobs = 1;
+    std::vector<Item> items;
+    std::vector<int> readable; // the items with a picture to read, in input order
+    std::optional<QTemporaryDir> scratch; // the run's own files, gone with it
+};
+
+} // namespace
+
+BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& environment, IBatchReporter& reporter) {
+    return CBatchRunner(options, environment, reporter).Run();
 }
