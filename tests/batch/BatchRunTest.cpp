@@ -8,6 +8,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchTexts.h"
+#include "capture/StillCrop.h"
 #include "config/ConfigFile.h"
 #include "document/picture/PictureBuffer.h"
 #include "platform/resources/ResourceModule.h"
@@ -135,6 +136,29 @@ TEST_F(BatchRunTest, TurnFormatQualityResolutionAndUnprocessedAreApplied) {
     const qint64 fine = QFileInfo(written(QStringLiteral("fine"), {QStringLiteral("--format=jpg"), QStringLiteral("--quality=95")},
                                           QStringLiteral("photo.jpg"))).size();
     EXPECT_LT(rough * 2, fine);
+}
+
+// With a camera model and a paper size the picture is first cut to where that camera's frame
+// shows the page, as its capture cuts a photograph; without a model nothing is cut.
+TEST_F(BatchRunTest, APaperSizeIsCutAsTheCamerasCaptureCutsIt) {
+    const QString photo = Path(QStringLiteral("frame.png"));
+    ASSERT_TRUE(BatchPictures::WriteDeskPhoto(photo, 5, 2048, 1536));
+    PageRect page;
+    ASSERT_TRUE(PageCropRect(4, 2048, 1536, CaptureSettings::PageDimensions(config, QStringLiteral("A6")), page));
+    CPictureBuffer cut, whole;
+    for (const auto& [camera, picture] : {std::pair{QStringLiteral("4"), &cut}, std::pair{QStringLiteral("0"), &whole}}) {
+        const QString out = Path(QStringLiteral("camera-") + camera);
+        const BatchResult result = Run({QStringLiteral("--no-recognition"), QStringLiteral("--naming=input"),
+                                        QStringLiteral("--format=png"), QStringLiteral("--camera=") + camera,
+                                        QStringLiteral("--page-size=A6"), QStringLiteral("--pictures-folder"), out, photo});
+        ASSERT_EQ(result.completed, 1) << reporter.failures.join(u'\n').toStdString();
+        ASSERT_TRUE(picture->Load(out + QStringLiteral("/frame.png"), kPictureTypePng));
+    }
+    // The cut lies inside the sheet, so the straightening that follows turns it whole, a few
+    // degrees, which enlarges it by a few per cent; the uncut sheet is far larger.
+    EXPECT_LT(cut.Width(), page.Width() * 11 / 10);
+    EXPECT_LT(cut.Height(), page.Height() * 11 / 10);
+    EXPECT_GT(whole.Width(), page.Width() * 13 / 10);
 }
 
 TEST_F(BatchRunTest, TheNumberOfJobsChangesNoOutput) {
