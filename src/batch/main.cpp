@@ -21,33 +21,44 @@
 namespace {
 
 // The signals that end a run early: the first lets it finish the file it is writing and stop,
-// a second one ends the process at once.
-sigset_t EndingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
+// a second one ends the process at once. They are blocked in every thread (those started
+// later inherit the mask; the engine's helper processes start with a clear one) and taken on a
+// thread of their own, which only records the first; SIGUSR1 ends that thread.
+class CEndingSignals {
+public:
+    CEndingSignals() {
+        sigemptyset(&set);
+        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
+            sigaddset(&set, number);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        watcher = std::thread([this] {
+            for (;;) {
+                int number = 0;
+                if (sigwait(&set, &number) != 0)
+                    continue;
+                if (number == SIGUSR1)
+                    return;
+                int none = 0;
+                if (!received.compare_exchange_strong(none, number))
+                    std::_Exit(128 + number);
+            }
+        });
+    }
+    ~CEndingSignals() {
+        pthread_kill(watcher.native_handle(), SIGUSR1);
+        watcher.join();
+    }
+    CEndingSignals(const CEndingSignals&) = delete;
+    CEndingSignals& operator=(const CEndingSignals&) = delete;
 
-// Blocks the ending signals in every thread (those started later inherit the mask; the
-// engine's helper processes start with a clear one) and takes them on a thread of their own,
-// which only records the first.
-void WatchEndingSignals(std::atomic<int>& received) {
-    const sigset_t set = EndingSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, &received] {
-        for (;;) {
-            int number = 0;
-            if (sigwait(&set, &number) != 0)
-                continue;
-            int none = 0;
-            if (!received.compare_exchange_strong(none, number))
-                std::_Exit(128 + number);
-        }
-    }).detach();
-}
+    // The first ending signal's number; 0 while none came.
+    const std::atomic<int>& Received() const { return received; }
+
+private:
+    sigset_t set;
+    std::atomic<int> received{0};
+    std::thread watcher;
+};
 
 void PrintLine(std::FILE* stream, const QString& text) {
     std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
@@ -64,8 +75,8 @@ int UsageError(const QString& error) {
 int main(int argc, char* argv[]) {
     // A file size limit then makes a write fail with its error instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::atomic<int> received{0};
-    WatchEndingSignals(received);
+    CEndingSignals endingSignals;
+    const std::atomic<int>& received = endingSignals.Received();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
