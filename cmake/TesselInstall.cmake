@@ -9,8 +9,8 @@ set(_links ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${_links})
 
 # Tessel finds the engine library beside itself; the engine finds its worker the same way.
-set_target_properties(Tessel PROPERTIES INSTALL_RPATH "$ORIGIN")
-install(TARGETS Tessel glyphrec-worker RUNTIME DESTINATION ${_program})
+set_target_properties(Tessel tessel-batch PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS Tessel tessel-batch glyphrec-worker RUNTIME DESTINATION ${_program})
 install(TARGETS glyphrec LIBRARY DESTINATION ${_program} NAMELINK_SKIP)
 # camctl links nothing of Tessel and reads nothing of the program folder.
 install(TARGETS camctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -37,5 +37,6 @@ install(FILES ${TESSEL_PROGRAM_DIR}/ocr/Tracer_pc.cfg DESTINATION ${_program}/oc
 # which the program resolves to its real folder.
 file(CREATE_LINK ${GLYPHREC_TESSDATA_DIR} ${_links}/tessdata SYMBOLIC)
 file(CREATE_LINK ../lib/tessel/Tessel ${_links}/tessel SYMBOLIC)
+file(CREATE_LINK ../lib/tessel/tessel-batch ${_links}/tessel-batch SYMBOLIC)
 install(FILES ${_links}/tessdata DESTINATION ${_program}/ocr)
-install(FILES ${_links}/tessel DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_links}/tessel ${_links}/tessel-batch DESTINATION ${CMAKE_INSTALL_BINDIR})

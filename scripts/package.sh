@@ -37,6 +37,7 @@ cmake --build "$build/smoke"
 
 $sudo apt-get install -y "./$deb"
 tessel --version
+tessel-batch --version
 camctl --version
 installed=$(dpkg -L tessel)
 
@@ -65,6 +66,15 @@ photos=$(find "$home/Documents/Tessel" -type f -size +0 2>/dev/null | wc -l)
 qpdf --check "$home/export.pdf" >/dev/null || { echo "the exported PDF is damaged" >&2; exit 1; }
 # A word of the simulated camera's page.
 pdftotext "$home/export.pdf" - | grep -qw quartz || { echo "the exported PDF holds no recognised text" >&2; exit 1; }
+# The command line on the same photographs, as the same user: the page and its text again,
+# and the user's configuration left as it was.
+before=$(sha256sum "$config")
+$sudo runuser -u nobody -- env HOME="$home" timeout 300 \
+  tessel-batch --pdf "$home/batch.pdf" --text-folder "$home/texts" "$home/Documents/Tessel" ||
+  { echo "the installed tessel-batch failed" >&2; exit 1; }
+pdftotext "$home/batch.pdf" - | grep -qw quartz || { echo "tessel-batch's PDF holds no recognised text" >&2; exit 1; }
+[ "$(sha256sum "$config")" = "$before" ] || { echo "tessel-batch changed the configuration" >&2; exit 1; }
+man -w tessel-batch >/dev/null || { echo "no man page of tessel-batch" >&2; exit 1; }
 $sudo rm -rf "$home"
 
 $sudo apt-get purge -y tessel

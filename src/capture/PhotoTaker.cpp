@@ -1,7 +1,7 @@
 #include "capture/PhotoTaker.h"
 
-#include "capture/PageStraightening.h"
 #include "capture/PhotoFrameSource.h"
+#include "capture/PhotoSteps.h"
 #include "capture/StillCrop.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
@@ -99,13 +99,7 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     if (!preset)
         document.rememberedPageSize = CaptureSettings::PageDimensions(config, pageName);
 
-    CropToPage(picture, cameraModel, document.rememberedPageSize);
-    // One pass: only the part the trim keeps is turned in colour.
-    DeskewAndTrim(picture);
-    if (settings.imageDirection == CaptureSettings::kClockwise)
-        picture.RotateRight();
-    else if (settings.imageDirection == CaptureSettings::kCounterClockwise)
-        picture.RotateLeft();
+    ApplyPhotoSteps(picture, PhotoStepChoice{cameraModel, document.rememberedPageSize, settings.imageDirection});
     if (preset)
         CropToPreset(picture, document.presetRegion, document.presetOrigin, document.zoom);
 

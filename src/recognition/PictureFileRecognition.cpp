@@ -84,6 +84,7 @@ Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode
         result.text.clear();
         return result;
     }
+    result.recognised = recognised;
     if (!recognised) {
         result.words = PictureWords{};
         QString errorText;
@@ -141,6 +142,7 @@ bool RecognizeFileQueue(CRecognitionSession& session, const QStringList& paths, 
                 described.erase(index);
                 if (outcome.errorCode == GR_ERR_CANCELLED)
                     return; // given up unread: nothing to keep
+                result.recognised = outcome.recognised;
                 if (outcome.recognised) {
                     result.text = outcome.text;
                     result.words.recognizedText = outcome.text;

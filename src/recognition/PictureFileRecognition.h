@@ -16,6 +16,7 @@ namespace PictureFileRecognition {
 
 struct Result {
     QString text;           // never empty unless the engine faulted
+    bool recognised = false; // the engine read the picture; false: `text` says why not
     PictureWords words;     // of a successful recognition; no words otherwise
     bool engineFault = false;
     QString faultMessage;   // the path and the fault notice, for the user

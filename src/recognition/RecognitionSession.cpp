@@ -77,8 +77,10 @@ bool CRecognitionSession::Start(int mode) {
     const QString section = QStringLiteral("OCR_INDENTIFY");
     // The configured paths are relative to the program folder, which ends with '/'.
     const QByteArray dataPath = ToAnsi(programFolder + config.GetString(section, QStringLiteral("DataPath")));
-    const QByteArray configPath = ToAnsi(programFolder + config.GetString(section, QStringLiteral("ConfigPath")) +
-                                         QStringLiteral("Tracer_pc.cfg"));
+    const QByteArray configPath =
+        ToAnsi(!engineConfigFile.isEmpty()
+                   ? engineConfigFile
+                   : programFolder + config.GetString(section, QStringLiteral("ConfigPath")) + QStringLiteral("Tracer_pc.cfg"));
     if (engineHandle) {
         // The old results belong to the engine being closed.
         ReleaseResults();

@@ -39,6 +39,10 @@ public:
     // handed to the engine after every Start. Empty: the engine's own choice.
     void SetUiLanguage(const QString& languageCode) { uiLanguage = languageCode; }
 
+    // The engine's configuration file to start with instead of the one the configuration
+    // names (a run's own variant of it); empty: the configured one.
+    void SetEngineConfigFile(const QString& path) { engineConfigFile = path; }
+
     // (Re)starts the engine in recognition mode 1 or 2.
     bool Start(int mode);
     bool IsStarted() const { return engineHandle != nullptr; }
@@ -104,6 +108,7 @@ private:
     QString programFolder;
     COcrEngine& engine;
     QString uiLanguage;
+    QString engineConfigFile;
     QString reportedLanguage; // the last language the engine did not know, already logged
     QString failureText; // a failure of our own since the last Start or recognition
     int failureCode = 0;

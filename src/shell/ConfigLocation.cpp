@@ -30,18 +30,31 @@ void SeedUserCopy(const QString& shipped, const QString& own) {
         copy.Commit();
 }
 
-} // namespace
+const QString kRelativePath = QStringLiteral("config/config.cfg");
 
-QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder) {
-    const QString relative = QStringLiteral("config/config.cfg");
-    const QString shipped = programFolder + relative;
+// The user's own copy when the program folder's file is not the one in use; empty otherwise.
+QString OwnCopyPath(const QString& programFolder, const QString& userDataFolder) {
     // Asked with the rights the writes will have: QFileInfo::isWritable() asks with the real
     // user's, which for root include overrides this process may not hold.
     const bool writable =
         ::faccessat(AT_FDCWD, QFile::encodeName(programFolder).constData(), W_OK, AT_EACCESS) == 0;
     if (userDataFolder.isEmpty() || writable)
+        return {};
+    return QDir(userDataFolder).filePath(kRelativePath);
+}
+
+} // namespace
+
+QString ConfigPathToRead(const QString& programFolder, const QString& userDataFolder) {
+    const QString own = OwnCopyPath(programFolder, userDataFolder);
+    return !own.isEmpty() && QFileInfo::exists(own) ? own : programFolder + kRelativePath;
+}
+
+QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder) {
+    const QString shipped = programFolder + kRelativePath;
+    const QString own = OwnCopyPath(programFolder, userDataFolder);
+    if (own.isEmpty())
         return shipped;
-    const QString own = QDir(userDataFolder).filePath(relative);
     if (!QFileInfo::exists(own) && QFileInfo::exists(shipped)) {
         QDir().mkpath(QFileInfo(own).absolutePath());
         SeedUserCopy(shipped, own);

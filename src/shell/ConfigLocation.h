@@ -8,6 +8,11 @@
 // to the user's copy on later starts, its own values kept.
 QString ResolveConfigPath(const QString& programFolder, const QString& userDataFolder);
 
+// The file ResolveConfigPath would settle on, for a reader that changes nothing: the user's
+// copy when that is the one in use and exists, else the shipped file (which the user's copy
+// would start as). Neither file is created, seeded or brought up to date.
+QString ConfigPathToRead(const QString& programFolder, const QString& userDataFolder);
+
 // 0 when the configuration file at `path` can be written back, else the system's error
 // number. Tried by opening the file for writing, which changes nothing, rather than from its
 // permission bits: a read-only file system or a missing privilege shows the same way.

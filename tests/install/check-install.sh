@@ -35,6 +35,9 @@ esac
 [ "$(readlink -f "$root$prefix/bin/tessel")" = "$(readlink -f "$program/Tessel")" ] ||
   fail "bin/tessel does not lead to the program folder's Tessel"
 [ -x "$root$prefix/bin/camctl" ] || fail "bin/camctl missing"
+[ -L "$root$prefix/bin/tessel-batch" ] || fail "bin/tessel-batch is not a link"
+[ "$(readlink -f "$root$prefix/bin/tessel-batch")" = "$(readlink -f "$program/tessel-batch")" ] ||
+  fail "bin/tessel-batch does not lead to the program folder's tessel-batch"
 
 # Only root may switch devices off.
 mode=$(stat -c %a "$program/bin/usb-device-switch.sh")
@@ -46,6 +49,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH "$root$prefix/bin/tessel" -
   grep -q '^tessel [0-9]' || fail "tessel --version"
 env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/tessel" --help | grep -q '^Usage: tessel' ||
   fail "tessel --help"
+env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH "$root$prefix/bin/tessel-batch" --version |
+  grep -q '^tessel-batch [0-9]' || fail "tessel-batch --version"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/tessel-batch" --help | grep -q '^Usage: tessel-batch' ||
+  fail "tessel-batch --help"
 env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/camctl" --version | grep -q '^camctl [0-9]' ||
   fail "camctl --version"
 
@@ -54,7 +61,7 @@ share=$root$prefix/share
 for file in applications/org.tessel.Tessel.desktop applications/org.tessel.Tessel.camctl.desktop \
             metainfo/org.tessel.Tessel.metainfo.xml icons/hicolor/scalable/apps/tessel.svg \
             icons/hicolor/48x48/apps/tessel.png icons/hicolor/48x48/apps/camctl.png icons/hicolor/scalable/apps/camctl.svg \
-            man/man1/tessel.1.gz man/man1/camctl.1.gz; do
+            man/man1/tessel.1.gz man/man1/tessel-batch.1.gz man/man1/camctl.1.gz; do
   [ -e "$share/$file" ] || fail "missing: share/$file"
 done
 grep -q '^MimeType=.*image/jpeg' "$share/applications/org.tessel.Tessel.desktop" ||

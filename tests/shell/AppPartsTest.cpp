@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -309,4 +310,35 @@ TEST(ConfigLocation, ReadOnlyProgramFolderSeedsUserCopyOnce) {
     ResolveConfigPath(program, dir.filePath("user"));
     ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(ownFile.readAll(), QByteArray("mine"));
+}
+
+// A reader that changes nothing (the command line) is sent to the file the window would use,
+// and neither makes nor touches the user's copy.
+TEST(ConfigLocation, ReadersFindTheFileInUseWithoutWriting) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("prog") + "/";
+    const QString user = dir.filePath("user");
+    QDir().mkpath(program + "config");
+    QFile shipped(program + "config/config.cfg");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write("shipped");
+    shipped.close();
+    EXPECT_EQ(ConfigPathToRead(program, user), program + "config/config.cfg"); // writable: the shipped one
+    {
+        const LockedFolder lock(program);
+        if (!lock.IsLocked())
+            GTEST_SKIP() << "the system does not let the test take away its right to create files";
+        // No copy of the user's yet: the shipped file, which the copy would start as.
+        EXPECT_EQ(ConfigPathToRead(program, user), program + "config/config.cfg");
+        EXPECT_FALSE(QFileInfo::exists(user));
+        QDir().mkpath(user + "/config");
+        QFile own(user + "/config/config.cfg");
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("mine");
+        own.close();
+        EXPECT_EQ(ConfigPathToRead(program, user), user + "/config/config.cfg");
+    }
+    QFile own(user + "/config/config.cfg");
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("mine"));
 }

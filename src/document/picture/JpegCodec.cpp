@@ -209,6 +209,7 @@ bool RunDecode(DecodeJob& job)
 struct EncodeJob {
     const CPictureBuffer* picture;
     std::vector<std::uint8_t>* out;
+    int quality = 90;
     std::vector<JSAMPROW> rows;
     std::vector<std::uint8_t> converted;
     ErrorManager err;
@@ -267,7 +268,7 @@ bool RunEncode(EncodeJob& job)
     cinfo.input_components = grey ? 1 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_set_quality(&cinfo, std::clamp(job.quality, 1, 100), TRUE);
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;
     cinfo.X_density = UINT16(std::clamp(picture.XDpi(), 1, 65535));
@@ -324,11 +325,12 @@ bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth,
     return false;
 }
 
-bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error)
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality)
 {
     auto job = std::make_unique<EncodeJob>();
     job->picture = &picture;
     job->out = &out;
+    job->quality = quality;
     InitErrors(job->err);
     if (RunEncode(*job))
         return true;

@@ -97,11 +97,12 @@ public:
 
     // Everything below is implemented in its own source file next to this one.
 
-    // Decoding and encoding by type id (1 BMP, 3 JPG, 4 PNG, 6 TIF); JPEG written at quality 90.
+    // Decoding and encoding by type id (1 BMP, 3 JPG, 4 PNG, 6 TIF); JPEG written at quality 90
+    // unless told otherwise (1..100; the other types are lossless and ignore it).
     bool Load(const QString& path, int fileType);
     bool Decode(const std::uint8_t* data, std::size_t size, int fileType);
     bool Save(const QString& path, int fileType);
-    bool Encode(std::vector<std::uint8_t>& out, int fileType);
+    bool Encode(std::vector<std::uint8_t>& out, int fileType, int jpegQuality = 90);
 
     // Geometry in place; alpha and selection follow.
     bool Mirror();

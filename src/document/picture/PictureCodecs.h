@@ -22,7 +22,8 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CPictureBuffer& out,
 // pixels a thumbnail throws away.
 bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, CPictureBuffer& out,
                        QString& error);
-bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
+// quality 1..100, as libjpeg takes it.
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality = 90);
 bool DecodePng(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
 bool EncodePng(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
 bool DecodeTiff(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);

@@ -164,7 +164,7 @@ bool CPictureBuffer::Load(const QString& path, int fileType)
     return Decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), fileType);
 }
 
-bool CPictureBuffer::Encode(std::vector<std::uint8_t>& out, int fileType)
+bool CPictureBuffer::Encode(std::vector<std::uint8_t>& out, int fileType, int jpegQuality)
 {
     using namespace picture_codecs;
     out.clear();
@@ -180,7 +180,7 @@ bool CPictureBuffer::Encode(std::vector<std::uint8_t>& out, int fileType)
             ok = EncodeBmp(*this, out, error);
             break;
         case kPictureTypeJpg:
-            ok = EncodeJpeg(*this, out, error);
+            ok = EncodeJpeg(*this, out, error, jpegQuality);
             break;
         case kPictureTypePng:
             ok = EncodePng(*this, out, error);
