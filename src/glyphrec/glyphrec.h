@@ -129,8 +129,10 @@ GR_API int GR_extSetTextEncoding(GR_HANDLE handle, int encoding);
 GR_API int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int count,
                                  GR_ResultNode** lists, int* ok, char* errors, int* codes);
 
-/* How many images GR_extDoImageOCRBatch recognises at the same time: the configured
- * parallelism, at most the number of processor cores; 1 for an engine that did not start. */
+/* How many images GR_extDoImageOCRBatch and GR_extDoImageOCRQueue recognise at the same time:
+ * one per processor core the calling thread may run on, as many as the available memory
+ * holds (the configuration's helper.memory each), at most the configured "parallel" when it
+ * is not 0; 1 for an engine that did not start. */
 GR_API int GR_extGetParallelism(GR_HANDLE handle);
 
 /* One recognised word: its text, its box in the caller's picture (the same coordinates as the

@@ -670,6 +670,7 @@ struct PageQueue {
     std::vector<QString> texts;
     std::vector<int> finishOrder;    // indices in the order their done calls came
     std::function<bool()> cancel;    // may be empty
+    std::atomic<int> asked{0};       // images the engine has asked for
     GR_HANDLE handle = nullptr;
 
     explicit PageQueue(const std::vector<QImage>& pages)
@@ -692,7 +693,11 @@ struct PageQueue {
         GR_ImageQueue queue{};
         queue.context = this;
         queue.count = int(images.size());
-        queue.image = [](void* context, int index) { return static_cast<PageQueue*>(context)->images[size_t(index)]; };
+        queue.image = [](void* context, int index) {
+            auto& self = *static_cast<PageQueue*>(context);
+            ++self.asked;
+            return self.images[size_t(index)];
+        };
         queue.done = [](void* context, int index, GR_ResultNode* list, int ok, int code, const char* message,
                         const GR_Word*, int) {
             auto& self = *static_cast<PageQueue*>(context);
@@ -754,6 +759,67 @@ TEST(GlyphrecHelperProcess, QueueGoesOnWhileOneHelperHangsAndCancelGivesItUp)
     for (int i : {0, 2, 3})
         EXPECT_GE(WordAccuracy(kEnglish, queue.texts[size_t(i)], false), 0.95) << i;
     EXPECT_TRUE(held.Held().empty()) << "the hung helper was stopped";
+}
+
+TEST(GlyphrecHelperProcess, ABatchReadsOnePicturePerCoreAsFarAsTheMemoryGoes)
+{
+    // The batch runs on a thread kept to `cores` of this test's cores; every helper stops at
+    // the picture it takes, so the helpers held are the pictures read at once.
+    struct Case {
+        size_t cores;
+        const char* lines;
+        int expected;
+        const char* what;
+    } cases[] = {
+        {1, "parallel = 0\n", 1, "one core"},
+        {2, "parallel = 0\n", 2, "two cores, automatic"},
+        {3, "parallel = 0\n", 3, "three cores, automatic"},
+        {3, "parallel = 2\n", 2, "an explicit cap below the cores"},
+        {2, "parallel = 0\nhelper.memory = 1000000\n", 1, "memory for one helper only"},
+    };
+    const size_t own = OwnCpus().size();
+    const QImage page = EnglishPage(32, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cores > own)
+            continue; // this machine lends the test fewer cores
+        QTemporaryDir dir;
+        const std::string config = ConfigWith(dir, c.lines);
+        PageQueue queue(std::vector<QImage>(size_t(c.expected) + 2, page));
+        CHeldHelpers held;
+        std::atomic<int> parallelism{0}, recognised{-1};
+        std::thread batch([&] {
+            if (!KeepToCores(c.cores)) {
+                recognised = 0;
+                return;
+            }
+            Engine engine;
+            if (!engine.Start("en", 1, DataPath(), config)) {
+                recognised = 0;
+                return;
+            }
+            parallelism = GR_extGetParallelism(engine.handle);
+            recognised = queue.Run(engine.handle);
+        });
+        const bool allHeld = WaitFor([&] { return int(held.Held().size()) >= c.expected || recognised.load() >= 0; },
+                                     std::chrono::seconds(120));
+        const size_t heldAtOnce = held.Held().size();
+        const int askedAtOnce = queue.asked.load();
+        const bool ended = WaitFor(
+            [&] {
+                held.ContinueAllBut(-1);
+                return recognised.load() >= 0;
+            },
+            std::chrono::seconds(300));
+        if (!ended)
+            EndIdleHelpers(); // never leave the batch thread waiting
+        batch.join();
+        EXPECT_TRUE(allHeld && ended);
+        EXPECT_EQ(parallelism.load(), c.expected);
+        EXPECT_EQ(heldAtOnce, size_t(c.expected));
+        EXPECT_EQ(askedAtOnce, c.expected) << "no picture is taken up before a helper is free";
+        EXPECT_EQ(recognised.load(), c.expected + 2);
+    }
 }
 
 TEST(GlyphrecBadInput, ImagesThatCannotBeRecognised)

@@ -388,7 +388,7 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
 TEST(RealRecognition, StoppedHelperHoldsUpOnlyItsPictureAndCancelKeepsTheRest) {
     if (!HasLanguage(QStringLiteral("eng")))
         GTEST_SKIP() << "English data missing";
-    if (std::thread::hardware_concurrency() < 2)
+    if (held_helpers::OwnCpus().size() < 2)
         GTEST_SKIP() << "a single core recognises one picture at a time";
     QTemporaryDir dir;
     QStringList paths;

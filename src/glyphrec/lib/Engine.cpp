@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "LanguageData.h"
+#include "MachineLimits.h"
 #include "ResultList.h"
 #include "WorkerPool.h"
 
@@ -339,8 +340,12 @@ int CEngine::Parallelism() const
 {
     if (!started)
         return 1;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(1, std::min(config.parallel, cores > 0 ? cores : 1));
+    const std::uint64_t perHelper = std::uint64_t(config.helperMemoryMB) << 20;
+    MachineLimits limits = ReadMachineLimits("/", AffinityCores());
+    // The helpers idle in the pool already hold their memory, and this batch takes them first.
+    const std::uint64_t idle = std::uint64_t(CWorkerPool::Instance().IdleCount()) * perHelper;
+    limits.availableBytes = limits.availableBytes > UINT64_MAX - idle ? UINT64_MAX : limits.availableBytes + idle;
+    return HelpersAtOnce(config.parallel, limits, perHelper, kMaxParallel);
 }
 
 int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
@@ -488,9 +493,17 @@ int CEngine::RunQueue(const Queue& queue)
             }
             break;
         }
+        // One free slot at a time: taking a picture up (the caller decodes it) takes a while,
+        // and a picture that finished meanwhile is reported, and its helper fed, before the
+        // next one is taken up.
+        bool moreToFeed = false;
         for (Slot& slot : slots)
-            if (slot.index < 0)
+            if (slot.index < 0 && next < count) {
                 feed(slot);
+                moreToFeed = next < count && std::any_of(slots.begin(), slots.end(),
+                                                          [](const Slot& other) { return other.index < 0; });
+                break;
+            }
         std::vector<pollfd> fds;
         std::vector<Slot*> busy;
         auto earliest = CFrameChannel::Clock::time_point::max();
@@ -500,11 +513,16 @@ int CEngine::RunQueue(const Queue& queue)
                 busy.push_back(&slot);
                 earliest = std::min(earliest, slot.deadline);
             }
-        if (busy.empty())
+        if (busy.empty()) {
+            if (next < count)
+                continue; // every picture taken up so far failed before it reached a helper
             break;
+        }
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(earliest - CFrameChannel::Clock::now());
         if (queue.cancelled)
             wait = std::min(wait, kCancelPoll);
+        if (moreToFeed)
+            wait = std::chrono::milliseconds(0);
         const int rc = poll(fds.data(), fds.size(), int(std::clamp<long long>(wait.count(), 0, 60000)));
         if (rc < 0 && errno != EINTR)
             for (pollfd& p : fds)

@@ -190,8 +190,11 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
             if (!ParseInt(value, 0, 86400, config.timeoutPerMegapixel))
                 return fail("timeout.per_megapixel must be 0 to 86400 seconds");
         } else if (key == "parallel") {
-            if (!ParseInt(value, 1, kMaxParallel, config.parallel))
-                return fail("parallel must be 1 to " + std::to_string(kMaxParallel));
+            if (!ParseInt(value, 0, kMaxParallel, config.parallel))
+                return fail("parallel must be 0 (as many as fit) to " + std::to_string(kMaxParallel));
+        } else if (key == "helper.memory") {
+            if (!ParseInt(value, 1, 1000000, config.helperMemoryMB))
+                return fail("helper.memory must be 1 to 1000000 MB");
         } else if (key.rfind("tesseract.", 0) == 0 && key.size() > 10) {
             config.variables.emplace_back(key.substr(10), value);
         } else {

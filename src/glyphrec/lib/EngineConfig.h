@@ -9,7 +9,7 @@
 namespace glyphrec {
 
 // The most pictures one batch recognises at the same time, one helper process each.
-constexpr int kMaxParallel = 16;
+constexpr int kMaxParallel = 64;
 
 // The engine's configuration file (Tracer_pc.cfg): "key = value" lines, '#' comments.
 struct EngineConfig {
@@ -29,7 +29,10 @@ struct EngineConfig {
     int timeoutSeconds = 300;
     int timeoutBaseSeconds = 30;
     int timeoutPerMegapixel = 10;
-    int parallel = 2;
+    // Pictures of a batch read at the same time at most; 0: as many as there are cores and
+    // memory for, at helperMemoryMB each.
+    int parallel = 0;
+    int helperMemoryMB = 60;
     std::vector<std::pair<std::string, std::string>> variables;
 
     // Languages to read in mode 1 or 2 for a user-interface language code: the mode's list,
