@@ -627,6 +627,47 @@ TEST(GlyphrecInterface, UnknownUiLanguageReadsTheConfiguredDefault)
     EXPECT_NE(message.find("deu+eng"), std::string::npos) << message;
 }
 
+TEST(GlyphrecInterface, ChosenDocumentLanguagesStandForTheInterfacesUntilTheNextStart)
+{
+    const QString german = QStringLiteral("Über den Wolken muss die Freiheit wohl grenzenlos sein. Größere Straßen "
+                                          "führen durch München und Köln.");
+    const QImage page = CTextPageRenderer::Render(german, QStringLiteral("DejaVu Sans"), 36, 1400);
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 2));
+    char languages[64] = "";
+    EXPECT_GT(GR_extGetLanguages(engine.handle, languages, sizeof languages), 0);
+    EXPECT_STREQ(languages, "eng");
+    ASSERT_TRUE(GR_extSetLanguages(engine.handle, "deu+eng"));
+    EXPECT_EQ(GR_extGetLanguages(engine.handle, languages, sizeof languages), 7);
+    EXPECT_STREQ(languages, "deu+eng");
+    EXPECT_EQ(GR_extGetLanguages(engine.handle, languages, 4), 0); // does not fit
+    for (const char* bad : {"../deu", "deu++eng", "ui", "deu+ui", "+eng"}) {
+        EXPECT_FALSE(GR_extSetLanguages(engine.handle, bad)) << bad;
+        int code = 0;
+        LastError(engine.handle, code);
+        EXPECT_EQ(code, GR_ERR_ARGUMENT) << bad;
+    }
+    EXPECT_EQ(GR_extGetLanguages(engine.handle, languages, sizeof languages), 7) << "a bad list changes nothing";
+
+    // Mode 1 reads the interface's languages, so the German page keeps its umlauts with the
+    // English interface once German is chosen, and loses them again after a fresh start.
+    ASSERT_TRUE(engine.Start("en", 1));
+    ASSERT_TRUE(GR_extSetLanguages(engine.handle, "deu+eng"));
+    QString text;
+    int code = 0;
+    std::string message;
+    ASSERT_TRUE(engine.Recognize(page, text, code, message)) << message;
+    EXPECT_GE(WordAccuracy(german, text, false), 0.95) << text.toStdString();
+    ASSERT_TRUE(engine.Start("en", 1));
+    ASSERT_TRUE(engine.Recognize(page, text, code, message)) << message;
+    EXPECT_LT(WordAccuracy(german, text, false), 0.95) << text.toStdString();
+
+    ASSERT_TRUE(GR_extSetLanguages(engine.handle, "xyz"));
+    EXPECT_FALSE(engine.Recognize(page, text, code, message));
+    EXPECT_EQ(code, GR_ERR_DATA) << message;
+    EXPECT_FALSE(GR_extSetLanguages(nullptr, "eng"));
+}
+
 TEST(GlyphrecHelperProcess, HungHelperIsGivenUpWhenThePicturesTimeIsUp)
 {
     // A helper that stands still is stopped once the picture's time is up: the base time
@@ -1002,7 +1043,7 @@ TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
         GTEST_SKIP() << "nm not available";
     for (const std::string& name : exported)
         EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
-    EXPECT_EQ(exported.size(), 21u);
+    EXPECT_EQ(exported.size(), 23u);
 }
 
 int main(int argc, char** argv)

@@ -133,6 +133,7 @@ bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int mode
     if (!CheckDataFolder(dataPath, error))
         return Fail(GR_ERR_DATA, error);
     uiLanguage = DefaultUiLanguage();
+    documentLanguages.clear();
     int code = GR_OK;
     if (!EnsureWorker(worker, code, error))
         return Fail(code, error);
@@ -156,11 +157,30 @@ bool CEngine::SetUILanguage(const char* code)
         return Fail(GR_ERR_ARGUMENT, std::string("The engine configuration names no languages for the "
                                                  "user-interface language \"") +
                                          code + "\"; reading the default languages " +
-                                         config.LanguagesFor(mode, uiLanguage) + " instead.");
+                                         Languages() + " instead.");
     }
     uiLanguage = code;
     return true;
 }
+
+bool CEngine::SetLanguages(const char* languages)
+{
+    if (!languages)
+        return Fail(GR_ERR_ARGUMENT, "No languages were given.");
+    const std::string list = languages;
+    if (!list.empty() && (list.size() > 256 || !IsLanguageList(list) ||
+                          ("+" + list + "+").find("+ui+") != std::string::npos))
+        return Fail(GR_ERR_ARGUMENT, "\"" + list + "\" is not a list of language names joined by '+'.");
+    documentLanguages = list;
+    return true;
+}
+
+std::string CEngine::DocumentLanguages() const
+{
+    return documentLanguages.empty() ? config.UiLanguages(uiLanguage) : documentLanguages;
+}
+
+std::string CEngine::Languages() const { return config.LanguagesWith(mode, DocumentLanguages()); }
 
 std::string CEngine::DefaultUiLanguage() const
 {
@@ -216,7 +236,7 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
                   " x " + std::to_string(regionHeight) + " pixels).";
         return false;
     }
-    const std::string languages = config.LanguagesFor(mode, uiLanguage);
+    const std::string languages = Languages();
     if (!CheckLanguageFiles(dataPath, languages, message)) {
         code = GR_ERR_DATA;
         return false;
@@ -320,7 +340,7 @@ bool CEngine::RecognizeImage(const GR_Image* image, GR_ResultNode** list)
 
 int CEngine::WholePicturePageSegMode() const
 {
-    return config.PageSegModeFor(mode, config.LanguagesFor(mode, uiLanguage));
+    return config.PageSegModeFor(mode, Languages());
 }
 
 uint32_t CEngine::WholePictureFlags() const

@@ -94,15 +94,24 @@ bool EngineConfig::KnowsUiLanguage(const std::string& uiCode) const
     return languagesByUi.count(Lower(uiCode)) != 0;
 }
 
-std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
+std::string EngineConfig::UiLanguages(const std::string& uiCode) const
 {
-    std::string uiLanguages = "eng";
     const auto it = languagesByUi.find(Lower(uiCode));
     const auto fallback = languagesByUi.find("en");
     if (it != languagesByUi.end())
-        uiLanguages = it->second;
-    else if (fallback != languagesByUi.end())
-        uiLanguages = fallback->second;
+        return it->second;
+    if (fallback != languagesByUi.end())
+        return fallback->second;
+    return "eng";
+}
+
+std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
+{
+    return LanguagesWith(mode, UiLanguages(uiCode));
+}
+
+std::string EngineConfig::LanguagesWith(int mode, const std::string& uiLanguages) const
+{
     // "chi_tra+ui" reads traditional Chinese first and then whatever the interface's
     // language reads; a name met twice is read once, where it first came.
     std::vector<std::string> names;
@@ -203,6 +212,8 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
     }
     return true;
 }
+
+bool IsLanguageList(const std::string& text) { return ValidLanguageList(text); }
 
 bool LoadEngineConfig(const std::string& path, EngineConfig& config, std::string& error)
 {
