@@ -39,6 +39,16 @@ public:
     // handed to the engine after every Start. Empty: the engine's own choice.
     void SetUiLanguage(const QString& languageCode) { uiLanguage = languageCode; }
 
+    // The documents' languages as an engine setting ("deu+eng", DocumentLanguages), handed to
+    // the engine after every Start; empty: those of the user-interface language.
+    void SetDocumentLanguages(const QString& setting) { documentLanguages = setting; }
+    QString DocumentLanguages() const { return documentLanguages; }
+    // The languages the engine reads for the user-interface language when none are chosen
+    // (its configuration's list); empty when the engine does not start. Restarts the engine.
+    QString InterfaceDocumentLanguages();
+    // The engine's data folder, where the installed language data lies.
+    QString DataFolder() const;
+
     // (Re)starts the engine in recognition mode 1 or 2.
     bool Start(int mode);
     bool IsStarted() const { return engineHandle != nullptr; }
@@ -105,6 +115,8 @@ private:
     COcrEngine& engine;
     QString uiLanguage;
     QString reportedLanguage; // the last language the engine did not know, already logged
+    QString documentLanguages;
+    QString reportedDocumentLanguages; // the last choice the engine refused, already logged
     QString failureText; // a failure of our own since the last Start or recognition
     int failureCode = 0;
 };
