@@ -1,13 +1,16 @@
 // glyphrec_bench [pages] [language]: recognises photograph-like pages, once as shot (turned
 // on a dark desk) and once straightened and cropped beforehand, each set by
-//   program   the batch command's own worker (CBatchRecognizer with the real session): pictures
-//             in groups of the engine's parallelism, engine restarted before every group
+//   program   the batch command's own worker (CBatchRecognizer with the real session): one
+//             engine start, each picture handed to the next helper that is free, as many
+//             helpers as the engine's parallelism (one per core, as the memory allows)
 //   ours      one picture after the other: engine restarted before every picture, file
 //             decoded, turned grey, handed over, recognised, text assembled
 //   ours-N    all pictures through one batch call (as many at once as the engine's parallelism)
 //   (a)       tesseract page.png once per page (its default threading)
 //   (b)       OMP_THREAD_LIMIT=1 tesseract list.txt, one process over the list
 //   (c)       two such processes over the halves of the list at once
+//   (d)       one such process per core this benchmark may use (taskset narrows them), the
+//             pages dealt out among them
 // and prints the times, the ratios against (b) and (c), what finding and straightening the page
 // costs per picture, and the peak memory of this process and of each helper process.
 #include "PhotoPageMaker.h"
@@ -30,10 +33,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
 #include <functional>
+#include <sched.h>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -323,6 +328,30 @@ static bool RunSet(const QStringList& pages, const QTemporaryDir& dir, const cha
         return Finish(two) && okOne;
     }, okC);
 
+    // As many single-threaded tesseract processes as there are cores, the pages dealt out.
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? std::max(1, CPU_COUNT(&cpus)) : 1;
+    const int processes = std::min(cores, count);
+    QStringList shares;
+    for (int p = 0; p < processes; ++p) {
+        QStringList share;
+        for (int i = p; i < count; i += processes)
+            share << pages[i];
+        shares << WriteList(dir, QStringLiteral("share-%1-%2.txt").arg(QLatin1String(tag)).arg(p), share);
+    }
+    bool okD = false;
+    const double d = Timed([&] {
+        std::vector<QProcess*> running;
+        for (int p = 0; p < processes; ++p)
+            running.push_back(StartTesseract({shares[p], dir.filePath(QStringLiteral("d%1").arg(p)), QStringLiteral("-l"), language},
+                                             true));
+        bool all = true;
+        for (QProcess* process : running)
+            all &= Finish(process);
+        return all;
+    }, okD);
+
     std::printf("ours, restart per picture      %7.1f s  (%d failed, %zu characters)\n", ours,
                 ourFailures, ourCharacters);
     std::printf("ours, one batch call           %7.1f s  (%d failed, %zu characters)\n", ours2,
@@ -334,8 +363,10 @@ static bool RunSet(const QStringList& pages, const QTemporaryDir& dir, const cha
                 ours / b, ours / c, ours2 / b, ours2 / c, a / b);
     std::printf("program's batch command          %7.1f s  (%d failed, %zu characters)\n", program,
                 programFailures, programCharacters);
-    std::printf("ratios: program/(b) %.2f  program/(c) %.2f\n", program / b, program / c);
-    return !ourFailures && !batchFailures && !programFailures && okA && okB && okC;
+    std::printf("(d) %2d processes (one per core) %6.1f s%s\n", processes, d, okD ? "" : "  (failed)");
+    std::printf("ratios: program/(b) %.2f  program/(c) %.2f  program/(d) %.2f  one-call/(d) %.2f\n", program / b,
+                program / c, program / d, ours2 / d);
+    return !ourFailures && !batchFailures && !programFailures && okA && okB && okC && okD;
 }
 
 int main(int argc, char** argv)

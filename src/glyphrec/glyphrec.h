@@ -110,6 +110,19 @@ GR_API int GR_GetVersionString(char* buffer, int bufferSize);
  * languages read instead (those of the file's "ui" key, else of the environment). */
 GR_API int GR_extSetUILanguage(GR_HANDLE handle, const char* languageCode);
 
+/* Chooses the documents' languages themselves: Tesseract language names joined by '+', the
+ * first one leading ("deu+eng"). They stand for "ui" in the configuration file's mode lists,
+ * in place of the user-interface language's list, so mode 2 still reads what its list adds.
+ * Call after GR_StartOCR, which forgets them; an empty string goes back to the user-interface
+ * language's list. A list that is not one of names returns 0 and changes nothing; a name
+ * whose data is not installed fails the recognitions with GR_ERR_DATA. */
+GR_API int GR_extSetLanguages(GR_HANDLE handle, const char* languages);
+
+/* The languages "ui" stands for now (those of GR_extSetLanguages, else the user-interface
+ * language's list), as a NUL-terminated list joined by '+'. Returns its length; 0 when the
+ * engine did not start or the buffer is too small. */
+GR_API int GR_extGetLanguages(GR_HANDLE handle, char* buffer, int bufferSize);
+
 /* How recognised texts are encoded. GR_TEXT_CODEPAGE, the default after every GR_StartOCR:
  * GB18030 in the result nodes, turned by GR_CodeConvert into the code mode's code page.
  * GR_TEXT_UTF8: UTF-8 in the result nodes and in the line recognition's buffer, and
@@ -129,8 +142,10 @@ GR_API int GR_extSetTextEncoding(GR_HANDLE handle, int encoding);
 GR_API int GR_extDoImageOCRBatch(GR_HANDLE handle, GR_Image* const* images, int count,
                                  GR_ResultNode** lists, int* ok, char* errors, int* codes);
 
-/* How many images GR_extDoImageOCRBatch recognises at the same time: the configured
- * parallelism, at most the number of processor cores; 1 for an engine that did not start. */
+/* How many images GR_extDoImageOCRBatch and GR_extDoImageOCRQueue recognise at the same time:
+ * one per processor core the calling thread may run on, as many as the available memory
+ * holds (the configuration's helper.memory each), at most the configured "parallel" when it
+ * is not 0; 1 for an engine that did not start. */
 GR_API int GR_extGetParallelism(GR_HANDLE handle);
 
 /* One recognised word: its text, its box in the caller's picture (the same coordinates as the

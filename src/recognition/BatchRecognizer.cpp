@@ -42,12 +42,18 @@ void CBatchRecognizer::Run(const BatchJob& job, CJobControl& control) {
     const int count = static_cast<int>(job.paths.size());
     if (count == 0)
         return;
+    // The count goes by the pictures finished, whichever they are: several are read at once
+    // and finish in any order, so the index of the one taken up last says nothing about how
+    // far the batch is. The line names the picture the count has reached.
+    int finished = 0;
+    control.Progress(1, count);
     PictureFileRecognition::FileQueueCalls calls;
-    calls.taken = [&control, count](int index) { control.Progress(index + 1, count); };
-    calls.done = [this, &job, &control](int index, PictureFileRecognition::Result result) {
+    calls.done = [this, &job, &control, &finished, count](int index, PictureFileRecognition::Result result) {
         control.Deliver([this, path = job.paths.at(index), result = std::move(result)]() mutable {
             Store(path, std::move(result));
         });
+        if (++finished < count)
+            control.Progress(finished + 1, count);
     };
     calls.cancelled = [&control] { return control.Cancelled(); };
     QString message;

@@ -48,7 +48,9 @@ public:
     void Wait();
 
 signals:
-    // Picture `number` (from 1) of `count` is being recognised.
+    // Picture `number` (from 1) of `count` is being recognised: number - 1 pictures have
+    // finished, in whatever order. Raised when the batch begins and as each picture but the
+    // last finishes.
     void Progress(int number, int count);
     // Every picture has its text; the wait dialog closes on this.
     void Finished();

@@ -72,6 +72,14 @@ int CGlyphrecEngine::SetUILanguage(GR_Engine* handle, const char* languageCode) 
     return GR_extSetUILanguage(handle, languageCode);
 }
 
+int CGlyphrecEngine::SetLanguages(GR_Engine* handle, const char* languages) {
+    return GR_extSetLanguages(handle, languages);
+}
+
+int CGlyphrecEngine::GetLanguages(GR_Engine* handle, char* buffer, int bufferSize) {
+    return GR_extGetLanguages(handle, buffer, bufferSize);
+}
+
 int CGlyphrecEngine::GetWords(GR_Engine* handle, int imageIndex, GR_Word** words, int* count) {
     return GR_extGetWords(handle, imageIndex, words, count);
 }

@@ -25,6 +25,8 @@ public:
     int FreeImage(GR_Engine* handle, GR_Image** image) override;
     int CloseOCR(GR_Engine** handle) override;
     int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
+    int SetLanguages(GR_Engine* handle, const char* languages) override;
+    int GetLanguages(GR_Engine* handle, char* buffer, int bufferSize) override;
     int SetTextEncoding(GR_Engine* handle, int encoding) override;
     int DoImageOCRQueue(GR_Engine* handle, const GR_ImageQueue* queue) override;
     int GetParallelism(GR_Engine* handle) override;

@@ -31,6 +31,15 @@ public:
     virtual int CloseOCR(GR_Engine** handle) = 0;
     // Which documents' languages to read, by the user-interface language code ("en", "ger").
     virtual int SetUILanguage(GR_Engine* handle, const char* languageCode) = 0;
+    // The documents' own languages ("deu+eng"), read in place of the user-interface
+    // language's; "" goes back to those. Non-zero when the engine took them.
+    virtual int SetLanguages(GR_Engine* /*handle*/, const char* /*languages*/) { return 0; }
+    // The languages the documents are read in now, joined by '+'; its length, 0 when unknown.
+    virtual int GetLanguages(GR_Engine* /*handle*/, char* buffer, int bufferSize) {
+        if (buffer && bufferSize > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
     // Asks for result texts in UTF-8 (encoding 1) instead of the code mode's code page;
     // non-zero when the engine took it.
     virtual int SetTextEncoding(GR_Engine* handle, int encoding) = 0;

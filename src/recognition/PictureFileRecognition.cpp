@@ -2,14 +2,19 @@
 
 #include "document/PictureTypes.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/ops/GreyConversion.h"
 #include "glyphrec.h"
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
+#include <future>
 #include <map>
+#include <system_error>
+#include <utility>
 
 namespace PictureFileRecognition {
 
@@ -67,6 +72,67 @@ bool Recognize(CRecognitionSession& session, const QString& path, int mode, QStr
     return true;
 }
 
+// A decoded file, turned grey as the engine reads it, or why it could not be decoded.
+struct DecodedFile {
+    bool decoded = false;
+    CPictureBuffer picture;
+    PictureWords described;
+    QString reason;
+    int code = 0;
+};
+
+DecodedFile DecodeForEngine(const QString& path) {
+    DecodedFile file;
+    file.decoded = Decode(path, file.picture, file.reason, file.code);
+    if (!file.decoded)
+        return file;
+    file.described = DescribePicture(path, file.picture);
+    // As the session would before it hands the picture over; should this fail, the session
+    // tries again and says why.
+    if (file.picture.Bpp() > 8 || (file.picture.Bpp() == 8 && !file.picture.IsGrey8()))
+        PictureOps::ConvertToGrey(file.picture);
+    return file;
+}
+
+// Decodes the files of a batch ahead of the engine asking for them, `depth` at a time, each
+// on a thread of its own; Take waits for the one asked for. Whatever is still being decoded
+// when the batch ends is waited for, so no thread outlives it.
+class CDecodeAhead {
+public:
+    explicit CDecodeAhead(const QStringList& files) : paths(files) {}
+    void SetDepth(int files) { depth = std::max(1, files); }
+
+    DecodedFile Take(int index) {
+        for (int i = index; i < std::min<int>(index + depth, int(paths.size())); ++i)
+            Launch(i);
+        auto it = pending.find(index);
+        if (it == pending.end())
+            return DecodeForEngine(paths.at(index));
+        std::future<DecodedFile> file = std::move(it->second);
+        pending.erase(it);
+        return file.get(); // what the decoding threw is thrown here, on the batch's thread
+    }
+
+private:
+    void Launch(int index) {
+        if (index <= launched)
+            return;
+        launched = index;
+        const QString path = paths.at(index);
+        try {
+            pending.emplace(index, std::async(std::launch::async, [path] { return DecodeForEngine(path); }));
+        } catch (const std::system_error&) {
+            // No thread to be had: decoded when it is asked for.
+            pending.emplace(index, std::async(std::launch::deferred, [path] { return DecodeForEngine(path); }));
+        }
+    }
+
+    const QStringList& paths;
+    int depth = 1;
+    int launched = -1;
+    std::map<int, std::future<DecodedFile>> pending;
+};
+
 } // namespace
 
 Result RecognizeFile(CRecognitionSession& session, const QString& path, int mode, int codeMode,
@@ -102,20 +168,20 @@ bool RecognizeFileQueue(CRecognitionSession& session, const QStringList& paths, 
     const int count = static_cast<int>(paths.size());
     int current = 0;
     std::map<int, PictureWords> described; // of the files handed to the engine
+    CDecodeAhead ahead(paths);
     auto decode = [&](int index, CPictureBuffer& picture) {
         current = index;
         if (calls.taken)
             calls.taken(index);
-        QString reason;
-        int code = 0;
-        const QString& path = paths.at(index);
-        if (!Decode(path, picture, reason, code)) {
+        DecodedFile file = ahead.Take(index);
+        if (!file.decoded) {
             Result result;
-            result.text = FailureText(failureText, reason, code);
+            result.text = FailureText(failureText, file.reason, file.code);
             calls.done(index, std::move(result));
             return false;
         }
-        described[index] = DescribePicture(path, picture);
+        picture = std::move(file.picture);
+        described[index] = std::move(file.described);
         return true;
     };
     session.SetCodeMode(codeMode);
@@ -134,6 +200,10 @@ bool RecognizeFileQueue(CRecognitionSession& session, const QStringList& paths, 
             }
             return true;
         }
+        // Decoding a photograph takes about as long as a helper needs to take it over; the
+        // files are decoded on threads of their own, as many ahead as helpers read at once, so
+        // that no helper waits for the one before it to get its picture.
+        ahead.SetDepth(session.Parallelism());
         session.RecognizeWholeQueue(
             count, decode,
             [&](int index, CRecognitionSession::WholeOutcome outcome) {

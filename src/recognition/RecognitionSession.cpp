@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcRecognition, "tessel.recognition", QtWarningMsg)
@@ -76,7 +77,7 @@ bool CRecognitionSession::Start(int mode) {
     failureCode = 0;
     const QString section = QStringLiteral("OCR_INDENTIFY");
     // The configured paths are relative to the program folder, which ends with '/'.
-    const QByteArray dataPath = ToAnsi(programFolder + config.GetString(section, QStringLiteral("DataPath")));
+    const QByteArray dataPath = ToAnsi(DataFolder());
     const QByteArray configPath =
         ToAnsi(!engineConfigFile.isEmpty()
                    ? engineConfigFile
@@ -102,7 +103,32 @@ bool CRecognitionSession::Start(int mode) {
         qCWarning(lcRecognition).noquote() << "Interface language" << uiLanguage << "is unknown to the recognition engine:"
                                            << QString::fromUtf8(buffer);
     }
+    if (!documentLanguages.isEmpty() &&
+        engine.SetLanguages(engineHandle, documentLanguages.toUtf8().constData()) == 0 &&
+        reportedDocumentLanguages != documentLanguages) {
+        // The engine reads the interface language's list instead.
+        reportedDocumentLanguages = documentLanguages;
+        qCWarning(lcRecognition).noquote() << "The recognition engine does not take the document languages"
+                                           << documentLanguages;
+    }
     return true;
+}
+
+QString CRecognitionSession::DataFolder() const {
+    return programFolder + config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"));
+}
+
+QString CRecognitionSession::InterfaceDocumentLanguages() {
+    const QString chosen = std::exchange(documentLanguages, QString());
+    const bool started = Start(1);
+    documentLanguages = chosen;
+    if (!started)
+        return {};
+    char buffer[kErrorBufferSize] = {};
+    if (engine.GetLanguages(engineHandle, buffer, kErrorBufferSize) <= 0)
+        return {};
+    buffer[kErrorBufferSize - 1] = '\0';
+    return QString::fromUtf8(buffer);
 }
 
 bool CRecognitionSession::Fail(const QString& text, int code) {

@@ -42,6 +42,15 @@ public:
     // The engine's configuration file to start with instead of the one the configuration
     // names (a run's own variant of it); empty: the configured one.
     void SetEngineConfigFile(const QString& path) { engineConfigFile = path; }
+    // The documents' languages as an engine setting ("deu+eng", DocumentLanguages), handed to
+    // the engine after every Start; empty: those of the user-interface language.
+    void SetDocumentLanguages(const QString& setting) { documentLanguages = setting; }
+    QString DocumentLanguages() const { return documentLanguages; }
+    // The languages the engine reads for the user-interface language when none are chosen
+    // (its configuration's list); empty when the engine does not start. Restarts the engine.
+    QString InterfaceDocumentLanguages();
+    // The engine's data folder, where the installed language data lies.
+    QString DataFolder() const;
 
     // (Re)starts the engine in recognition mode 1 or 2.
     bool Start(int mode);
@@ -110,6 +119,8 @@ private:
     QString uiLanguage;
     QString engineConfigFile;
     QString reportedLanguage; // the last language the engine did not know, already logged
+    QString documentLanguages;
+    QString reportedDocumentLanguages; // the last choice the engine refused, already logged
     QString failureText; // a failure of our own since the last Start or recognition
     int failureCode = 0;
 };

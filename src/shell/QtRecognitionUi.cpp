@@ -2,6 +2,7 @@
 
 #include "platform/resources/ResourceModule.h"
 #include "recognition/BatchRecognizer.h"
+#include "recognition/ui/DocumentLanguagesDlg.h"
 #include "recognition/ui/SearchBar.h"
 #include "recognition/ui/TextFileDialog.h"
 #include "recognition/ui/WaitDialog.h"
@@ -71,3 +72,8 @@ void CQtRecognitionUi::ShowSearchBar() {
 }
 
 QString CQtRecognitionUi::SearchText() const { return searchBar ? searchBar->SearchText() : QString(); }
+
+bool CQtRecognitionUi::AskDocumentLanguages(CDocumentLanguageChoice& choice, const QString& dataFolder) {
+    CDocumentLanguagesDlg dialog(module, choice, dataFolder, owner);
+    return dialog.exec() == QDialog::Accepted;
+}

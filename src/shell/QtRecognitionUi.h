@@ -24,6 +24,7 @@ public:
     QString AskTextFilePath(const TextExport::SaveRequest& request) override;
     void ShowSearchBar() override;
     QString SearchText() const override;
+    bool AskDocumentLanguages(CDocumentLanguageChoice& choice, const QString& dataFolder) override;
 
     CSearchBar* SearchBar() const { return searchBar; }
 

@@ -627,6 +627,47 @@ TEST(GlyphrecInterface, UnknownUiLanguageReadsTheConfiguredDefault)
     EXPECT_NE(message.find("deu+eng"), std::string::npos) << message;
 }
 
+TEST(GlyphrecInterface, ChosenDocumentLanguagesStandForTheInterfacesUntilTheNextStart)
+{
+    const QString german = QStringLiteral("Über den Wolken muss die Freiheit wohl grenzenlos sein. Größere Straßen "
+                                          "führen durch München und Köln.");
+    const QImage page = CTextPageRenderer::Render(german, QStringLiteral("DejaVu Sans"), 36, 1400);
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 2));
+    char languages[64] = "";
+    EXPECT_GT(GR_extGetLanguages(engine.handle, languages, sizeof languages), 0);
+    EXPECT_STREQ(languages, "eng");
+    ASSERT_TRUE(GR_extSetLanguages(engine.handle, "deu+eng"));
+    EXPECT_EQ(GR_extGetLanguages(engine.handle, languages, sizeof languages), 7);
+    EXPECT_STREQ(languages, "deu+eng");
+    EXPECT_EQ(GR_extGetLanguages(engine.handle, languages, 4), 0); // does not fit
+    for (const char* bad : {"../deu", "deu++eng", "ui", "deu+ui", "+eng"}) {
+        EXPECT_FALSE(GR_extSetLanguages(engine.handle, bad)) << bad;
+        int code = 0;
+        LastError(engine.handle, code);
+        EXPECT_EQ(code, GR_ERR_ARGUMENT) << bad;
+    }
+    EXPECT_EQ(GR_extGetLanguages(engine.handle, languages, sizeof languages), 7) << "a bad list changes nothing";
+
+    // Mode 1 reads the interface's languages, so the German page keeps its umlauts with the
+    // English interface once German is chosen, and loses them again after a fresh start.
+    ASSERT_TRUE(engine.Start("en", 1));
+    ASSERT_TRUE(GR_extSetLanguages(engine.handle, "deu+eng"));
+    QString text;
+    int code = 0;
+    std::string message;
+    ASSERT_TRUE(engine.Recognize(page, text, code, message)) << message;
+    EXPECT_GE(WordAccuracy(german, text, false), 0.95) << text.toStdString();
+    ASSERT_TRUE(engine.Start("en", 1));
+    ASSERT_TRUE(engine.Recognize(page, text, code, message)) << message;
+    EXPECT_LT(WordAccuracy(german, text, false), 0.95) << text.toStdString();
+
+    ASSERT_TRUE(GR_extSetLanguages(engine.handle, "xyz"));
+    EXPECT_FALSE(engine.Recognize(page, text, code, message));
+    EXPECT_EQ(code, GR_ERR_DATA) << message;
+    EXPECT_FALSE(GR_extSetLanguages(nullptr, "eng"));
+}
+
 TEST(GlyphrecHelperProcess, HungHelperIsGivenUpWhenThePicturesTimeIsUp)
 {
     // A helper that stands still is stopped once the picture's time is up: the base time
@@ -670,6 +711,7 @@ struct PageQueue {
     std::vector<QString> texts;
     std::vector<int> finishOrder;    // indices in the order their done calls came
     std::function<bool()> cancel;    // may be empty
+    std::atomic<int> asked{0};       // images the engine has asked for
     GR_HANDLE handle = nullptr;
 
     explicit PageQueue(const std::vector<QImage>& pages)
@@ -692,7 +734,11 @@ struct PageQueue {
         GR_ImageQueue queue{};
         queue.context = this;
         queue.count = int(images.size());
-        queue.image = [](void* context, int index) { return static_cast<PageQueue*>(context)->images[size_t(index)]; };
+        queue.image = [](void* context, int index) {
+            auto& self = *static_cast<PageQueue*>(context);
+            ++self.asked;
+            return self.images[size_t(index)];
+        };
         queue.done = [](void* context, int index, GR_ResultNode* list, int ok, int code, const char* message,
                         const GR_Word*, int) {
             auto& self = *static_cast<PageQueue*>(context);
@@ -754,6 +800,67 @@ TEST(GlyphrecHelperProcess, QueueGoesOnWhileOneHelperHangsAndCancelGivesItUp)
     for (int i : {0, 2, 3})
         EXPECT_GE(WordAccuracy(kEnglish, queue.texts[size_t(i)], false), 0.95) << i;
     EXPECT_TRUE(held.Held().empty()) << "the hung helper was stopped";
+}
+
+TEST(GlyphrecHelperProcess, ABatchReadsOnePicturePerCoreAsFarAsTheMemoryGoes)
+{
+    // The batch runs on a thread kept to `cores` of this test's cores; every helper stops at
+    // the picture it takes, so the helpers held are the pictures read at once.
+    struct Case {
+        size_t cores;
+        const char* lines;
+        int expected;
+        const char* what;
+    } cases[] = {
+        {1, "parallel = 0\n", 1, "one core"},
+        {2, "parallel = 0\n", 2, "two cores, automatic"},
+        {3, "parallel = 0\n", 3, "three cores, automatic"},
+        {3, "parallel = 2\n", 2, "an explicit cap below the cores"},
+        {2, "parallel = 0\nhelper.memory = 1000000\n", 1, "memory for one helper only"},
+    };
+    const size_t own = OwnCpus().size();
+    const QImage page = EnglishPage(32, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cores > own)
+            continue; // this machine lends the test fewer cores
+        QTemporaryDir dir;
+        const std::string config = ConfigWith(dir, c.lines);
+        PageQueue queue(std::vector<QImage>(size_t(c.expected) + 2, page));
+        CHeldHelpers held;
+        std::atomic<int> parallelism{0}, recognised{-1};
+        std::thread batch([&] {
+            if (!KeepToCores(c.cores)) {
+                recognised = 0;
+                return;
+            }
+            Engine engine;
+            if (!engine.Start("en", 1, DataPath(), config)) {
+                recognised = 0;
+                return;
+            }
+            parallelism = GR_extGetParallelism(engine.handle);
+            recognised = queue.Run(engine.handle);
+        });
+        const bool allHeld = WaitFor([&] { return int(held.Held().size()) >= c.expected || recognised.load() >= 0; },
+                                     std::chrono::seconds(120));
+        const size_t heldAtOnce = held.Held().size();
+        const int askedAtOnce = queue.asked.load();
+        const bool ended = WaitFor(
+            [&] {
+                held.ContinueAllBut(-1);
+                return recognised.load() >= 0;
+            },
+            std::chrono::seconds(300));
+        if (!ended)
+            EndIdleHelpers(); // never leave the batch thread waiting
+        batch.join();
+        EXPECT_TRUE(allHeld && ended);
+        EXPECT_EQ(parallelism.load(), c.expected);
+        EXPECT_EQ(heldAtOnce, size_t(c.expected));
+        EXPECT_EQ(askedAtOnce, c.expected) << "no picture is taken up before a helper is free";
+        EXPECT_EQ(recognised.load(), c.expected + 2);
+    }
 }
 
 TEST(GlyphrecBadInput, ImagesThatCannotBeRecognised)
@@ -936,7 +1043,7 @@ TEST(GlyphrecInterface, ExportsOnlyTheEngineCalls)
         GTEST_SKIP() << "nm not available";
     for (const std::string& name : exported)
         EXPECT_EQ(name.rfind("GR_", 0), 0u) << name;
-    EXPECT_EQ(exported.size(), 21u);
+    EXPECT_EQ(exported.size(), 23u);
 }
 
 int main(int argc, char** argv)

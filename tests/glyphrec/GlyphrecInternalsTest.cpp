@@ -2,10 +2,14 @@
 #include "lib/CodePage.h"
 #include "lib/EngineConfig.h"
 #include "lib/LanguageData.h"
+#include "lib/MachineLimits.h"
 #include "lib/ResultList.h"
 #include "worker/TextCleanup.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <vector>
@@ -237,7 +241,7 @@ TEST(GlyphrecConfig, InvalidLinesAreRejectedWithTheirNumber)
 {
     const char* bad[] = {
         "novalue\n", "languages.en = ../secret\n", "languages.en = eng++deu\n",
-        "mode1.layout = diagonal\n", "timeout = 0\n", "parallel = 0\n", "parallel = 17\n", "colour = blue\n",
+        "mode1.layout = diagonal\n", "timeout = 0\n", "parallel = -1\n", "parallel = 65\n", "helper.memory = 0\n", "colour = blue\n",
         "mode1.languages = /etc/passwd\n", "mode1.layout.kor = upside\n", "mode2.layout.kor+eng = block\n",
         "mode1.layout. = block\n", "mode1.layout.../x = block\n", "mode3.layout.kor = block\n",
         "mode1.straighten = maybe\n", "mode2.straighten =\n",
@@ -378,4 +382,115 @@ TEST(GlyphrecTextCleanup, SpacesBetweenIdeographsOnly)
     EXPECT_EQ(RemoveSpacesBetweenIdeographs("한국어 문장"), "한국어 문장");
     EXPECT_EQ(RemoveSpacesBetweenIdeographs("a  b"), "a  b");
     EXPECT_EQ(TrimLineEnd("line \n"), "line");
+}
+
+namespace {
+
+// A folder laid out like the system's /proc and /sys/fs/cgroup, made by the test and removed
+// with it.
+class FakeRoot {
+public:
+    FakeRoot()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glyphrec-limits-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            root = pattern;
+    }
+    ~FakeRoot()
+    {
+        std::error_code ignored;
+        if (!root.empty())
+            std::filesystem::remove_all(root, ignored);
+    }
+    void Write(const std::string& path, const std::string& text) const
+    {
+        const std::filesystem::path file = std::filesystem::path(root) / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    std::string root;
+};
+
+constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+
+} // namespace
+
+TEST(GlyphrecMachineLimits, MeminfoAndControlGroupTextsAreRead)
+{
+    EXPECT_EQ(MemAvailableBytes("MemTotal:       32000000 kB\nMemFree: 1 kB\nMemAvailable:   20799736 kB\n"),
+              std::uint64_t(20799736) * 1024);
+    EXPECT_FALSE(MemAvailableBytes("MemTotal: 32000000 kB\n")); // kernels before 3.14
+    EXPECT_FALSE(MemAvailableBytes("MemAvailable: lots kB\n"));
+
+    EXPECT_FALSE(CgroupMemoryRoom("max\n", "1000\n"));
+    EXPECT_FALSE(CgroupMemoryRoom("9223372036854771712\n", "18625044480\n")); // v1's "no limit"
+    EXPECT_EQ(CgroupMemoryRoom("1000\n", "400\n"), 600u);
+    EXPECT_EQ(CgroupMemoryRoom("1000", "1200"), 0u);
+
+    EXPECT_FALSE(CgroupCpuCores("max 100000\n"));
+    EXPECT_EQ(CgroupCpuCores("150000 100000\n"), 2);
+    EXPECT_EQ(CgroupCpuCores("200000 100000"), 2);
+    EXPECT_FALSE(CgroupCpuCores("-1\n", "100000\n"));
+    EXPECT_EQ(CgroupCpuCores("50000\n", "100000\n"), 1);
+}
+
+TEST(GlyphrecMachineLimits, TheTightestOfMemoryControlGroupsAndCoresHolds)
+{
+    {
+        SCOPED_TRACE("cgroup v2: a limit on a parent group holds for its children");
+        FakeRoot fake;
+        ASSERT_FALSE(fake.root.empty());
+        fake.Write("proc/meminfo", "MemAvailable: 2097152 kB\n");
+        fake.Write("proc/self/cgroup", "0::/box/job\n");
+        fake.Write("sys/fs/cgroup/box/memory.max", std::to_string(1024 * kMiB) + "\n");
+        fake.Write("sys/fs/cgroup/box/memory.current", std::to_string(124 * kMiB) + "\n");
+        fake.Write("sys/fs/cgroup/box/job/memory.max", "max\n");
+        fake.Write("sys/fs/cgroup/box/job/memory.current", "0\n");
+        fake.Write("sys/fs/cgroup/box/job/cpu.max", "300000 100000\n");
+        const MachineLimits limits = ReadMachineLimits(fake.root, 8);
+        EXPECT_EQ(limits.availableBytes, 900 * kMiB);
+        EXPECT_EQ(limits.cores, 3);
+    }
+    {
+        SCOPED_TRACE("cgroup v1 mounted at the container's own group");
+        FakeRoot fake;
+        fake.Write("proc/meminfo", "MemAvailable: 2097152 kB\n");
+        fake.Write("proc/self/cgroup", "4:memory:/process_api/abc\n1:cpu,cpuacct:/\n0::/\n");
+        fake.Write("sys/fs/cgroup/memory/memory.limit_in_bytes", std::to_string(600 * kMiB));
+        fake.Write("sys/fs/cgroup/memory/memory.usage_in_bytes", std::to_string(300 * kMiB));
+        fake.Write("sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n");
+        fake.Write("sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n");
+        const MachineLimits limits = ReadMachineLimits(fake.root, 15);
+        EXPECT_EQ(limits.availableBytes, 300 * kMiB);
+        EXPECT_EQ(limits.cores, 15);
+    }
+    {
+        SCOPED_TRACE("nothing readable: the cores alone");
+        FakeRoot fake;
+        const MachineLimits limits = ReadMachineLimits(fake.root, 2);
+        EXPECT_EQ(limits.availableBytes, UINT64_MAX);
+        EXPECT_EQ(limits.cores, 2);
+    }
+}
+
+TEST(GlyphrecMachineLimits, HelpersAtOnceOnePerCoreAsMemoryAllowsUnderTheCap)
+{
+    struct Case {
+        int configured, cores;
+        std::uint64_t available;
+        int expected;
+    } cases[] = {
+        {0, 15, 20000 * kMiB, 15}, // automatic: every core
+        {0, 2, 20000 * kMiB, 2},
+        {0, 15, 150 * kMiB, 2},    // the memory holds two helpers of 60 MB
+        {0, 15, 10 * kMiB, 1},     // always at least one
+        {4, 15, 20000 * kMiB, 4},  // an explicit cap
+        {4, 2, 20000 * kMiB, 2},   // which never exceeds the cores
+        {4, 15, 130 * kMiB, 2},    // nor the memory
+        {0, 200, UINT64_MAX, 64},  // the ceiling
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.configured) + " " + std::to_string(c.cores) + " " + std::to_string(c.available));
+        EXPECT_EQ(HelpersAtOnce(c.configured, MachineLimits{c.cores, c.available}, 60 * kMiB, 64), c.expected);
+    }
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <sched.h>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -58,6 +59,32 @@ inline char ProcessState(pid_t pid)
     if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
         return 0;
     return line[line.rfind(')') + 2];
+}
+
+// The processor cores this thread may run on (taskset narrows them), in order.
+inline std::vector<int> OwnCpus()
+{
+    std::vector<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cpus.push_back(cpu);
+    return cpus;
+}
+
+// Keeps the calling thread, and the helpers it starts, to the first `count` of its cores.
+inline bool KeepToCores(size_t count)
+{
+    const std::vector<int> cpus = OwnCpus();
+    if (count == 0 || cpus.size() < count)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (size_t i = 0; i < count; ++i)
+        CPU_SET(cpus[i], &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
 // Polls `done` until it holds or `bound` has passed; whether it holds.

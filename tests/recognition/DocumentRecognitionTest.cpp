@@ -12,6 +12,8 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
 #include "recognition/BatchRecognizer.h"
+#include "recognition/DocumentLanguages.h"
+#include "recognition/RecognitionArea.h"
 #include "recognition/RecognitionPrompts.h"
 #include "base/AppEvents.h"
 #include "base/MessageBoxTypes.h"
@@ -83,6 +85,18 @@ public:
     }
     void ShowSearchBar() override { ++searchBarShown; }
     QString SearchText() const override { return searchText; }
+    // The document-languages dialog: what it was shown, and the user's answer.
+    std::function<bool(CDocumentLanguageChoice&)> answerLanguages;
+    QStringList shownChosen;
+    QString languagesFolder;
+    bool AskDocumentLanguages(CDocumentLanguageChoice& choice, const QString& dataFolder) override {
+        languagesFolder = dataFolder;
+        shownChosen.clear();
+        for (const auto& entry : choice.Entries())
+            if (entry.chosen)
+                shownChosen << entry.code;
+        return answerLanguages && answerLanguages(choice);
+    }
 };
 
 // The application: the end of a batch reaches the document on the user-interface thread.
@@ -191,6 +205,67 @@ TEST_F(DocumentRecognitionTest, BatchStoresTheChosenPicturesTextsInOrderAndShows
     EXPECT_EQ(doc->ocrMode, 1);
     EXPECT_EQ(doc->recognizedTexts.Entries().at(strip.paths[2]), QStringLiteral("again\r\n"));
     EXPECT_EQ(pane.text, QStringLiteral("again\r\n"));
+}
+
+TEST_F(DocumentRecognitionTest, ChosenDocumentLanguagesAreStoredAndEveryRecognitionReadsThem) {
+    const QDir program(folder.path());
+    ASSERT_TRUE(program.mkpath(QStringLiteral("ocr/tessdata")));
+    for (const char* code : {"deu", "eng", "fra"}) {
+        QFile data(program.filePath(QStringLiteral("ocr/tessdata/%1.traineddata").arg(QLatin1String(code))));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("model");
+    }
+    config.SetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"), QStringLiteral("ocr/tessdata"));
+    engine.interfaceLanguages = "deu+eng"; // the configuration's list of the interface language
+    EXPECT_TRUE(Rule(CommandId::ChooseDocumentLanguages).first);
+
+    // Cancelled: nothing changes.
+    ASSERT_TRUE(Run(CommandId::ChooseDocumentLanguages));
+    EXPECT_EQ(ui.languagesFolder, program.filePath(QStringLiteral("ocr/tessdata")));
+    EXPECT_EQ(ui.shownChosen, (QStringList{QStringLiteral("eng"), QStringLiteral("deu")})); // English, German
+    EXPECT_EQ(DocumentLanguages::Stored(config), QString());
+
+    ui.answerLanguages = [](CDocumentLanguageChoice& choice) {
+        choice.SetChosen({QStringLiteral("fra"), QStringLiteral("eng")});
+        return true;
+    };
+    ASSERT_TRUE(Run(CommandId::ChooseDocumentLanguages));
+    EXPECT_EQ(DocumentLanguages::Stored(config), QStringLiteral("eng+fra"));
+    strip.paths = {WritePicture(QStringLiteral("a.png"))};
+    strip.selected = {0};
+    engine.lineTexts = {QByteArray("text")};
+    ASSERT_TRUE(Run(CommandId::RecognizeChosen1));
+    EXPECT_EQ(engine.documentLanguages, QByteArray("eng+fra"));
+    QString text;
+    ASSERT_TRUE(doc->OpenPicturePath(strip.paths[0]));
+    doc->RecognizeSelectedArea(RecognitionArea{0, 0, 16, 8}, text);
+    EXPECT_EQ(engine.documentLanguages, QByteArray("eng+fra")) << "the area tool reads them too";
+    ASSERT_TRUE(Run(CommandId::ChooseDocumentLanguages));
+    EXPECT_EQ(ui.shownChosen, (QStringList{QStringLiteral("eng"), QStringLiteral("fra")})) << "read back"; // English, French
+
+    // The next start of the program reads the stored choice; a language whose data has gone
+    // since is left out instead of failing every recognition.
+    DocumentLanguages::Store(config, QStringLiteral("klingon+fra"));
+    DocumentServices services;
+    services.loadString = TestString;
+    services.ocrConfig = &config;
+    services.settings = &config;
+    services.programFolder = folder.path() + QLatin1Char('/');
+    services.ocrEngine = &engine;
+    services.recognitionPrompts = &prompts;
+    COrdaneDoc next(services);
+    next.RecognizePictures(strip.paths, 1);
+    EXPECT_EQ(engine.documentLanguages, QByteArray("fra"));
+
+    // Back to the interface language's list: nothing is stored and the engine goes by it.
+    ui.answerLanguages = [](CDocumentLanguageChoice& choice) {
+        choice.ResetToDefault();
+        return true;
+    };
+    ASSERT_TRUE(Run(CommandId::ChooseDocumentLanguages));
+    EXPECT_EQ(DocumentLanguages::Stored(config), QString());
+    ASSERT_TRUE(Run(CommandId::RecognizeChosen1));
+    EXPECT_EQ(engine.documentLanguages, QByteArray());
 }
 
 TEST_F(DocumentRecognitionTest, BatchFailuresAndAnEmptyChoice) {

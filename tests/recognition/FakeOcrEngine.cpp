@@ -22,6 +22,7 @@ int CFakeOcrEngine::StartOCR(GR_Engine** handle, const char* data, const char* c
     dataPath = data;
     configPath = config;
     startMode = mode;
+    documentLanguages.clear(); // a start forgets them, as the engine does
     if (!startSucceeds) {
         *handle = nullptr;
         return 0;
@@ -178,3 +179,17 @@ int CFakeOcrEngine::DoImageOCRQueue(GR_Engine*, const GR_ImageQueue* queue) {
 }
 
 int CFakeOcrEngine::GetParallelism(GR_Engine*) { return parallelism; }
+
+int CFakeOcrEngine::SetLanguages(GR_Engine*, const char* languages) {
+    calls << QStringLiteral("SetLanguages");
+    documentLanguages = languages;
+    return 1;
+}
+
+int CFakeOcrEngine::GetLanguages(GR_Engine*, char* buffer, int bufferSize) {
+    const QByteArray languages = documentLanguages.isEmpty() ? interfaceLanguages : documentLanguages;
+    if (!buffer || bufferSize <= languages.size())
+        return 0;
+    std::memcpy(buffer, languages.constData(), size_t(languages.size()) + 1);
+    return int(languages.size());
+}

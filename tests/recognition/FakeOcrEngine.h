@@ -27,6 +27,7 @@ public:
     bool takesUtf8 = false;      // whether SetTextEncoding(1) is taken
     bool knowsUiLanguage = true; // whether SetUILanguage succeeds
     int parallelism = 1;         // what GetParallelism says
+    QByteArray interfaceLanguages = "eng"; // what GetLanguages says while none are chosen
     // For each image of DoImageOCRQueue: its error code (0: recognised) and, when recognised,
     // its line texts; kHangs acts out a helper that hangs until the batch is cancelled (a
     // bounded wait, then GR_ERR_TIMEOUT). Unset: every image gets lineTexts, or fails as
@@ -39,6 +40,7 @@ public:
     QByteArray dataPath;
     QByteArray configPath;
     QByteArray uiLanguage;
+    QByteArray documentLanguages; // as SetLanguages took them since the last start
     int startMode = 0;
     // A copy of the engine image at the last recognition: rows of bytes, and its region.
     std::vector<QByteArray> imageRows;
@@ -63,6 +65,8 @@ public:
     int FreeImage(GR_Engine* handle, GR_Image** image) override;
     int CloseOCR(GR_Engine** handle) override;
     int SetUILanguage(GR_Engine* handle, const char* languageCode) override;
+    int SetLanguages(GR_Engine* handle, const char* languages) override;
+    int GetLanguages(GR_Engine* handle, char* buffer, int bufferSize) override;
     int SetTextEncoding(GR_Engine* handle, int encoding) override;
     int DoImageOCRQueue(GR_Engine* handle, const GR_ImageQueue* queue) override;
     int GetParallelism(GR_Engine* handle) override;

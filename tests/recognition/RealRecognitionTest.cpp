@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
 #include <csignal>
 #include <thread>
 
@@ -388,7 +390,7 @@ TEST(RealRecognition, HelperDyingMidBatchFailsThatPictureOnly) {
 TEST(RealRecognition, StoppedHelperHoldsUpOnlyItsPictureAndCancelKeepsTheRest) {
     if (!HasLanguage(QStringLiteral("eng")))
         GTEST_SKIP() << "English data missing";
-    if (std::thread::hardware_concurrency() < 2)
+    if (held_helpers::OwnCpus().size() < 2)
         GTEST_SKIP() << "a single core recognises one picture at a time";
     QTemporaryDir dir;
     QStringList paths;
@@ -429,6 +431,80 @@ TEST(RealRecognition, StoppedHelperHoldsUpOnlyItsPictureAndCancelKeepsTheRest) {
     for (int i : {0, 2, 3, 4})
         EXPECT_GE(RenderedText::Accuracy(kEnglish, texts.Entries().at(paths[i]), false), 0.95) << i;
     EXPECT_NE(held_helpers::ProcessState(stopped), 'T') << "the stopped helper was ended";
+}
+
+TEST(RealRecognition, EachFinishedPictureAdvancesTheCountAndTextsMatchAOneByOneRun) {
+    if (!HasLanguage(QStringLiteral("eng")))
+        GTEST_SKIP() << "English data missing";
+    // Pages of different texts and widths, so that a text stored under the wrong picture shows.
+    const QStringList sentences = kEnglish.split(QStringLiteral(". "));
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths << dir.filePath(QStringLiteral("page-%1.png").arg(i));
+        const QString text = sentences.mid(i % sentences.size()).join(QStringLiteral(". "));
+        ASSERT_TRUE(RenderedText::Render(text, QStringLiteral("DejaVu Sans"), 34, 1500 + 40 * i).save(paths.back()));
+    }
+    const int count = int(paths.size());
+    auto run = [&](const QByteArray& lines, bool holding, std::map<QString, QString>& stored) {
+        OwnProgramFolder program(lines);
+        std::optional<held_helpers::CHeldHelpers> held;
+        if (holding)
+            held.emplace();
+        CRecognitionSession session(program.config, program.Path());
+        session.SetUiLanguage(QStringLiteral("en"));
+        CRecognizedTexts texts;
+        CNoPrompts prompts;
+        QObject app;
+        CBatchRecognizer batch(session, texts, prompts, &app);
+        QSignalSpy progress(&batch, &CBatchRecognizer::Progress);
+        QSignalSpy finished(&batch, &CBatchRecognizer::Finished);
+        ASSERT_TRUE(batch.Start({paths, 1, 1, kFailure}));
+        if (holding) {
+            // Every helper stops at its picture: as many are held as are read at once, and
+            // the count stays at the first picture until one of them finishes.
+            const size_t atOnce = std::min<size_t>(3, held_helpers::OwnCpus().size());
+            ASSERT_TRUE(WaitUntil([&] { return held->Held().size() >= atOnce; }, 120s));
+            EXPECT_EQ(held->Held().size(), atOnce);
+            ASSERT_EQ(progress.size(), 1);
+            EXPECT_EQ(progress.at(0).at(0).toInt(), 1);
+            EXPECT_EQ(progress.at(0).at(1).toInt(), count);
+            for (int done = 1; done < count; ++done) {
+                SCOPED_TRACE(done);
+                // Exactly one helper goes on: one picture finishes and the count moves by one,
+                // whichever picture it was.
+                ASSERT_TRUE(WaitUntil([&] { return !held->Held().empty(); }, 120s));
+                kill(held->Held().begin()->first, SIGCONT);
+                ASSERT_TRUE(WaitUntil([&] { return progress.size() == done + 1; }, 120s));
+                EXPECT_EQ(progress.last().at(0).toInt(), done + 1);
+                EXPECT_EQ(progress.last().at(1).toInt(), count);
+                EXPECT_EQ(texts.Count(), done);
+            }
+        }
+        const bool ended = WaitUntil(
+            [&] {
+                if (held)
+                    held->ContinueAllBut(-1);
+                return finished.size() == 1;
+            },
+            300s);
+        if (!ended)
+            held_helpers::EndIdleHelpers();
+        batch.Wait();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(progress.size(), count);
+        stored = texts.Entries();
+    };
+    std::map<QString, QString> together, oneByOne;
+    // Three helpers at most on a machine that has the cores, so that pictures finish while
+    // others are still being read; the pictures are held, so on two cores as well.
+    run("parallel = 3\n", true, together);
+    run("parallel = 1\n", false, oneByOne);
+    ASSERT_EQ(together.size(), size_t(count));
+    for (const QString& path : paths) {
+        EXPECT_EQ(together.at(path), oneByOne.at(path)) << path.toStdString();
+        EXPECT_FALSE(together.at(path).startsWith(kFailure)) << together.at(path).toStdString();
+    }
 }
 
 int main(int argc, char** argv) {

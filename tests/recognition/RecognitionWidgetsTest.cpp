@@ -2,13 +2,17 @@
 // search bar, with the English language module of the build.
 #include "platform/commands/CommandIds.h"
 #include "platform/resources/ResourceModule.h"
+#include "recognition/DocumentLanguages.h"
+#include "recognition/ui/DocumentLanguagesDlg.h"
 #include "recognition/ui/RecognizeView.h"
 #include "recognition/ui/SearchBar.h"
 #include "recognition/TextDragState.h"
 #include "recognition/ui/WaitDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -53,6 +57,53 @@ void Drop(CRecognizeView& view, const QString& text) {
 }
 
 } // namespace
+
+TEST(DocumentLanguagesDlg, ListsTheLanguagesByNameTicksSeveralAndGoesBackToTheDefault) {
+    ASSERT_TRUE(English().IsLoaded());
+    const QStringList installed = {QStringLiteral("chi_sim"), QStringLiteral("deu"), QStringLiteral("eng"),
+                                   QStringLiteral("fra")};
+    CDocumentLanguageChoice choice(installed, CLanguageNames(English().String(DocumentLanguages::kNamesString)),
+                                   QStringLiteral("eng"), QString());
+    CDocumentLanguagesDlg dialog(English(), choice, QStringLiteral("/opt/tessel/ocr/tessdata"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Document Languages"));
+    QListWidget& list = *dialog.List();
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names << list.item(i)->text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Chinese (Simplified)"), QStringLiteral("English"), QStringLiteral("French"),
+                                  QStringLiteral("German")}));
+    EXPECT_EQ(list.item(1)->checkState(), Qt::Checked);
+    QPushButton* ok = dialog.Buttons()->button(QDialogButtonBox::Ok);
+    EXPECT_EQ(ok->text(), English().String(61810));
+
+    // Nothing ticked cannot be confirmed.
+    list.item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(ok->isEnabled());
+    list.item(3)->setCheckState(Qt::Checked);
+    list.item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(ok->isEnabled());
+    auto* reset = dialog.findChild<QPushButton*>(QStringLiteral("defaultButton"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->text(), QStringLiteral("Default"));
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list.item(1)->checkState(), Qt::Checked);
+
+    list.item(3)->setCheckState(Qt::Checked);
+    list.item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(choice.Setting(), QStringLiteral("eng+chi_sim+deu"));
+
+    // Without language data the dialog says where it looked.
+    CDocumentLanguageChoice none({}, CLanguageNames(), QStringLiteral("eng"), QString());
+    CDocumentLanguagesDlg empty(English(), none, QStringLiteral("/opt/tessel/ocr/tessdata"));
+    EXPECT_EQ(empty.List()->count(), 0);
+    EXPECT_FALSE(empty.Buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+    const QList<QLabel*> labels = empty.findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_TRUE(labels.front()->text().contains(QStringLiteral("/opt/tessel/ocr/tessdata")));
+}
 
 TEST(WaitDialog, DotsGrowAndStartAgainProgressShowsAndOnlyTheEndCloses) {
     ASSERT_TRUE(English().IsLoaded());

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CBatchRecognizer;
+class CDocumentLanguageChoice;
 
 // The widgets the recognition commands need: the modal wait dialog of a batch, the save
 // dialog of the text and the search bar. The program shows widgets; tests answer at once.
@@ -23,4 +24,9 @@ public:
     // Shows the search bar with the keyboard focus in its edit.
     virtual void ShowSearchBar() = 0;
     virtual QString SearchText() const = 0;
+    // The document-languages dialog over `choice` (the languages installed in `dataFolder`);
+    // true when the user confirmed it, with `choice` holding the ticked languages.
+    virtual bool AskDocumentLanguages(CDocumentLanguageChoice& /*choice*/, const QString& /*dataFolder*/) {
+        return false;
+    }
 };

@@ -155,6 +155,10 @@ public:
     void OnSaveRecognizedText(int command);
     void OnShowSearchBar();
     void OnSearch(const QString& searchText);
+    // Asks for the documents' languages and hands them to the session.
+    void OnDocumentLanguages();
+    // The stored document languages, those installed only, for every recognition from now on.
+    void ApplyDocumentLanguages();
     // Area recognition of the image view on the shown picture; the text also becomes the
     // dragged text.
     bool RecognizeSelectedArea(const RecognitionArea& area, QString& text);

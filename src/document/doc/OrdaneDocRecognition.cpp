@@ -11,6 +11,7 @@
 #include "platform/commands/CommandIds.h"
 #include "recognition/AreaRecognition.h"
 #include "recognition/BatchRecognizer.h"
+#include "recognition/DocumentLanguages.h"
 #include "recognition/PictureFileRecognition.h"
 #include "recognition/PictureSearch.h"
 #include "recognition/RecognitionDocument.h"
@@ -91,6 +92,7 @@ void COrdaneDoc::SetUpRecognition() {
         ocrSession = std::make_unique<CRecognitionSession>(*services.ocrConfig, services.programFolder,
                                                            services.ocrEngine);
         ocrSession->SetUiLanguage(services.languageCode);
+        ApplyDocumentLanguages();
         ocrWorker = std::make_unique<CBatchRecognizer>(*ocrSession, recognizedTexts, Prompts(),
                                                        services.application);
     }
@@ -131,6 +133,11 @@ void COrdaneDoc::SetUpRecognition() {
         ui.Enable(true);
         ui.SetCheck(searchablePdf);
     });
+
+    // Every recognition reads the chosen languages: areas, batches and picture files alike.
+    commands.OnCommand(ChooseDocumentLanguages, [this] { OnDocumentLanguages(); });
+    commands.OnUpdate(ChooseDocumentLanguages,
+                      [this](CCmdUI& ui) { ui.Enable(ocrSession != nullptr && !IsRecognitionRunning()); });
 
     commands.OnCommand(ShowSearchBar, [this] { OnShowSearchBar(); });
     commands.OnUpdate(ShowSearchBar,
@@ -231,6 +238,33 @@ void COrdaneDoc::OnSaveRecognizedText(int command) {
         ReportTextNotWritten(failure.path, failure.errorCode);
     if (saved && recognitionPane)
         MarkTextSaved(recognitionPane->TextOwner());
+}
+
+void COrdaneDoc::ApplyDocumentLanguages() {
+    if (!ocrSession)
+        return;
+    const CConfigFile* stored = services.settings ? services.settings : services.ocrConfig;
+    // A language whose data has gone since it was chosen would fail every recognition.
+    ocrSession->SetDocumentLanguages(
+        stored ? DocumentLanguages::EngineSetting(DocumentLanguages::SplitNames(DocumentLanguages::Stored(*stored)),
+                                                  DocumentLanguages::Installed(ocrSession->DataFolder()))
+               : QString());
+}
+
+void COrdaneDoc::OnDocumentLanguages() {
+    if (!ocrSession || !services.recognitionUi || IsRecognitionRunning())
+        return;
+    const CConfigFile* stored = services.settings ? services.settings : services.ocrConfig;
+    const QString dataFolder = ocrSession->DataFolder();
+    CDocumentLanguageChoice choice(DocumentLanguages::Installed(dataFolder),
+                                   CLanguageNames(LoadString(DocumentLanguages::kNamesString)),
+                                   ocrSession->InterfaceDocumentLanguages(),
+                                   stored ? DocumentLanguages::Stored(*stored) : QString());
+    if (!services.recognitionUi->AskDocumentLanguages(choice, dataFolder))
+        return;
+    if (services.settings)
+        DocumentLanguages::Store(*services.settings, choice.SettingToStore());
+    ocrSession->SetDocumentLanguages(choice.IsDefault() ? QString() : choice.Setting());
 }
 
 void COrdaneDoc::OnShowSearchBar() {

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "LanguageData.h"
+#include "MachineLimits.h"
 #include "ResultList.h"
 #include "WorkerPool.h"
 
@@ -132,6 +133,7 @@ bool CEngine::Start(const char* dataPathArg, const char* configPathArg, int mode
     if (!CheckDataFolder(dataPath, error))
         return Fail(GR_ERR_DATA, error);
     uiLanguage = DefaultUiLanguage();
+    documentLanguages.clear();
     int code = GR_OK;
     if (!EnsureWorker(worker, code, error))
         return Fail(code, error);
@@ -155,11 +157,30 @@ bool CEngine::SetUILanguage(const char* code)
         return Fail(GR_ERR_ARGUMENT, std::string("The engine configuration names no languages for the "
                                                  "user-interface language \"") +
                                          code + "\"; reading the default languages " +
-                                         config.LanguagesFor(mode, uiLanguage) + " instead.");
+                                         Languages() + " instead.");
     }
     uiLanguage = code;
     return true;
 }
+
+bool CEngine::SetLanguages(const char* languages)
+{
+    if (!languages)
+        return Fail(GR_ERR_ARGUMENT, "No languages were given.");
+    const std::string list = languages;
+    if (!list.empty() && (list.size() > 256 || !IsLanguageList(list) ||
+                          ("+" + list + "+").find("+ui+") != std::string::npos))
+        return Fail(GR_ERR_ARGUMENT, "\"" + list + "\" is not a list of language names joined by '+'.");
+    documentLanguages = list;
+    return true;
+}
+
+std::string CEngine::DocumentLanguages() const
+{
+    return documentLanguages.empty() ? config.UiLanguages(uiLanguage) : documentLanguages;
+}
+
+std::string CEngine::Languages() const { return config.LanguagesWith(mode, DocumentLanguages()); }
 
 std::string CEngine::DefaultUiLanguage() const
 {
@@ -215,7 +236,7 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
                   " x " + std::to_string(regionHeight) + " pixels).";
         return false;
     }
-    const std::string languages = config.LanguagesFor(mode, uiLanguage);
+    const std::string languages = Languages();
     if (!CheckLanguageFiles(dataPath, languages, message)) {
         code = GR_ERR_DATA;
         return false;
@@ -319,7 +340,7 @@ bool CEngine::RecognizeImage(const GR_Image* image, GR_ResultNode** list)
 
 int CEngine::WholePicturePageSegMode() const
 {
-    return config.PageSegModeFor(mode, config.LanguagesFor(mode, uiLanguage));
+    return config.PageSegModeFor(mode, Languages());
 }
 
 uint32_t CEngine::WholePictureFlags() const
@@ -339,8 +360,12 @@ int CEngine::Parallelism() const
 {
     if (!started)
         return 1;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(1, std::min(config.parallel, cores > 0 ? cores : 1));
+    const std::uint64_t perHelper = std::uint64_t(config.helperMemoryMB) << 20;
+    MachineLimits limits = ReadMachineLimits("/", AffinityCores());
+    // The helpers idle in the pool already hold their memory, and this batch takes them first.
+    const std::uint64_t idle = std::uint64_t(CWorkerPool::Instance().IdleCount()) * perHelper;
+    limits.availableBytes = limits.availableBytes > UINT64_MAX - idle ? UINT64_MAX : limits.availableBytes + idle;
+    return HelpersAtOnce(config.parallel, limits, perHelper, kMaxParallel);
 }
 
 int CEngine::RecognizeBatch(GR_Image* const* images, int count, GR_ResultNode** lists, int* ok,
@@ -488,9 +513,17 @@ int CEngine::RunQueue(const Queue& queue)
             }
             break;
         }
+        // One free slot at a time: taking a picture up (the caller decodes it) takes a while,
+        // and a picture that finished meanwhile is reported, and its helper fed, before the
+        // next one is taken up.
+        bool moreToFeed = false;
         for (Slot& slot : slots)
-            if (slot.index < 0)
+            if (slot.index < 0 && next < count) {
                 feed(slot);
+                moreToFeed = next < count && std::any_of(slots.begin(), slots.end(),
+                                                          [](const Slot& other) { return other.index < 0; });
+                break;
+            }
         std::vector<pollfd> fds;
         std::vector<Slot*> busy;
         auto earliest = CFrameChannel::Clock::time_point::max();
@@ -500,11 +533,16 @@ int CEngine::RunQueue(const Queue& queue)
                 busy.push_back(&slot);
                 earliest = std::min(earliest, slot.deadline);
             }
-        if (busy.empty())
+        if (busy.empty()) {
+            if (next < count)
+                continue; // every picture taken up so far failed before it reached a helper
             break;
+        }
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(earliest - CFrameChannel::Clock::now());
         if (queue.cancelled)
             wait = std::min(wait, kCancelPoll);
+        if (moreToFeed)
+            wait = std::chrono::milliseconds(0);
         const int rc = poll(fds.data(), fds.size(), int(std::clamp<long long>(wait.count(), 0, 60000)));
         if (rc < 0 && errno != EINTR)
             for (pollfd& p : fds)

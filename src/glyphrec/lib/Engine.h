@@ -23,6 +23,12 @@ public:
     // Always leaves the engine in a state whose last error explains a failure.
     bool Start(const char* dataPath, const char* configPath, int mode);
     bool SetUILanguage(const char* code);
+    // The documents' own languages ("deu+eng"), read where the mode's list says "ui"; empty:
+    // those of the user-interface language.
+    bool SetLanguages(const char* languages);
+    // What "ui" stands for now.
+    std::string DocumentLanguages() const;
+    bool Started() const { return started; }
     bool SetTextEncoding(int encoding);
     bool Utf8Text() const { return utf8Text; }
 
@@ -71,6 +77,8 @@ private:
     // languages.
     int WholePicturePageSegMode() const;
     uint32_t WholePictureFlags() const;
+    // The languages read in the current mode.
+    std::string Languages() const;
     // The configured user-interface language to assume, else the desktop's.
     std::string DefaultUiLanguage() const;
     // When the helper must have answered about a picture of this size, sent now.
@@ -81,6 +89,7 @@ private:
     std::string dataPath;
     int mode = 1;
     std::string uiLanguage;
+    std::string documentLanguages; // chosen by the caller; empty: by uiLanguage
     bool multiLine = true;
     bool rotate = false;
     bool removeUnderline = false;

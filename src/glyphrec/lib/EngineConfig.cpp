@@ -94,15 +94,24 @@ bool EngineConfig::KnowsUiLanguage(const std::string& uiCode) const
     return languagesByUi.count(Lower(uiCode)) != 0;
 }
 
-std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
+std::string EngineConfig::UiLanguages(const std::string& uiCode) const
 {
-    std::string uiLanguages = "eng";
     const auto it = languagesByUi.find(Lower(uiCode));
     const auto fallback = languagesByUi.find("en");
     if (it != languagesByUi.end())
-        uiLanguages = it->second;
-    else if (fallback != languagesByUi.end())
-        uiLanguages = fallback->second;
+        return it->second;
+    if (fallback != languagesByUi.end())
+        return fallback->second;
+    return "eng";
+}
+
+std::string EngineConfig::LanguagesFor(int mode, const std::string& uiCode) const
+{
+    return LanguagesWith(mode, UiLanguages(uiCode));
+}
+
+std::string EngineConfig::LanguagesWith(int mode, const std::string& uiLanguages) const
+{
     // "chi_tra+ui" reads traditional Chinese first and then whatever the interface's
     // language reads; a name met twice is read once, where it first came.
     std::vector<std::string> names;
@@ -190,8 +199,11 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
             if (!ParseInt(value, 0, 86400, config.timeoutPerMegapixel))
                 return fail("timeout.per_megapixel must be 0 to 86400 seconds");
         } else if (key == "parallel") {
-            if (!ParseInt(value, 1, kMaxParallel, config.parallel))
-                return fail("parallel must be 1 to " + std::to_string(kMaxParallel));
+            if (!ParseInt(value, 0, kMaxParallel, config.parallel))
+                return fail("parallel must be 0 (as many as fit) to " + std::to_string(kMaxParallel));
+        } else if (key == "helper.memory") {
+            if (!ParseInt(value, 1, 1000000, config.helperMemoryMB))
+                return fail("helper.memory must be 1 to 1000000 MB");
         } else if (key.rfind("tesseract.", 0) == 0 && key.size() > 10) {
             config.variables.emplace_back(key.substr(10), value);
         } else {
@@ -200,6 +212,8 @@ bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::strin
     }
     return true;
 }
+
+bool IsLanguageList(const std::string& text) { return ValidLanguageList(text); }
 
 bool LoadEngineConfig(const std::string& path, EngineConfig& config, std::string& error)
 {

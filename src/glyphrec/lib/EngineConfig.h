@@ -9,7 +9,7 @@
 namespace glyphrec {
 
 // The most pictures one batch recognises at the same time, one helper process each.
-constexpr int kMaxParallel = 16;
+constexpr int kMaxParallel = 64;
 
 // The engine's configuration file (Tracer_pc.cfg): "key = value" lines, '#' comments.
 struct EngineConfig {
@@ -29,12 +29,20 @@ struct EngineConfig {
     int timeoutSeconds = 300;
     int timeoutBaseSeconds = 30;
     int timeoutPerMegapixel = 10;
-    int parallel = 2;
+    // Pictures of a batch read at the same time at most; 0: as many as there are cores and
+    // memory for, at helperMemoryMB each.
+    int parallel = 0;
+    int helperMemoryMB = 60;
     std::vector<std::pair<std::string, std::string>> variables;
 
     // Languages to read in mode 1 or 2 for a user-interface language code: the mode's list,
     // in which "ui" stands for the user-interface language's languages, without repeats.
     std::string LanguagesFor(int mode, const std::string& uiCode) const;
+    // The same with the languages "ui" stands for given ("deu+eng").
+    std::string LanguagesWith(int mode, const std::string& uiLanguages) const;
+    // The languages of a user-interface language code: its "languages." line, else that of
+    // "en", else "eng".
+    std::string UiLanguages(const std::string& uiCode) const;
     // How long the helper may take over a picture of this size.
     std::chrono::milliseconds PictureTimeout(int width, int height) const;
     // The page layout (a Tesseract page segmentation mode) to read whole pictures with in mode
@@ -46,6 +54,9 @@ struct EngineConfig {
 
 // Parses the file's text; on failure returns false with a message naming the line.
 bool ParseEngineConfig(const std::string& text, EngineConfig& config, std::string& error);
+
+// Whether text is a list of Tesseract language names joined by '+' ("chi_tra+eng").
+bool IsLanguageList(const std::string& text);
 
 // Reads and parses the file at path.
 bool LoadEngineConfig(const std::string& path, EngineConfig& config, std::string& error);

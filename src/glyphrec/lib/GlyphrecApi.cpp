@@ -202,6 +202,29 @@ int GR_extSetUILanguage(GR_HANDLE handle, const char* languageCode)
     return handle->engine.SetUILanguage(languageCode) ? 1 : 0;
 }
 
+int GR_extSetLanguages(GR_HANDLE handle, const char* languages)
+{
+    if (!handle)
+        return 0;
+    return Guarded(handle, [&] { return handle->engine.SetLanguages(languages) ? 1 : 0; });
+}
+
+int GR_extGetLanguages(GR_HANDLE handle, char* buffer, int bufferSize)
+{
+    if (!handle || !buffer || bufferSize <= 0)
+        return 0;
+    buffer[0] = '\0';
+    return Guarded(handle, [&] {
+        if (!handle->engine.Started())
+            return 0;
+        const std::string languages = handle->engine.DocumentLanguages();
+        if (languages.size() >= size_t(bufferSize))
+            return 0;
+        std::memcpy(buffer, languages.c_str(), languages.size() + 1);
+        return int(languages.size());
+    });
+}
+
 int GR_extSetTextEncoding(GR_HANDLE handle, int encoding)
 {
     if (!handle)

@@ -1,6 +1,7 @@
 #include "WorkerPool.h"
 
 #include "EngineConfig.h"
+#include "MachineLimits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,8 +40,16 @@ std::string CWorkerPool::WorkerPath()
 
 size_t CWorkerPool::MaxIdle()
 {
-    const size_t cores = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(cores, 2, kMaxParallel);
+    // Each idle helper holds its language models; past this many a large machine starts the
+    // rest afresh rather than keep them all.
+    constexpr size_t kMaxIdle = 16;
+    return std::clamp<size_t>(size_t(AffinityCores()), 2, kMaxIdle);
+}
+
+size_t CWorkerPool::IdleCount()
+{
+    std::lock_guard lock(mutex);
+    return idle.size();
 }
 
 std::unique_ptr<CWorkerProcess> CWorkerPool::Acquire(std::string& error)

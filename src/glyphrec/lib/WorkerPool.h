@@ -21,6 +21,8 @@ public:
     std::unique_ptr<CWorkerProcess> Acquire(std::string& error);
     // Takes a worker back; broken ones and those beyond the idle limit are stopped.
     void Release(std::unique_ptr<CWorkerProcess> worker);
+    // Helpers waiting for a recognition now.
+    size_t IdleCount();
 
     // Where the helper program lies: beside this library.
     static std::string WorkerPath();

@@ -82,6 +82,7 @@ constexpr int RecognizeChosen1 = 32872; // mode 1
 constexpr int SaveRecognizedText = 32874; // text, Word or Excel name
 constexpr int SaveRecognizedWord = 32879; // Word name
 constexpr int SearchablePdf = 32890; // toggles the PDF export's invisible text layer
+constexpr int ChooseDocumentLanguages = 62880; // the languages every recognition reads
 constexpr int ShowSearchBar = 32873;
 constexpr int Search = 1083;
 constexpr int ShowAllPictures = 1085;
