@@ -1,5 +1,6 @@
 #include "capture/PhotoTaker.h"
 
+#include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/StillCrop.h"
@@ -102,6 +103,7 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     CropToPage(picture, cameraModel, document.rememberedPageSize);
     // One pass: only the part the trim keeps is turned in colour.
     DeskewAndTrim(picture);
+    FinishPage(picture, PageLookFromSetting(settings.pageLook));
     if (settings.imageDirection == CaptureSettings::kClockwise)
         picture.RotateRight();
     else if (settings.imageDirection == CaptureSettings::kCounterClockwise)
