@@ -50,9 +50,12 @@ void MeasureTileRow(const RgbPlane& page, int tile, int tileRow, int columns, st
         b.fill(Bin { 0, { 0, 0, 0 } });
     const int y0 = tileRow * tile;
     const int y1 = std::min(page.height, y0 + tile);
-    for (int y = y0; y < y1; ++y) {
+    // Every other pixel of every other row: a tile of at least 16 x 16 pixels still gives 64
+    // samples, and the paper's light changes slowly.
+    const int step = tile >= 16 ? 2 : 1;
+    for (int y = y0; y < y1; y += step) {
         const std::uint8_t* p = page.Row(y);
-        for (int x = 0; x < page.width; ++x, p += 3) {
+        for (int x = 0; x < page.width; x += step, p += 3 * step) {
             const int l = Luma(p[2], p[1], p[0]);
             Bin& b = bins[std::size_t(x / tile)][std::size_t(l >> 2)];
             ++b.count;
@@ -272,7 +275,8 @@ void ThresholdEvenedPage(const RgbPlane& page)
     if (page.IsEmpty())
         return;
     std::uint32_t histogram[256] = {};
-    for (int y = 0; y < page.height; ++y) {
+    // Every other row tells the split as well as all of them.
+    for (int y = 0; y < page.height; y += page.height > 64 ? 2 : 1) {
         const std::uint8_t* p = page.Row(y);
         for (int x = 0; x < page.width; ++x, p += 3)
             ++histogram[Luma(p[2], p[1], p[0])];
