@@ -23,6 +23,9 @@ constexpr double kBandShare = 0.07;    // a tile's paper lies within this part o
 constexpr double kStepShare = 0.22;    // neighbouring paper differs by at most this part
 constexpr double kTintShare = 0.06;    // and its colour is tinted alike within this part
 constexpr float kDarkestPaper = 24.0f; // below this no level is taken for paper
+constexpr float kDarkestSeed = 96.0f;  // the best-lit paper is at least this bright: a dark desk
+                                       // without a page is not "paper" to be made white
+constexpr int kLeastPaperPercent = 20; // the paper found covers at least this much of the picture
 
 // The tile side: small enough to follow a shadow's edge, large enough that a tile holds
 // paper between the letters of 9 to 12 point print at the camera's resolutions.
@@ -129,7 +132,7 @@ PaperLight EstimatePaperLight(const RgbPlane& page)
     for (const TileStats& s : stats)
         if (s.share >= kSeedShare)
             brightest = std::max(brightest, s.luma);
-    if (brightest < kDarkestPaper)
+    if (brightest < kDarkestSeed)
         return {};
     std::deque<int> queue;
     for (std::size_t i = 0; i < stats.size(); ++i)
@@ -165,6 +168,9 @@ PaperLight EstimatePaperLight(const RgbPlane& page)
                 queue.push_back(int(n));
             }
     }
+    const std::size_t paperTiles = std::size_t(std::count(state.begin(), state.end(), std::uint8_t(1)));
+    if (paperTiles * 100 < stats.size() * std::size_t(kLeastPaperPercent))
+        return {}; // too little paper to tell the light by: no page, or not this kind of page
     for (std::size_t i = 0; i < stats.size(); ++i)
         if (state[i] == 1)
             std::copy(stats[i].paper, stats[i].paper + 3, light.level.begin() + std::ptrdiff_t(i * 3));

@@ -301,11 +301,12 @@ TEST(PageFinishBadInput, NeverCrashesNorChangesWhatIsNotAPage)
     struct Case {
         const char* name;
         int width, height;
-        int fill; // -1: noise
+        int fill; // -1: noise, -2: dark desk
     };
     const Case cases[] = {
         { "onePixel", 1, 1, 200 }, { "longStrip", 20000, 300, 230 }, { "noise", 600, 500, -1 },
         { "allBlack", 400, 400, 0 }, { "allWhite", 400, 400, 255 }, { "thinColumn", 3, 2000, 128 },
+        { "darkDeskWithoutAPage", 640, 480, -2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,14 +314,19 @@ TEST(PageFinishBadInput, NeverCrashesNorChangesWhatIsNotAPage)
         std::uint32_t seed = 99;
         for (std::uint8_t& v : page.pixels) {
             seed = seed * 1664525u + 1013904223u;
-            v = c.fill < 0 ? std::uint8_t(seed >> 24) : std::uint8_t(c.fill);
+            if (c.fill == -1)
+                v = std::uint8_t(seed >> 24);
+            else if (c.fill == -2)
+                v = std::uint8_t(40 + (seed >> 29)); // a dark desk, a little grain
+            else
+                v = std::uint8_t(c.fill);
         }
         const std::vector<std::uint8_t> grey = page.Grey();
         const LineBow bow = MeasureLineBow(GreyPlane::FromBottomUp(grey.data(), c.width, c.height, c.width));
         EXPECT_FALSE(bow.found);
         const std::vector<std::uint8_t> before = page.pixels;
         EvenPageLight(page.Plane());
-        if (c.fill == 0 || c.fill == 255) { // no paper to be seen, or paper already white
+        if (c.fill == 0 || c.fill == 255 || c.fill == -2) { // no paper to be seen, or paper already white
             EXPECT_EQ(page.pixels, before);
         }
         ThresholdEvenedPage(page.Plane());
