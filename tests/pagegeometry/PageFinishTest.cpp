@@ -6,10 +6,12 @@
 #include "pagegeometry/Luma.h"
 #include "pagegeometry/PageLight.h"
 #include "pagegeometry/RgbPlane.h"
+#include "pagegeometry/RowBands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -293,6 +295,21 @@ TEST(LineBow, PagesWithoutLinesOrWithStraightLinesAreLeft)
         Page source = page;
         EXPECT_FALSE(FlattenLineBow(source.Plane(), measured, target.Plane()));
         EXPECT_EQ(target.pixels, std::vector<std::uint8_t>(page.pixels.size(), 7));
+    }
+}
+
+TEST(RowBands, EveryRowIsDoneOnceInBandsThatTileTheRows)
+{
+    for (int rows : { 0, 1, 2, 7, 1000, 4099 }) {
+        for (std::size_t work : { std::size_t(1), std::size_t(1) << 20 }) {
+            std::vector<std::atomic<int>> done(static_cast<std::size_t>(rows));
+            ForRowBands(rows, work, [&](int begin, int end) {
+                for (int r = begin; r < end; ++r)
+                    done[std::size_t(r)]++;
+            });
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(done[std::size_t(r)].load(), 1) << rows << " rows, row " << r;
+        }
     }
 }
 
