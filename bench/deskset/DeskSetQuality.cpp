@@ -11,8 +11,9 @@
 // punctuation around them; "in order" is the longest common subsequence of the words read
 // and the true words, over the number of true words.
 //
-// The output is the photograph step of today's capture path (Deskew and TrimToPaper, as
-// DeskewAndTrim does them), written to <folder>/step/page_NN.png; with --outputs, the
+// The output is the photograph step of the capture path (Deskew and TrimToPaper, as
+// DeskewAndTrim does them, then FinishPage in the look of --look, "none" for the
+// straightening alone), written to <folder>/step-<look>/page_NN.png; with --outputs, the
 // pictures page_NN.png (or .jpg) of that folder are measured instead, as a later step made
 // them. The desk is told from the paper as in the photograph: the corners say which pixels of
 // the raw photograph are desk and which are paper, a level just above the desk's brightest
@@ -20,6 +21,7 @@
 // picture's border through such pixels (print inside the paper is not).
 #include "glyphrec.h"
 
+#include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
 #include "document/PictureTypes.h"
 #include "document/picture/PictureBuffer.h"
@@ -262,22 +264,27 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QString folderPath;
     QString outputs;
+    // The page's finish after the trim: none (the straightening alone), original (flattening
+    // only), document or bw, as the capture setting chooses.
+    QString look = QStringLiteral("document");
     QStringList columns = {QStringLiteral("mode1"), QStringLiteral("mode2"), QStringLiteral("psm6")};
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == u"--outputs" && i + 1 < argc)
             outputs = QString::fromLocal8Bit(argv[++i]);
+        else if (argument == u"--look" && i + 1 < argc)
+            look = QString::fromLocal8Bit(argv[++i]);
         else if (argument == u"--columns" && i + 1 < argc)
             columns = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
         else
             folderPath = argument;
     }
     if (folderPath.isEmpty()) {
-        std::fprintf(stderr, "usage: desk_set_quality <folder> [--outputs <folder>] [--columns mode1,mode2,psm6]\n");
+        std::fprintf(stderr, "usage: desk_set_quality <folder> [--outputs <folder>] [--look none|original|document|bw] [--columns mode1,mode2,psm6]\n");
         return 2;
     }
     const QDir folder(folderPath);
-    const QDir step(outputs.isEmpty() ? folder.filePath(QStringLiteral("step")) : outputs);
+    const QDir step(outputs.isEmpty() ? folder.filePath(QStringLiteral("step-") + look) : outputs);
     if (outputs.isEmpty())
         QDir().mkpath(step.path());
     const QStringList photographs = folder.entryList({QStringLiteral("page_*.jpg")}, QDir::Files, QDir::Name);
@@ -302,6 +309,12 @@ int main(int argc, char** argv) {
             if (!still.Load(folder.filePath(name), kTypeJpg))
                 continue;
             DeskewAndTrim(still);
+            if (look == u"original")
+                FinishPage(still, PageGeom::PageLook::Original);
+            else if (look == u"document")
+                FinishPage(still, PageGeom::PageLook::Document);
+            else if (look == u"bw")
+                FinishPage(still, PageGeom::PageLook::BlackAndWhite);
             output = FromBuffer(still);
             output.save(step.filePath(stem + QStringLiteral(".png")));
         } else {

@@ -6,7 +6,9 @@
 #include "StraightenBenchPhoto.h"
 #include "SyntheticPhoto.h"
 
+#include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
+#include "pagegeometry/LineBow.h"
 #include "document/picture/PictureBuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +70,69 @@ void BM_DeskewAndTrim(benchmark::State& state)
     state.counters["degrees"] = SkewCorrection(EstimatePictureSkew(BenchPhoto()));
 }
 BENCHMARK(BM_DeskewAndTrim)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page's finish after the trim, in each look (0 original: only the look for bowed lines,
+// 1 document, 2 black and white); the photograph has straight lines, so nothing is flattened.
+void BM_FinishPage(benchmark::State& state)
+{
+    CPictureBuffer trimmed = BenchPhoto();
+    DeskewAndTrim(trimmed);
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = trimmed;
+        state.ResumeTiming();
+        FinishPage(picture, static_cast<PageGeom::PageLook>(state.range(0)));
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+    state.counters["width"] = picture.Width();
+    state.counters["height"] = picture.Height();
+}
+BENCHMARK(BM_FinishPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole photograph step as the capture runs it by default: straighten, trim, document look.
+void BM_DeskewTrimAndFinish(benchmark::State& state)
+{
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = BenchPhoto();
+        state.ResumeTiming();
+        DeskewAndTrim(picture);
+        FinishPage(picture, PageGeom::PageLook::Document);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+BENCHMARK(BM_DeskewTrimAndFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Moving the columns of a curled page once its bow is known (three bands, a bow of 2 % of the
+// height), the part of flattening that only a curled page pays.
+void BM_FlattenLineBow(benchmark::State& state)
+{
+    CPictureBuffer source = BenchPhoto();
+    CPictureBuffer target = BenchPhoto();
+    const int w = source.Width(), h = source.Height();
+    PageGeom::LineBow bow;
+    bow.found = true;
+    bow.width = w;
+    bow.height = h;
+    for (int band = 0; band < 3; ++band) {
+        bow.bandCentre.push_back((band + 0.5) * h / 3);
+        std::vector<float> shift(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x) {
+            const double u = (x + 0.5) / w;
+            shift[std::size_t(x)] = float(0.02 * h * (4 * u * (1 - u) - 2.0 / 3.0));
+        }
+        bow.shift.push_back(std::move(shift));
+    }
+    const auto from = PageGeom::RgbPlane::FromBottomUp(source.Bits(), w, h, source.EffWidth());
+    const auto to = PageGeom::RgbPlane::FromBottomUp(target.Bits(), w, h, target.EffWidth());
+    for (auto _ : state) {
+        PageGeom::FlattenLineBow(from, bow, to);
+        benchmark::DoNotOptimize(target.Bits());
+    }
+}
+BENCHMARK(BM_FlattenLineBow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EstimateSkew(benchmark::State& state)
 {

@@ -431,6 +431,7 @@ private:
         choice.steps.cameraModel = options.cameraModel;
         choice.steps.page = CaptureSettings::PageDimensions(config, pageName);
         choice.steps.imageDirection = options.turn.value_or(settings.imageDirection);
+        choice.steps.pageLook = settings.pageLook;
         if (options.recognise) {
             const QString data = environment.programFolder +
                                  config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"));

@@ -99,7 +99,8 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     if (!preset)
         document.rememberedPageSize = CaptureSettings::PageDimensions(config, pageName);
 
-    ApplyPhotoSteps(picture, PhotoStepChoice{cameraModel, document.rememberedPageSize, settings.imageDirection});
+    ApplyPhotoSteps(picture, PhotoStepChoice{cameraModel, document.rememberedPageSize, settings.imageDirection,
+                                             settings.pageLook});
     if (preset)
         CropToPreset(picture, document.presetRegion, document.presetOrigin, document.zoom);
 

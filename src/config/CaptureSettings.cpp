@@ -20,7 +20,14 @@ CaptureSettings CaptureSettings::Read(const CConfigFile& config) {
     s.thumbnailNum = config.GetInt(kSection, kThumbnailNum);
     s.interval = config.GetInt(kSection, kInterval);
     s.scanTempImg = config.GetString(kSection, kScanTempImg);
+    s.pageLook = ReadPageLook(config);
     return s;
+}
+
+int CaptureSettings::ReadPageLook(const CConfigFile& config) {
+    bool ok = false;
+    const int look = config.GetString(kSection, kPageLook).trimmed().toInt(&ok);
+    return ok && look >= 0 && look < kLookCount ? look : kLookDocument;
 }
 
 int CaptureSettings::TimedCaptureMilliseconds(int intervalSeconds) {

@@ -21,6 +21,7 @@ inline const QString kThumbnailNum = QStringLiteral("thumbnailNum");
 inline const QString kInterval = QStringLiteral("interval");
 inline const QString kScanTempImg = QStringLiteral("scanTempImg");
 inline const QString kCanonicalPages = QStringLiteral("enPage");
+inline const QString kPageLook = QStringLiteral("pageLook");
 } // namespace CaptureKeys
 
 // A page's size in millimetres, in the order PAGE_SIZE stores it.
@@ -38,6 +39,10 @@ struct PageSize {
 struct CaptureSettings {
     enum Nomenclature { kDateTime = 0, kRunningNumber = 1 };
     enum Direction { kNoTurn = 0, kClockwise = 1, kCounterClockwise = 2 };
+    // How a photograph's page comes out: as seen, as a document (light evened, white paper),
+    // or in black and white (evened, then thresholded).
+    enum PageLook { kLookOriginal = 0, kLookDocument = 1, kLookBlackAndWhite = 2 };
+    static constexpr int kLookCount = 3;
 
     // Ranges the settings dialog enforces; a hand-edited file may hold anything else.
     static constexpr int kIncrementMin = 1;
@@ -63,9 +68,14 @@ struct CaptureSettings {
     int thumbnailNum = 0;
     int interval = 0;
     QString scanTempImg;
+    int pageLook = kLookDocument;
 
     // Missing keys read as the store gives them: empty text or 0.
     static CaptureSettings Read(const CConfigFile& config);
+
+    // The stored look; a missing key or a value of no look reads as the document look, so
+    // files written before the setting existed get even, white pages.
+    static int ReadPageLook(const CConfigFile& config);
 
     // Any non-zero value counts as the running number, as the settings dialog shows it.
     bool IsNumbered() const { return nomenclature != 0; }

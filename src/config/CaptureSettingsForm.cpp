@@ -102,6 +102,7 @@ void CCaptureSettingsForm::Open(const CConfigFile& config, const QString& langua
     const int direction = config.GetInt(CaptureKeys::kSection, CaptureKeys::kImageDirection);
     if (direction >= 0 && direction < directionItems.size())
         fields.directionSelection = direction;
+    fields.lookSelection = CaptureSettings::ReadPageLook(config);
 
     QString folder = CPhotoNaming::ResolveSaveFolder(config.GetString(CaptureKeys::kSection, CaptureKeys::kSavePath), documentsFolder);
     if (!folder.isEmpty())
@@ -194,6 +195,9 @@ CCaptureSettingsForm::StoreResult CCaptureSettingsForm::Store(CConfigFile& confi
 
     config.SetString(CaptureKeys::kSection, CaptureKeys::kPictureFormat, fields.pictureFormat);
     config.SetInt(CaptureKeys::kSection, CaptureKeys::kImageDirection, fields.directionSelection);
+    // A list without a selection keeps what was stored.
+    if (fields.lookSelection >= 0 && fields.lookSelection < CaptureSettings::kLookCount)
+        config.SetInt(CaptureKeys::kSection, CaptureKeys::kPageLook, fields.lookSelection);
     config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, fields.savePath);
     const int thumbnails = FieldValue(fields.thumbnailNum);
     config.SetInt(CaptureKeys::kSection, CaptureKeys::kThumbnailNum, thumbnails);

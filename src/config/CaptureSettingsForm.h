@@ -26,6 +26,8 @@ constexpr int kSavePath = 1015;
 constexpr int kFormat = 1017;
 constexpr int kIncrementSpin = 1042;
 constexpr int kInterval = 1078;
+constexpr int kPageLook = 1019;
+constexpr int kPageLookLabel = 1212;
 
 constexpr int kBrowseTitle = 61447;
 constexpr int kNotAnInteger = 61712;
@@ -33,6 +35,8 @@ constexpr int kOutOfRange = 61714;    // "%1" and "%2" are the bounds
 constexpr int kNotUnsigned = 61719;
 constexpr int kTextCannotBeStored = 61730; // ";" or a line break in the name or the folder
 constexpr int kNameHasSeparator = 62352;   // "/" in the photographs' file name
+constexpr int kPageLookText = 62920;       // the look list's label
+constexpr int kFirstPageLook = 62921;      // the look names, in the order of their values
 } // namespace CaptureSettingsIds
 
 // Timed capture as the settings dialog needs it: a running capture is restarted so that a
@@ -52,6 +56,7 @@ struct CaptureSettingsFields {
     QString pictureFormat;
     int pageSelection = -1;
     int directionSelection = -1;
+    int lookSelection = -1;
     QString increment;
     QString thumbnailNum;
     QString interval;

@@ -140,6 +140,44 @@ TEST_F(PhotoTakerTest, StoresNamedStraightenedPhotographAndSelectsItsThumbnail) 
     EXPECT_EQ(strip.selectCalls.back(), 1);
 }
 
+TEST_F(PhotoTakerTest, PageLookSettingFinishesThePhotograph) {
+    // A lamp on the left: the paper falls from 235 to 165 across the page.
+    for (int y = 0; y < frames.frame.Height(); ++y)
+        for (int x = 0; x < frames.frame.Width(); ++x)
+            if (qRed(frames.frame.PixelColor(x, y)) > 100) {
+                const int level = 235 - 70 * x / frames.frame.Width();
+                frames.frame.SetPixelColor(x, y, qRgb(level, level, level - 4));
+            }
+    struct Case {
+        const char* stored;
+        bool even;  // the paper comes out white on both sides
+        bool twoLevels;
+    };
+    const Case cases[] = {{"0", false, false}, {"1", true, false}, {"2", true, true}, {"", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        config.SetString(CaptureKeys::kSection, CaptureKeys::kPageLook, QString::fromLatin1(c.stored));
+        ASSERT_EQ(Take(0, false, true), CPhotoTaker::Outcome::Kept);
+        const CPictureBuffer& still = *taker->LastStill();
+        const int y = still.Height() / 2;
+        const int left = qGreen(still.PixelColor(still.Width() / 10, y));
+        const int right = qGreen(still.PixelColor(still.Width() * 9 / 10, y));
+        if (c.even) {
+            EXPECT_GE(left, 248);
+            EXPECT_GE(right, 248);
+        } else {
+            EXPECT_GT(left - right, 30); // as the camera saw it
+        }
+        bool onlyTwo = true;
+        for (int yy = 0; yy < still.Height(); yy += 7)
+            for (int x = 0; x < still.Width(); x += 7) {
+                const QRgb v = still.PixelColor(x, yy);
+                onlyTwo = onlyTwo && (v == qRgb(0, 0, 0) || v == qRgb(255, 255, 255));
+            }
+        EXPECT_EQ(onlyTwo, c.twoLevels);
+    }
+}
+
 TEST_F(PhotoTakerTest, TemporaryBitmapGoesToTheDataFolderWhenOneIsGiven) {
     // An installed copy: the program folder cannot be written, the user's data folder can.
     QTemporaryDir data;

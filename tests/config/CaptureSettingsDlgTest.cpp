@@ -162,6 +162,41 @@ TEST_F(CaptureSettingsDlgTest, OpensWithEveryControlFilledIn) {
     EXPECT_EQ(pages->findText("Preinstall"), -1);
 }
 
+TEST_F(CaptureSettingsDlgTest, PageLookIsShownAndStored) {
+    // stored value -> item shown; chosen item -> value stored
+    const std::pair<const char*, int> cases[] = {{nullptr, 1}, {"0", 0}, {"2", 2}, {"9", 1}};
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored ? stored : "(empty)");
+        // An empty value reads as a missing key does.
+        config.SetString(CaptureKeys::kSection, CaptureKeys::kPageLook, stored ? stored : "");
+        {
+            CCaptureSettingsDlg dialog(Context());
+            ASSERT_TRUE(dialog.IsBuilt());
+            auto* look = Control<QComboBox>(dialog, kPageLook);
+            ASSERT_NE(look, nullptr);
+            ASSERT_EQ(look->count(), 3);
+            EXPECT_EQ(look->itemText(0), "Original colours");
+            EXPECT_EQ(look->itemText(1), "Document (even light, white paper)");
+            EXPECT_EQ(look->itemText(2), "Black and white");
+            EXPECT_EQ(look->currentIndex(), shown);
+            EXPECT_EQ(Control<QLabel>(dialog, kPageLookLabel)->text(), "Page &look:");
+            // Cancel keeps what was stored.
+            dialog.reject();
+            EXPECT_EQ(Get(CaptureKeys::kPageLook), stored ? QString(stored) : QString());
+        }
+        for (int chosen : {2, 0}) {
+            CCaptureSettingsDlg dialog(Context());
+            Control<QComboBox>(dialog, kPageLook)->setCurrentIndex(chosen);
+            Click(dialog, kOk);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(Get(CaptureKeys::kPageLook), QString::number(chosen));
+            EXPECT_EQ(CaptureSettings::Read(config).pageLook, chosen);
+            CCaptureSettingsDlg reopened(Context());
+            EXPECT_EQ(Control<QComboBox>(reopened, kPageLook)->currentIndex(), chosen);
+        }
+    }
+}
+
 TEST_F(CaptureSettingsDlgTest, PresetItemOfferedWithPresetRegion) {
     CaptureSettingsContext context = Context();
     context.presetRegionDefined = true;
@@ -526,6 +561,11 @@ TEST(CaptureSettingsDlgLanguages, EveryLanguageGivesEveryTextAndMessage) {
 
         for (int id : {kNotAnInteger, kOutOfRange, kNotUnsigned, kTextCannotBeStored})
             EXPECT_FALSE(module.String(id).isEmpty()) << id;
+        auto* look = FindControl<QComboBox>(&dialog, kPageLook);
+        ASSERT_NE(look, nullptr);
+        ASSERT_EQ(look->count(), 3);
+        for (int i = 0; i < look->count(); ++i)
+            EXPECT_FALSE(look->itemText(i).isEmpty()) << i;
         EXPECT_TRUE(module.String(kOutOfRange).contains("%1"));
         EXPECT_TRUE(module.String(kOutOfRange).contains("%2"));
     }

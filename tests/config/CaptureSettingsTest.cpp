@@ -55,6 +55,23 @@ TEST(CaptureSettingsTest, HandEditedValuesReadAsStored) {
     EXPECT_FALSE(CaptureSettings::Read(config).IsNumbered());
 }
 
+TEST(CaptureSettingsTest, PageLookReadsAsStoredOrAsADocument) {
+    // A file from before the setting, or a value of no look, gives even, white pages.
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, K::kLookDocument}, {"0", K::kLookOriginal}, {"1", K::kLookDocument},
+        {"2", K::kLookBlackAndWhite}, {" 2 ", K::kLookBlackAndWhite}, {"3", K::kLookDocument},
+        {"-1", K::kLookDocument}, {"bw", K::kLookDocument}, {"", K::kLookDocument},
+    };
+    for (const auto& [stored, look] : cases) {
+        SCOPED_TRACE(stored ? stored : "(missing)");
+        CConfigFile config;
+        if (stored)
+            config.SetString(CaptureKeys::kSection, CaptureKeys::kPageLook, QString::fromUtf8(stored));
+        EXPECT_EQ(CaptureSettings::ReadPageLook(config), look);
+        EXPECT_EQ(CaptureSettings::Read(config).pageLook, look);
+    }
+}
+
 TEST(CaptureSettingsTest, PresetReadsAsWholePictureWithoutRegion) {
     struct Case {
         const char* stored;

@@ -84,6 +84,7 @@ TEST_F(ShippedConfigTest, ValuesAreInTheirRanges) {
     EXPECT_TRUE(nomenclature == 0 || nomenclature == 1);
     const int direction = config.GetInt("TAKE_PHOTOS_SET", "imageDirection");
     EXPECT_TRUE(direction >= 0 && direction <= 2);
+    EXPECT_EQ(config.GetString("TAKE_PHOTOS_SET", "pageLook"), "1") << "photographs come out as documents unless changed";
     EXPECT_EQ(config.GetInt("PDF_EXPORT", "textLayer"), 1) << "exported PDF files are searchable unless turned off";
     EXPECT_TRUE(Entry("TAKE_PHOTOS_SET", "enPage").items.contains(config.GetString("TAKE_PHOTOS_SET", "sizePicture")));
     const QString format = config.GetString("TAKE_PHOTOS_SET", "pictureFormat").left(3).toLower();

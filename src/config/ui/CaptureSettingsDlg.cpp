@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -48,6 +49,13 @@ CCaptureSettingsDlg::CCaptureSettingsDlg(CaptureSettingsContext ctx, QWidget* pa
         direction->clear();
         direction->addItems(form.DirectionItems());
     }
+    if (look) {
+        look->clear();
+        for (int i = 0; i < CaptureSettings::kLookCount; ++i)
+            look->addItem(context.module->String(kFirstPageLook + i));
+    }
+    if (auto* label = FindControl<QLabel>(this, kPageLookLabel))
+        label->setText(context.module->String(kPageLookText));
     // A vertical scroll bar counts down from its top arrow; the up-down control counts up from
     // it, so the bar holds the negated number.
     if (incrementSpin)
@@ -61,6 +69,7 @@ void CCaptureSettingsDlg::FindControls() {
     format = FindControl<QComboBox>(this, kFormat);
     pageSize = FindControl<QComboBox>(this, kPageSize);
     direction = FindControl<QComboBox>(this, kDirection);
+    look = FindControl<QComboBox>(this, kPageLook);
     increment = FindControl<QLineEdit>(this, kIncrement);
     incrementSpin = FindControl<QScrollBar>(this, kIncrementSpin);
     thumbnails = FindControl<QLineEdit>(this, kThumbnails);
@@ -107,6 +116,8 @@ void CCaptureSettingsDlg::ToControls() {
         pageSize->setCurrentIndex(f.pageSelection);
     if (direction)
         direction->setCurrentIndex(f.directionSelection);
+    if (look)
+        look->setCurrentIndex(f.lookSelection);
     if (increment)
         increment->setText(f.increment);
     SyncSpinFromEdit();
@@ -135,6 +146,8 @@ void CCaptureSettingsDlg::FromControls() {
         f.pageSelection = pageSize->currentIndex();
     if (direction)
         f.directionSelection = direction->currentIndex();
+    if (look)
+        f.lookSelection = look->currentIndex();
     if (increment)
         f.increment = increment->text();
     if (thumbnails)

@@ -65,6 +65,7 @@ private:
     QComboBox* format = nullptr;
     QComboBox* pageSize = nullptr;
     QComboBox* direction = nullptr;
+    QComboBox* look = nullptr;
     QLineEdit* increment = nullptr;
     QScrollBar* incrementSpin = nullptr;
     QLineEdit* thumbnails = nullptr;
