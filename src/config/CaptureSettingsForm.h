@@ -26,6 +26,7 @@ constexpr int kSavePath = 1015;
 constexpr int kFormat = 1017;
 constexpr int kIncrementSpin = 1042;
 constexpr int kInterval = 1078;
+constexpr int kLiveOutline = 1294; // check box: the found page's outline in the live picture
 
 constexpr int kBrowseTitle = 61447;
 constexpr int kNotAnInteger = 61712;
@@ -33,6 +34,7 @@ constexpr int kOutOfRange = 61714;    // "%1" and "%2" are the bounds
 constexpr int kNotUnsigned = 61719;
 constexpr int kTextCannotBeStored = 61730; // ";" or a line break in the name or the folder
 constexpr int kNameHasSeparator = 62352;   // "/" in the photographs' file name
+constexpr int kLiveOutlineText = 62940;    // the text of the outline check box
 } // namespace CaptureSettingsIds
 
 // Timed capture as the settings dialog needs it: a running capture is restarted so that a
@@ -56,6 +58,7 @@ struct CaptureSettingsFields {
     QString thumbnailNum;
     QString interval;
     bool numbered = false;
+    bool liveOutline = true;
 };
 
 // The first field that fails validation: where the focus goes and what the user is told.
