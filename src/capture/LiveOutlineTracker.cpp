@@ -5,9 +5,23 @@
 #include "pagegeometry/PageCornersFinder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
+
+namespace {
+
+double ThreadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 CLiveOutlineTracker::CLiveOutlineTracker(Finder pageFinder)
     : finder(pageFinder ? std::move(pageFinder) : Finder(&PageGeom::FindPageCorners)) {}
@@ -24,6 +38,8 @@ void CLiveOutlineTracker::Reset()
 {
     acceptFrom = offered + 1;
     started = false;
+    interval = kIntervalMs;
+    lastSearched.reset();
     if (outline.visible) {
         outline = LiveOutline {};
         if (changed)
@@ -33,7 +49,7 @@ void CLiveOutlineTracker::Reset()
 
 bool CLiveOutlineTracker::WantsFrame(std::int64_t nowMs) const
 {
-    return enabled && !job.IsRunning() && (!started || nowMs - lastStart >= kIntervalMs || nowMs < lastStart);
+    return enabled && !job.IsRunning() && (!started || nowMs - lastStart >= interval || nowMs < lastStart);
 }
 
 bool CLiveOutlineTracker::OfferFrame(const CPictureBuffer& frame, std::int64_t nowMs)
@@ -47,22 +63,33 @@ bool CLiveOutlineTracker::OfferFrame(const CPictureBuffer& frame, std::int64_t n
     }
     if (!WantsFrame(nowMs))
         return false;
-    auto reduced = std::make_shared<ReducedFrame>(Reduce(frame, kReducedWidth));
+    auto reduced = std::make_shared<const ReducedFrame>(Reduce(frame, kReducedWidth));
     if (reduced->levels.empty())
         return false;
+    started = true;
+    lastStart = nowMs;
+    if (!searchUnchanged && lastSearched && !Changed(*lastSearched, *reduced)) {
+        ++unchanged; // the outline shown still holds
+        return false;
+    }
     const double scaleX = double(frame.Width()) / reduced->width;
     const double scaleY = double(frame.Height()) / reduced->height;
     const Finder find = finder;
-    const bool running = job.Start([this, reduced, find, number, scaleX, scaleY](CJobControl& control) {
+    const std::uint64_t from = acceptFrom;
+    const bool running = job.Start([this, reduced, find, number, from, scaleX, scaleY](CJobControl& control) {
+        const double cpuStart = ThreadCpuMilliseconds();
         const PageGeom::PageCorners corners = find(reduced->Plane());
+        const double cpu = ThreadCpuMilliseconds() - cpuStart;
         const QSize size = reduced->frameSize;
         // Runs on the owner's thread, after the work: the outline is never touched here.
-        control.Deliver([this, number, size, corners, scaleX, scaleY] { Accept(number, size, corners, scaleX, scaleY); });
+        control.Deliver([this, number, from, size, corners, scaleX, scaleY, cpu] {
+            if (from == acceptFrom)
+                interval = IntervalAfter(cpu);
+            Accept(number, size, corners, scaleX, scaleY);
+        });
     });
-    if (running) {
-        started = true;
-        lastStart = nowMs;
-    }
+    if (running)
+        lastSearched = std::move(reduced);
     return running;
 }
 
@@ -83,6 +110,27 @@ void CLiveOutlineTracker::Accept(std::uint64_t number, QSize frameSize, const Pa
     outline = std::move(next);
     if (differs && changed)
         changed();
+}
+
+bool CLiveOutlineTracker::Changed(const ReducedFrame& last, const ReducedFrame& next)
+{
+    if (last.width != next.width || last.height != next.height || last.frameSize != next.frameSize ||
+        last.levels.size() != next.levels.size())
+        return true;
+    const std::size_t limit = next.levels.size() / kChangedShare;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < next.levels.size(); ++i)
+        if (std::abs(int(next.levels[i]) - int(last.levels[i])) > kChangedLevel && ++differing > limit)
+            return true;
+    return false;
+}
+
+int CLiveOutlineTracker::IntervalAfter(double searchCpuMs)
+{
+    if (!(searchCpuMs > 0.0)) // also not a number
+        return kIntervalMs;
+    const double spaced = std::ceil(searchCpuMs / kSearchShare);
+    return spaced > kIntervalMs ? int(std::min(spaced, double(kLongestIntervalMs))) : kIntervalMs;
 }
 
 ReducedFrame CLiveOutlineTracker::Reduce(const CPictureBuffer& frame, int maxWidth)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -105,16 +106,29 @@ TEST(LiveOutlineTracker, FramesOfferedWhileASearchRunsAreDroppedAndTheResultArri
     ASSERT_TRUE(outline.visible);
     EXPECT_EQ(outline.frame, 1u);
     EXPECT_EQ(outline.frameSize, QSize(1280, 960));
-    // Found on the 640 x 480 copy, given back in frame pixels.
+    // Found on the small copy, given back in frame pixels.
+    const double scale = 1280.0 / CLiveOutlineTracker::kReducedWidth;
     ASSERT_EQ(outline.corners.size(), 4);
-    EXPECT_EQ(outline.corners[0], QPointF(20, 40));
-    EXPECT_EQ(outline.corners[2], QPointF(1260, 920));
+    EXPECT_DOUBLE_EQ(outline.corners[0].x(), 10 * scale);
+    EXPECT_DOUBLE_EQ(outline.corners[0].y(), 20 * scale);
+    EXPECT_DOUBLE_EQ(outline.corners[2].x(), 1280 - 10 * scale);
+    EXPECT_DOUBLE_EQ(outline.corners[2].y(), 960 - 20 * scale);
 }
 
-TEST(LiveOutlineTracker, SearchesAtMostFourTimesASecond) {
+// A frame whose seen top-left `share` of the width is white, the rest black.
+static CPictureBuffer FrameLitTo(double share, int width = 640, int height = 480) {
+    CPictureBuffer frame = Frame(width, height);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < int(share * width); ++x)
+            frame.SetPixelColor(x, row, qRgb(255, 255, 255));
+    return frame;
+}
+
+TEST(LiveOutlineTracker, LooksAtMostFourTimesASecond) {
     HeldFinder finder;
     finder.Release();
     CLiveOutlineTracker tracker(finder.Finder());
+    tracker.SetSearchUnchanged(true);
     const CPictureBuffer frame = Frame(640, 480);
     ASSERT_TRUE(tracker.OfferFrame(frame, 1000));
     tracker.Wait();
@@ -124,6 +138,49 @@ TEST(LiveOutlineTracker, SearchesAtMostFourTimesASecond) {
     EXPECT_TRUE(tracker.OfferFrame(frame, 1000 + CLiveOutlineTracker::kIntervalMs));
     tracker.Wait();
     EXPECT_EQ(finder.calls.load(), 2);
+}
+
+TEST(LiveOutlineTracker, APictureUnchangedSinceTheLastSearchKeepsItsOutlineWithoutASearch) {
+    HeldFinder finder;
+    finder.answer.found = true;
+    finder.Release();
+    CLiveOutlineTracker tracker(finder.Finder());
+    ASSERT_TRUE(tracker.OfferFrame(FrameLitTo(0.5), 0));
+    tracker.Wait();
+    ASSERT_TRUE(tracker.Outline().visible);
+    // The same picture, and one with a few pixels changed (noise): looked at, not searched.
+    EXPECT_FALSE(tracker.OfferFrame(FrameLitTo(0.5), 300));
+    CPictureBuffer speckled = FrameLitTo(0.5);
+    for (int i = 0; i < 200; ++i)
+        speckled.SetPixelColor(400 + i, 100, qRgb(255, 255, 255));
+    EXPECT_FALSE(tracker.OfferFrame(speckled, 600));
+    EXPECT_EQ(tracker.UnchangedFrames(), 2u);
+    EXPECT_EQ(finder.calls.load(), 1);
+    EXPECT_TRUE(tracker.Outline().visible);
+    EXPECT_EQ(tracker.Outline().frame, 1u);
+    // The page moved by a few pixels of the copy: searched again.
+    EXPECT_TRUE(tracker.OfferFrame(FrameLitTo(0.51), 900));
+    tracker.Wait();
+    EXPECT_EQ(finder.calls.load(), 2);
+    EXPECT_EQ(tracker.Outline().frame, 4u);
+    // After a reset even the same picture is searched.
+    tracker.Reset();
+    EXPECT_TRUE(tracker.OfferFrame(FrameLitTo(0.51), 1200));
+    tracker.Wait();
+    EXPECT_EQ(finder.calls.load(), 3);
+}
+
+TEST(LiveOutlineTracker, SearchesAreSpacedToASmallShareOfOneCore) {
+    const std::pair<double, int> cases[] = {
+        {0.0, CLiveOutlineTracker::kIntervalMs},
+        {2.0, CLiveOutlineTracker::kIntervalMs},
+        {4.0, 400},
+        {15.0, 1500},
+        {1e6, CLiveOutlineTracker::kLongestIntervalMs},
+    };
+    for (const auto& [cpu, interval] : cases)
+        EXPECT_EQ(CLiveOutlineTracker::IntervalAfter(cpu), interval) << cpu;
+    EXPECT_EQ(CLiveOutlineTracker::IntervalAfter(std::nan("")), CLiveOutlineTracker::kIntervalMs);
 }
 
 TEST(LiveOutlineTracker, OnlyNewerResultsReplaceTheOutlineAndANotFoundPageHidesIt) {
@@ -201,13 +258,13 @@ TEST(LiveOutlineTracker, TheOutlineFollowsFitZoomAndScroll) {
     EXPECT_TRUE(CLiveOutlineTracker::ToView(corners, QSize(), QSize(800, 600), {}, {}).isEmpty());
 }
 
-TEST(LiveOutlineTracker, TheReducedFrameIsGreyAsSeenAndAtMost640Wide) {
+TEST(LiveOutlineTracker, TheReducedFrameIsGreyAsSeenAndNarrow) {
     // Bottom-up rows: the picture's seen top-left quarter white, the rest black.
     CPictureBuffer frame = Frame(2048, 1536);
     for (int row = 768; row < 1536; ++row)
         for (int x = 0; x < 1024; ++x)
             frame.SetPixelColor(x, row, qRgb(255, 255, 255));
-    const ReducedFrame reduced = CLiveOutlineTracker::Reduce(frame, CLiveOutlineTracker::kReducedWidth);
+    const ReducedFrame reduced = CLiveOutlineTracker::Reduce(frame, 640);
     ASSERT_EQ(reduced.width, 640);
     ASSERT_EQ(reduced.height, 480);
     EXPECT_EQ(reduced.frameSize, QSize(2048, 1536));
