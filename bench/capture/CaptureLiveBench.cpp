@@ -345,10 +345,10 @@ int main(int argc, char** argv) {
         return plain.cpuPerSecond > 0 ? 100.0 * (with.cpuPerSecond / plain.cpuPerSecond - 1.0) : 0.0;
     };
     std::printf("live mode, leaning desk       %.3f CPU s per s without the outline\n", plain.cpuPerSecond);
-    std::printf("with the outline, still page  %.3f CPU s per s, +%.1f %% (goal: 5 %% or less); %d searches, %llu looks unchanged, page %s\n",
+    std::printf("with the outline, still page  %.3f CPU s per s, %+.1f %% (goal: 5 %% or less); %d searches, %llu looks unchanged, page %s\n",
                 outlined.cpuPerSecond, extra(outlined), outlined.searches,
                 static_cast<unsigned long long>(outlined.unchanged), outlined.found ? "found" : "not found");
-    std::printf("with the outline, every look  %.3f CPU s per s, +%.1f %% (a page that keeps moving); %d searches, %llu frames let go\n",
+    std::printf("with the outline, every look  %.3f CPU s per s, %+.1f %% (a page that keeps moving); %d searches, %llu frames let go\n",
                 moving.cpuPerSecond, extra(moving), moving.searches, static_cast<unsigned long long>(moving.dropped));
     std::printf("frame to outline              %.1f ms mean, %.1f ms worst of %d, page found %d times (goal: under 30 ms)\n",
                 latency.mean, latency.worst, latency.runs, latency.found);
