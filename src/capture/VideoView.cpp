@@ -6,6 +6,7 @@
 #include "capture/QtRepeatingTimer.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
+#include "config/LiveOutlineSetting.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -33,7 +35,11 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&refreshTimer, &QTimer::timeout, this, &CVideoView::OnRefreshTimer);
     connect(&capture, &CCaptureGraph::DeviceFailed, this, &CVideoView::OnDeviceFailed);
+    clock.start();
+    // A result arriving is painted at once rather than at the next refresh.
+    outline.SetChangedListener([this] { viewport()->update(); });
     connect(&capture, &CCaptureGraph::FrameSizeChanged, this, [this] {
+        outline.Reset(); // found on frames of the old size
         if (frameSizeListener)
             frameSizeListener();
     });
@@ -126,6 +132,10 @@ void CVideoView::UpdatePageMarker() {
     capture.SetPageSize(model, CaptureSettings::PageDimensions(config, page));
 }
 
+void CVideoView::UpdateOutlineSetting() {
+    outline.SetEnabled(!context.photo.config || LiveOutlineSetting::Shown(*context.photo.config));
+}
+
 bool CVideoView::StartLive() {
     const int clientWidth = viewport()->width();
     if (!capture.OpenCamera(this)) {
@@ -133,6 +143,7 @@ bool CVideoView::StartLive() {
         return false;
     }
     UpdatePageMarker();
+    UpdateOutlineSetting();
     // A graph that does not run leaves a blank pane, unless the camera sends a kind of picture
     // that cannot be shown at all: the pane says which.
     if (!capture.StartPreview() && !capture.UnshowableFormat().isEmpty()) {
@@ -186,11 +197,19 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     // Only the visible part is stretched, into a buffer the scaler keeps: no copy or
     // conversion of the whole frame, and nothing allocated per frame.
+    // A refresh that the page search wants hands it the same frame: only a small grey copy
+    // is made here, the search runs elsewhere.
+    const qint64 now = clock.elapsed();
+    const bool offer = refreshPending && outline.WantsFrame(now);
     const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
         painter.drawImage(origin, scaler.Scale(frame, drawnSize, scroll, client));
+        if (offer)
+            outline.OfferFrame(frame, now);
     });
-    if (drawn)
+    if (drawn) {
         SetScrollRange(drawnSize.width(), drawnSize.height());
+        DrawOutline(painter, drawnSize, origin, scroll);
+    }
     else if (!failure.isEmpty())
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
     // The next frame is fetched only once this one is on screen, and never after a failure.
@@ -199,6 +218,23 @@ void CVideoView::paintEvent(QPaintEvent* event) {
         if (failure.isEmpty())
             refreshTimer.start();
     }
+}
+
+void CVideoView::DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, QPoint scroll) {
+    const LiveOutline& found = outline.Outline();
+    // An outline of a frame of another size belongs to a picture no longer shown.
+    if (!found.visible || found.frameSize != FrameSize())
+        return;
+    const QPolygonF shown = CLiveOutlineTracker::ToView(found.corners, found.frameSize, drawnSize, origin, scroll);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen{QColor::fromRgba(kOutlineColour)};
+    pen.setWidth(kOutlineWidth);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(shown);
+    painter.restore();
 }
 
 void CVideoView::ApplyZoom(float newZoom, QPoint about) {

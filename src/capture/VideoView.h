@@ -3,6 +3,7 @@
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
 #include "capture/LiveFrameScaler.h"
+#include "capture/LiveOutlineTracker.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
 #include "capture/RepeatingTimer.h"
@@ -11,7 +12,9 @@
 #include "capture/LiveViewPane.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QPoint>
+#include <QRgb>
 #include <QTimer>
 
 #include <functional>
@@ -56,6 +59,9 @@ public:
     static constexpr int kRefreshMilliseconds = 100;
     static constexpr int kStringCameraStopped = 61807;
     static constexpr int kStringUnshowableFormat = 62800; // %1: the camera's format
+    // The found page's outline: a colour that neither the red marker nor paper or desk has.
+    static constexpr QRgb kOutlineColour = 0xff00e6ffu;
+    static constexpr int kOutlineWidth = 2;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -64,7 +70,10 @@ public:
     QWidget* Widget() override { return this; }
     bool StartLive() override;
     const CCommandTarget* CommandTarget() const override { return &commands; }
-    void CaptureSettingsChanged() override { UpdatePageMarker(); }
+    void CaptureSettingsChanged() override {
+        UpdatePageMarker();
+        UpdateOutlineSetting();
+    }
     QString CameraName() const override;
     QSize FrameSize() const override;
     void SetFrameSizeListener(std::function<void()> listener) override { frameSizeListener = std::move(listener); }
@@ -89,6 +98,7 @@ public:
     const QString& CameraFailure() const { return failure; }
     CCaptureGraph& Capture() { return capture; }
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
+    const CLiveOutlineTracker& OutlineTracker() const { return outline; }
 
     // CCaptureView
     QWidget* ViewWindow() const override { return const_cast<CVideoView*>(this); }
@@ -112,6 +122,8 @@ private:
     void ApplyZoom(float newZoom, QPoint about);
     void SetScrollRange(int width, int height);
     void UpdatePageMarker();
+    void UpdateOutlineSetting();
+    void DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, QPoint scroll);
     QSize DrawnSize() const;
     void OnDeviceFailed(const QString& detail);
     // Prints the live frame as it is, marker included. No photograph is taken for it: printing
@@ -133,4 +145,8 @@ private:
     QPoint pressScroll;
     QString failure; // what went wrong with the camera while it ran; shown instead of the picture
     std::function<void()> frameSizeListener;
+    // Finds the page in a frame a few times a second off this thread; the view only draws
+    // what it found.
+    CLiveOutlineTracker outline;
+    QElapsedTimer clock; // when a frame is offered to the page search
 };

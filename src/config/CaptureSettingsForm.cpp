@@ -2,6 +2,7 @@
 
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
+#include "config/LiveOutlineSetting.h"
 #include "config/PhotoNaming.h"
 #include "document/PictureTypes.h"
 
@@ -116,6 +117,7 @@ void CCaptureSettingsForm::Open(const CConfigFile& config, const QString& langua
     fields.interval = QString::number(config.GetInt(CaptureKeys::kSection, CaptureKeys::kInterval));
 
     fields.numbered = config.GetInt(CaptureKeys::kSection, CaptureKeys::kNomenclature) != 0;
+    fields.liveOutline = LiveOutlineSetting::Shown(config);
 
     // Without a preset region its choice cannot be offered; a list box that loses its
     // selected item is left without a selection.
@@ -206,6 +208,7 @@ CCaptureSettingsForm::StoreResult CCaptureSettingsForm::Store(CConfigFile& confi
     // Stored before the restart below: restarting takes a photograph at once, and that one
     // must already be named by the scheme the user has just chosen.
     config.SetInt(CaptureKeys::kSection, CaptureKeys::kNomenclature, fields.numbered ? 1 : 0);
+    LiveOutlineSetting::Store(config, fields.liveOutline);
 
     if (timedCapture && timedCapture->IsTimedCaptureOn()) {
         timedCapture->StopTimedCapture();

@@ -28,6 +28,7 @@ constexpr int kIncrementSpin = 1042;
 constexpr int kInterval = 1078;
 constexpr int kPageLook = 1019;
 constexpr int kPageLookLabel = 1212;
+constexpr int kLiveOutline = 1294; // check box: the found page's outline in the live picture
 
 constexpr int kBrowseTitle = 61447;
 constexpr int kNotAnInteger = 61712;
@@ -37,6 +38,7 @@ constexpr int kTextCannotBeStored = 61730; // ";" or a line break in the name or
 constexpr int kNameHasSeparator = 62352;   // "/" in the photographs' file name
 constexpr int kPageLookText = 62920;       // the look list's label
 constexpr int kFirstPageLook = 62921;      // the look names, in the order of their values
+constexpr int kLiveOutlineText = 62940;    // the text of the outline check box
 } // namespace CaptureSettingsIds
 
 // Timed capture as the settings dialog needs it: a running capture is restarted so that a
@@ -61,6 +63,7 @@ struct CaptureSettingsFields {
     QString thumbnailNum;
     QString interval;
     bool numbered = false;
+    bool liveOutline = true;
 };
 
 // The first field that fails validation: where the focus goes and what the user is told.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -194,6 +195,23 @@ TEST_F(CaptureSettingsDlgTest, PageLookIsShownAndStored) {
             CCaptureSettingsDlg reopened(Context());
             EXPECT_EQ(Control<QComboBox>(reopened, kPageLook)->currentIndex(), chosen);
         }
+    }
+}
+
+TEST_F(CaptureSettingsDlgTest, TheOutlineBoxShowsAndStoresTheLiveOutlineSetting) {
+    for (const bool shown : {false, true}) {
+        CCaptureSettingsDlg dialog(Context());
+        ASSERT_TRUE(dialog.IsBuilt());
+        auto* box = Control<QCheckBox>(dialog, kLiveOutline);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(module.String(kLiveOutlineText).isEmpty());
+        EXPECT_EQ(box->text(), module.String(kLiveOutlineText));
+        // Opened checked without a stored value, then as the last OK left it.
+        EXPECT_EQ(box->isChecked(), !shown);
+        box->setChecked(shown);
+        Click(dialog, kOk);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Get("liveOutline"), shown ? "1" : "0");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "config/CaptureSettings.h"
 #include "config/CaptureSettingsForm.h"
 #include "config/ConfigFile.h"
+#include "config/LiveOutlineSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,23 @@ TEST_F(CaptureSettingsFormTest, NewNameRestartsNumbering) {
     ASSERT_FALSE(renamed.Store(config, nullptr).failure);
     EXPECT_EQ(Get("initialValue"), "0");
     EXPECT_EQ(Get("fileName"), "Page");
+}
+
+TEST_F(CaptureSettingsFormTest, TheLiveOutlineIsOnUnlessTheFileSaysZero) {
+    const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"", true}, {"1", true}, {"2", true}, {"0", false}, {" 0", false}};
+    for (const auto& [stored, shown] : cases) {
+        if (stored)
+            Set(LiveOutlineSetting::kKey, stored);
+        EXPECT_EQ(Open().Fields().liveOutline, shown) << (stored ? stored : "(missing)");
+    }
+    CCaptureSettingsForm form = Open();
+    form.Fields().liveOutline = true;
+    ASSERT_FALSE(form.Store(config, nullptr).failure);
+    EXPECT_EQ(Get(LiveOutlineSetting::kKey), "1");
+    form.Fields().liveOutline = false;
+    ASSERT_FALSE(form.Store(config, nullptr).failure);
+    EXPECT_EQ(Get(LiveOutlineSetting::kKey), "0");
+    EXPECT_FALSE(LiveOutlineSetting::Shown(config));
 }
 
 TEST_F(CaptureSettingsFormTest, StoresEveryField) {

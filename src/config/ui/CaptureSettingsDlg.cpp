@@ -6,6 +6,7 @@
 #include "base/MessageBoxTypes.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -76,6 +77,10 @@ void CCaptureSettingsDlg::FindControls() {
     interval = FindControl<QLineEdit>(this, kInterval);
     dateTime = FindControl<QRadioButton>(this, kDateTime);
     numbered = FindControl<QRadioButton>(this, kNumbered);
+    // Its text is a string of its own, so the dialog's text tables stay as they are.
+    liveOutline = FindControl<QCheckBox>(this, kLiveOutline);
+    if (liveOutline)
+        liveOutline->setText(context.module->String(kLiveOutlineText));
 
     if (auto* ok = FindControl<QAbstractButton>(this, kOk))
         connect(ok, &QAbstractButton::clicked, this, &CCaptureSettingsDlg::accept);
@@ -129,6 +134,8 @@ void CCaptureSettingsDlg::ToControls() {
         numbered->setChecked(f.numbered);
     if (dateTime)
         dateTime->setChecked(!f.numbered);
+    if (liveOutline)
+        liveOutline->setChecked(f.liveOutline);
     OnNamingChosen();
 }
 
@@ -156,6 +163,8 @@ void CCaptureSettingsDlg::FromControls() {
         f.interval = interval->text();
     if (numbered)
         f.numbered = numbered->isChecked();
+    if (liveOutline)
+        f.liveOutline = liveOutline->isChecked();
 }
 
 QStringList CCaptureSettingsDlg::FormatItems() const {

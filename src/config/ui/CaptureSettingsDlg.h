@@ -9,6 +9,7 @@
 
 class CConfigFile;
 class CResourceModule;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -72,4 +73,5 @@ private:
     QLineEdit* interval = nullptr;
     QRadioButton* dateTime = nullptr;
     QRadioButton* numbered = nullptr;
+    QCheckBox* liveOutline = nullptr;
 };
