@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/AutoCaptureRunner.h"
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
 #include "capture/LiveFrameScaler.h"
@@ -56,6 +57,11 @@ public:
     static constexpr int kRefreshMilliseconds = 100;
     static constexpr int kStringCameraStopped = 61807;
     static constexpr int kStringUnshowableFormat = 62800; // %1: the camera's format
+    // What automatic capture waits for, shown on the picture while it is on.
+    static constexpr int kStringAutoWaitingForPage = 62951;
+    static constexpr int kStringAutoHoldStill = 62952;
+    static constexpr int kStringAutoTaken = 62953; // %1: photographs taken since switched on
+    static constexpr int kFlashMilliseconds = 300;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -77,6 +83,8 @@ public:
     void StartTimedCapture() override;
     void StopTimedCapture() override;
     void ShowSourceProperties() override { capture.ShowSourceProperties(context.photo.loadString); }
+    void SetAutoCapture(bool on) override;
+    bool AutoCaptureOn() const override { return autoCapture.IsOn(); }
 
     void TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);
@@ -89,6 +97,11 @@ public:
     const QString& CameraFailure() const { return failure; }
     CCaptureGraph& Capture() { return capture; }
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
+    CAutoCaptureRunner& AutoCapture() { return autoCapture; }
+    // The indicator's text; empty while automatic capture is off.
+    QString AutoCaptureText() const;
+    // A photograph of automatic capture was just confirmed on the picture.
+    bool Flashing() const { return flashTimer.isActive(); }
 
     // CCaptureView
     QWidget* ViewWindow() const override { return const_cast<CVideoView*>(this); }
@@ -117,6 +130,8 @@ private:
     // Prints the live frame as it is, marker included. No photograph is taken for it: printing
     // uses no number and asks nothing about existing files.
     void PrintLiveFrame();
+    void PaintAutoCapture(QPainter& painter);
+    void ConfirmAutoPhoto();
 
     VideoViewContext context;
     CCaptureGraph capture;
@@ -133,4 +148,7 @@ private:
     QPoint pressScroll;
     QString failure; // what went wrong with the camera while it ran; shown instead of the picture
     std::function<void()> frameSizeListener;
+    QTimer flashTimer;
+    // After the capture graph, so that it stops looking before the frames go.
+    CAutoCaptureRunner autoCapture;
 };

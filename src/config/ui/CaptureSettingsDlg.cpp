@@ -1,11 +1,13 @@
 #include "config/ui/CaptureSettingsDlg.h"
 
 #include "config/CaptureSettings.h"
+#include "config/ui/AutoCaptureGroup.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/ResourceModule.h"
 #include "base/MessageBoxTypes.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -14,6 +16,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace CaptureSettingsIds;
 
@@ -53,6 +57,19 @@ CCaptureSettingsDlg::CCaptureSettingsDlg(CaptureSettingsContext ctx, QWidget* pa
     if (incrementSpin)
         incrementSpin->setRange(-CaptureSettings::kIncrementMax, -CaptureSettings::kIncrementMin);
     ToControls();
+    AddAutoCaptureGroup();
+}
+
+void CCaptureSettingsDlg::AddAutoCaptureGroup() {
+    // Below the template's own groups, above its buttons (the last row of its layout).
+    const CResourceModule* module = context.module;
+    autoCapture = new CAutoCaptureGroup([module](int id) { return module->String(id); }, this);
+    autoCapture->Show(AutoCaptureSettings::Read(*context.config));
+    QWidget* templateForm = layout() && layout()->count() > 0 ? layout()->itemAt(0)->widget() : nullptr;
+    if (auto* rows = templateForm ? qobject_cast<QBoxLayout*>(templateForm->layout()) : nullptr)
+        rows->insertWidget(std::max(0, rows->count() - 1), autoCapture);
+    else if (layout())
+        layout()->addWidget(autoCapture);
 }
 
 void CCaptureSettingsDlg::FindControls() {
@@ -203,6 +220,8 @@ void CCaptureSettingsDlg::accept() {
         }
         return;
     }
+    if (autoCapture)
+        autoCapture->Chosen().Write(*context.config);
     thumbnailsChanged = result.thumbnailsChanged;
     QDialog::accept();
 }

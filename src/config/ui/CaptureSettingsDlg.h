@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CAutoCaptureGroup;
 class CConfigFile;
 class CResourceModule;
 class QComboBox;
@@ -40,6 +41,8 @@ public:
     // False when the language module has no usable template 133.
     bool IsBuilt() const { return built; }
     const CCaptureSettingsForm& Form() const { return form; }
+    // The automatic-capture settings, stored with the others on OK.
+    CAutoCaptureGroup* AutoCapture() const { return autoCapture; }
     // The thumbnail count differs from the one shown at opening (valid after OK).
     bool ThumbnailsChanged() const { return thumbnailsChanged; }
 
@@ -47,6 +50,7 @@ public:
 
 private:
     void FindControls();
+    void AddAutoCaptureGroup();
     void ToControls();
     void FromControls();
     QStringList FormatItems() const;
@@ -71,4 +75,5 @@ private:
     QLineEdit* interval = nullptr;
     QRadioButton* dateTime = nullptr;
     QRadioButton* numbered = nullptr;
+    CAutoCaptureGroup* autoCapture = nullptr;
 };
