@@ -70,6 +70,8 @@ void CCaptureSettingsDlg::AddAutoCaptureGroup() {
         rows->insertWidget(std::max(0, rows->count() - 1), autoCapture);
     else if (layout())
         layout()->addWidget(autoCapture);
+    // The template's size leaves no room for the group: grow by what it needs.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void CCaptureSettingsDlg::FindControls() {
