@@ -145,6 +145,10 @@ CAutoCaptureWatcher::PageLook CAutoCaptureWatcher::LookAtPage(const WatchedFrame
             return look;
     }
     look.present = true;
+    look.x0 = x0;
+    look.y0 = y0;
+    look.x1 = x1;
+    look.y1 = y1;
     look.signature.assign(std::size_t(kGridColumns) * kGridRows, 0.0f);
     const int boxWidth = x1 - x0 + 1;
     const int boxHeight = y1 - y0 + 1;

@@ -54,6 +54,7 @@ public:
     struct PageLook {
         bool present = false;
         std::vector<float> signature; // the page's box resampled, its mean taken out
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the page's box, inclusive, rows from the top
     };
     static PageLook LookAtPage(const WatchedFrame& frame);
     // The largest mean change of a block of the frame, in grey levels; 255 for frames that

@@ -1,5 +1,6 @@
 #include "capture/VideoView.h"
 
+#include "capture/BookSpread.h"
 #include "capture/CaptureSource.h"
 #include "capture/LivePrintLayout.h"
 #include "capture/LiveZoom.h"
@@ -297,7 +298,15 @@ void CVideoView::TakePhoto(bool noSave) {
     takingPhoto = true;
     const bool preset = context.presetRegionDefined && context.presetRegionDefined();
     const int model = context.cameraModel ? context.cameraModel() : 0;
-    photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
+    const int spread = AutoCaptureSettings::Read(*context.photo.config).bookSpread;
+    CPictureBuffer frame;
+    // A spread's two pages come from one frame, held while both are taken.
+    if (!noSave && spread != AutoCaptureSettings::kSpreadWhole &&
+        capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }))
+        BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(), BookSpread::Order(spread), model,
+                               preset);
+    else
+        photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
     takingPhoto = false;
 }
 

@@ -20,6 +20,7 @@ AutoCaptureSettings AutoCaptureSettings::Read(const CConfigFile& config) {
     s.stillMilliseconds = ReadNumber(config, kStillTimeKey, kStillDefault, kStillMin, kStillMax);
     s.sensitivity = ReadNumber(config, kSensitivityKey, kSensitivityDefault, kSensitivityMin, kSensitivityMax);
     s.sound = ReadNumber(config, kSoundKey, 1, 0, 1) != 0;
+    s.bookSpread = ReadNumber(config, kBookSpreadKey, kSpreadWhole, kSpreadWhole, kSpreadRightToLeft);
     return s;
 }
 
@@ -28,4 +29,5 @@ void AutoCaptureSettings::Write(CConfigFile& config) const {
     config.SetInt(CaptureKeys::kSection, kSensitivityKey,
                   std::clamp(sensitivity, kSensitivityMin, kSensitivityMax));
     config.SetInt(CaptureKeys::kSection, kSoundKey, sound ? 1 : 0);
+    config.SetInt(CaptureKeys::kSection, kBookSpreadKey, std::clamp(bookSpread, kSpreadWhole, kSpreadRightToLeft));
 }

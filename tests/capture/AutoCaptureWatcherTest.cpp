@@ -224,14 +224,16 @@ TEST(AutoCaptureSettings, ReadsDefaultsAndBoundsAndWritesBack) {
         const char* still;
         const char* sensitivity;
         const char* sound;
+        const char* spread;
         int stillMs;
         int level;
         bool on;
+        int split;
     } cases[] = {
-        {"1500", "3", "0", 1500, 3, false},
-        {"50", "0", "1", AutoCaptureSettings::kStillMin, 1, true},
-        {"999999", "9", "7", AutoCaptureSettings::kStillMax, 3, true},
-        {"x", "", "no", AutoCaptureSettings::kStillDefault, AutoCaptureSettings::kSensitivityDefault, true},
+        {"1500", "3", "0", "2", 1500, 3, false, 2},
+        {"50", "0", "1", "-1", AutoCaptureSettings::kStillMin, 1, true, 0},
+        {"999999", "9", "7", "5", AutoCaptureSettings::kStillMax, 3, true, 2},
+        {"x", "", "no", "", AutoCaptureSettings::kStillDefault, AutoCaptureSettings::kSensitivityDefault, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.still);
@@ -239,15 +241,19 @@ TEST(AutoCaptureSettings, ReadsDefaultsAndBoundsAndWritesBack) {
         config.SetString(QStringLiteral("TAKE_PHOTOS_SET"), AutoCaptureSettings::kSensitivityKey,
                          QString::fromLatin1(c.sensitivity));
         config.SetString(QStringLiteral("TAKE_PHOTOS_SET"), AutoCaptureSettings::kSoundKey, QString::fromLatin1(c.sound));
+        config.SetString(QStringLiteral("TAKE_PHOTOS_SET"), AutoCaptureSettings::kBookSpreadKey,
+                         QString::fromLatin1(c.spread));
         const AutoCaptureSettings read = AutoCaptureSettings::Read(config);
         EXPECT_EQ(read.stillMilliseconds, c.stillMs);
         EXPECT_EQ(read.sensitivity, c.level);
         EXPECT_EQ(read.sound, c.on);
+        EXPECT_EQ(read.bookSpread, c.split);
     }
     AutoCaptureSettings chosen;
     chosen.stillMilliseconds = 1200;
     chosen.sensitivity = 1;
     chosen.sound = false;
+    chosen.bookSpread = 1;
     chosen.Write(config);
     EXPECT_EQ(AutoCaptureSettings::Read(config), chosen);
 }

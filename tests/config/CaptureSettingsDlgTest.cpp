@@ -493,14 +493,16 @@ TEST_F(CaptureSettingsDlgTest, MissingTemplateIsNotShown) {
     EXPECT_FALSE(RunCaptureSettingsCommand(context, &observer, nullptr));
 }
 
-TEST_F(CaptureSettingsDlgTest, AutomaticCaptureSettingsAreShownAndStoredWithOk) {
+TEST_F(CaptureSettingsDlgTest, HandsFreeSettingsAreShownAndStoredWithOk) {
     config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kStillTimeKey, "1500");
     config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kSensitivityKey, "3");
     config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kSoundKey, "0");
+    config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kBookSpreadKey, "2");
     {
         CCaptureSettingsDlg dialog(Context());
         ASSERT_NE(dialog.AutoCapture(), nullptr);
-        EXPECT_EQ(dialog.AutoCapture()->title(), "Automatic capture");
+        EXPECT_EQ(dialog.AutoCapture()->title(), "Automatic capture and book spreads");
+        EXPECT_EQ(dialog.AutoCapture()->BookSpread()->currentText(), "Split, right page first");
         EXPECT_DOUBLE_EQ(dialog.AutoCapture()->StillTime()->value(), 1.5);
         EXPECT_EQ(dialog.AutoCapture()->Sensitivity()->currentText(), "High");
         EXPECT_FALSE(dialog.AutoCapture()->Sound()->isChecked());
@@ -515,11 +517,13 @@ TEST_F(CaptureSettingsDlgTest, AutomaticCaptureSettingsAreShownAndStoredWithOk) 
     dialog.AutoCapture()->StillTime()->setValue(0.8);
     dialog.AutoCapture()->Sensitivity()->setCurrentIndex(0);
     dialog.AutoCapture()->Sound()->setChecked(true);
+    dialog.AutoCapture()->BookSpread()->setCurrentIndex(1);
     Click(dialog, kOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Get(AutoCaptureSettings::kStillTimeKey), "800");
     EXPECT_EQ(Get(AutoCaptureSettings::kSensitivityKey), "1");
     EXPECT_EQ(Get(AutoCaptureSettings::kSoundKey), "1");
+    EXPECT_EQ(Get(AutoCaptureSettings::kBookSpreadKey), "1");
 }
 
 TEST(CaptureSettingsDlgLanguages, EveryLanguageGivesEveryTextAndMessage) {

@@ -20,6 +20,9 @@ CAutoCaptureGroup::CAutoCaptureGroup(const std::function<QString(int)>& loadStri
     for (int level = AutoCaptureSettings::kSensitivityMin; level <= AutoCaptureSettings::kSensitivityMax; ++level)
         sensitivity->addItem(text(kStringFirstLevel + level - AutoCaptureSettings::kSensitivityMin), level);
     sound = new QCheckBox(text(kStringSound), this);
+    bookSpread = new QComboBox(this);
+    for (int choice = AutoCaptureSettings::kSpreadWhole; choice <= AutoCaptureSettings::kSpreadRightToLeft; ++choice)
+        bookSpread->addItem(text(kStringFirstSpreadChoice + choice), choice);
     auto* layout = new QFormLayout(this);
     auto* stillLabel = new QLabel(text(kStringStillTime), this);
     stillLabel->setBuddy(stillTime);
@@ -28,12 +31,16 @@ CAutoCaptureGroup::CAutoCaptureGroup(const std::function<QString(int)>& loadStri
     layout->addRow(stillLabel, stillTime);
     layout->addRow(sensitivityLabel, sensitivity);
     layout->addRow(sound);
+    auto* spreadLabel = new QLabel(text(kStringBookSpread), this);
+    spreadLabel->setBuddy(bookSpread);
+    layout->addRow(spreadLabel, bookSpread);
 }
 
 void CAutoCaptureGroup::Show(const AutoCaptureSettings& settings) {
     stillTime->setValue(settings.stillMilliseconds / 1000.0);
     sensitivity->setCurrentIndex(sensitivity->findData(settings.sensitivity));
     sound->setChecked(settings.sound);
+    bookSpread->setCurrentIndex(bookSpread->findData(settings.bookSpread));
 }
 
 AutoCaptureSettings CAutoCaptureGroup::Chosen() const {
@@ -42,5 +49,7 @@ AutoCaptureSettings CAutoCaptureGroup::Chosen() const {
     if (sensitivity->currentIndex() >= 0)
         settings.sensitivity = sensitivity->currentData().toInt();
     settings.sound = sound->isChecked();
+    if (bookSpread->currentIndex() >= 0)
+        settings.bookSpread = bookSpread->currentData().toInt();
     return settings;
 }

@@ -10,8 +10,9 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 
-// The automatic-capture part of the capture settings dialog: the still time, the sensitivity
-// and the sound. Its texts come by string number (the dialog's language module).
+// The hands-free part of the capture settings dialog: automatic capture's still time,
+// sensitivity and sound, and whether book spreads are split into their pages. Its texts come
+// by string number (the dialog's language module).
 class CAutoCaptureGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
     static constexpr int kStringSensitivity = 62956;
     static constexpr int kStringFirstLevel = 62957; // low, medium, high
     static constexpr int kStringSound = 62960;
+    static constexpr int kStringBookSpread = 62961;
+    static constexpr int kStringFirstSpreadChoice = 62962; // whole, left first, right first
 
     explicit CAutoCaptureGroup(const std::function<QString(int)>& loadString, QWidget* parent = nullptr);
 
@@ -29,9 +32,11 @@ public:
     QDoubleSpinBox* StillTime() const { return stillTime; }
     QComboBox* Sensitivity() const { return sensitivity; }
     QCheckBox* Sound() const { return sound; }
+    QComboBox* BookSpread() const { return bookSpread; }
 
 private:
     QDoubleSpinBox* stillTime = nullptr;
     QComboBox* sensitivity = nullptr;
     QCheckBox* sound = nullptr;
+    QComboBox* bookSpread = nullptr;
 };
