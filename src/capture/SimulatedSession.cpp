@@ -68,8 +68,28 @@ const QImage& CSimulatedSession::PageDesk(int page, int width, int height) {
         pageLook.centreShareX = look.centreShareX + 0.01 * ((page * 5) % 5 - 2);
         pageLook.centreShareY = look.centreShareY + 0.008 * ((page * 3) % 5 - 2);
     }
-    QImage drawn = DrawSimulatedDesk(width, height, pageLook, PrintOf(page, script.IsBook())).image;
-    return pages[page] = std::move(drawn);
+    if (!script.IsSpreads()) {
+        QImage drawn = DrawSimulatedDesk(width, height, pageLook, PrintOf(page, script.IsBook())).image;
+        return pages[page] = std::move(drawn);
+    }
+    // An open book: its two pages drawn each in its half of the frame, close together at the
+    // gutter in the middle.
+    QImage spread(width, height, QImage::Format_RGB888);
+    spread.fill(kDesk);
+    QPainter painter(&spread);
+    const int half = width / 2;
+    for (int side = 0; side < 2; ++side) {
+        SimulatedPageLook sideLook = pageLook;
+        sideLook.angleDegrees = 0;
+        sideLook.pageWidthShare = 0.9;
+        sideLook.pageHeightShare = 0.8;
+        sideLook.centreShareX = side == 0 ? 0.05 : -0.05;
+        sideLook.centreShareY = 0.0;
+        painter.drawImage(side * half, 0,
+                          DrawSimulatedDesk(half, height, sideLook, PrintOf(2 * page - 1 + side, true)).image);
+    }
+    painter.end();
+    return pages[page] = std::move(spread);
 }
 
 QImage CSimulatedSession::DrawMoment(const SessionMoment& moment, int width, int height) {

@@ -37,8 +37,9 @@ QString CSimulatedSessionScript::Letters(int count) {
     return script;
 }
 
-QString CSimulatedSessionScript::Book(int pages) {
-    QString script = QStringLiteral("# A book, its pages turned by hand.\nbook\nplace 1\npause 2\n");
+QString CSimulatedSessionScript::Book(int pages, bool spreads) {
+    QString script = spreads ? QStringLiteral("# An open book, turned by hand.\nbook\nspreads\nplace 1\npause 2\n")
+                             : QStringLiteral("# A book, its pages turned by hand.\nbook\nplace 1\npause 2\n");
     for (int i = 2; i <= pages; ++i)
         script += QStringLiteral("hand in 0.5\nturn %1\nhand out 0.5\npause %2\n")
                       .arg(i)
@@ -52,6 +53,8 @@ std::optional<CSimulatedSessionScript> CSimulatedSessionScript::BuiltIn(const QS
         return Parse(Letters(10), error);
     if (name == u"book12")
         return Parse(Book(12), error);
+    if (name == u"spreads12")
+        return Parse(Book(12, true), error);
     return std::nullopt;
 }
 
@@ -60,7 +63,7 @@ std::optional<CSimulatedSessionScript> CSimulatedSessionScript::FromValue(const 
         return builtIn;
     QFile file(value);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("no built-in session (letters10, book12) or readable script \"%1\"").arg(value);
+        error = QStringLiteral("no built-in session (letters10, book12, spreads12) or readable script \"%1\"").arg(value);
         return std::nullopt;
     }
     // A script is a few lines; anything far larger is not one.
@@ -92,8 +95,9 @@ std::optional<CSimulatedSessionScript> CSimulatedSessionScript::Parse(const QStr
         };
         std::optional<int> duration = 0;
         std::size_t expected = 1;
-        if (verb == u"book") {
+        if (verb == u"book" || verb == u"spreads") {
             script.book = true;
+            script.spreads = script.spreads || verb == u"spreads";
             if (words.size() != 1)
                 return fail(QStringLiteral("takes nothing after it"));
             continue;
@@ -121,7 +125,7 @@ std::optional<CSimulatedSessionScript> CSimulatedSessionScript::Parse(const QStr
             duration = seconds(1, 0);
             expected = 2;
         } else {
-            return fail(QStringLiteral("not a step (book, place N, remove, hand in|out [S], turn N [S], pause S)"));
+            return fail(QStringLiteral("not a step (book, spreads, place N, remove, hand in|out [S], turn N [S], pause S)"));
         }
         if (!duration)
             return fail(QStringLiteral("seconds from 0 to 3600 are expected"));

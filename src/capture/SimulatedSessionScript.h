@@ -21,6 +21,7 @@ struct SessionMoment {
 // A session on the simulated desk: pages placed and taken away, a hand reaching in and out,
 // book pages turned, pauses, one step a line of text:
 //   book              the pages are a book's (they curl; "turn" turns them)
+//   spreads           the book lies open: page N shows its pages 2N-1 and 2N side by side
 //   place N           page N now lies on the desk (at once)
 //   remove            the desk is empty (at once)
 //   hand in [S]       a hand reaches in over S seconds (default 0.6) and stays
@@ -28,7 +29,8 @@ struct SessionMoment {
 //   turn N [S]        the page is turned over S seconds (default 1) and page N lies open
 //   pause S           nothing happens for S seconds
 // "#" starts a comment. Built-in sessions: "letters10" (a stack of ten letters, each laid by
-// hand) and "book12" (a book whose twelve pages are turned by hand).
+// hand), "book12" (a book whose twelve pages are turned by hand) and "spreads12" (an open
+// book, twelve spreads turned by hand).
 class CSimulatedSessionScript {
 public:
     struct Step {
@@ -44,15 +46,17 @@ public:
     static std::optional<CSimulatedSessionScript> BuiltIn(const QString& name);
     // The built-in sessions' script text.
     static QString Letters(int count);
-    static QString Book(int pages);
+    static QString Book(int pages, bool spreads = false);
 
     // The desk at `milliseconds` from the session's start; after its end, as it ended.
     SessionMoment At(std::int64_t milliseconds) const;
     std::int64_t Length() const;
     bool IsBook() const { return book; }
+    bool IsSpreads() const { return spreads; }
     const std::vector<Step>& Steps() const { return steps; }
 
 private:
     std::vector<Step> steps;
     bool book = false;
+    bool spreads = false;
 };

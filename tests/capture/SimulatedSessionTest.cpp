@@ -1,4 +1,5 @@
 #include "capture/AutoCaptureWatcher.h"
+#include "capture/BookSpread.h"
 #include "capture/SimulatedCamera.h"
 #include "capture/SimulatedCameraChoice.h"
 #include "capture/SimulatedSession.h"
@@ -191,4 +192,33 @@ TEST(SimulatedSession, TheCameraPlaysItOnItsClock) {
     EXPECT_LT(level(start, 320, 240), 90);  // the desk
     EXPECT_GT(level(letter, 100, 240), 150); // paper
     EXPECT_NE(handIn, start);
+}
+
+TEST(SimulatedSession, AnOpenBookOfTwelveSpreadsGivesTwentyFourPagesInOrder) {
+    auto script = CSimulatedSessionScript::BuiltIn("spreads12");
+    ASSERT_TRUE(script);
+    CSimulatedSession session(std::move(*script), SimulatedPageLook());
+    CAutoCaptureWatcher watcher;
+    std::vector<int> pages;
+    unsigned seed = 1;
+    for (std::int64_t now = 0; now < session.Script().Length() + 2000; now += kLookMilliseconds) {
+        const QImage frame = session.Draw(now, 640, 480, seed++);
+        if (!watcher.Feed(Watched(frame), now))
+            continue;
+        const SessionMoment moment = session.Script().At(now);
+        EXPECT_FALSE(moment.HandInView());
+        // The spread is cut at its gutter: the pages meet in the middle of the frame.
+        CPictureBuffer picture;
+        ASSERT_TRUE(picture.Create(640, 480, 24));
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                picture.SetPixelColor(x, 479 - y, frame.pixel(x, y));
+        EXPECT_NEAR(BookSpread::FindGutter(picture), 320, 16);
+        pages.push_back(2 * moment.page - 1);
+        pages.push_back(2 * moment.page);
+    }
+    std::vector<int> expected;
+    for (int page = 1; page <= 24; ++page)
+        expected.push_back(page);
+    EXPECT_EQ(pages, expected);
 }
