@@ -1,3 +1,4 @@
+#include "capture/AutoCaptureRunner.h"
 #include "capture/AutoCaptureWatcher.h"
 #include "capture/BookSpread.h"
 #include "capture/SimulatedCamera.h"
@@ -221,4 +222,36 @@ TEST(SimulatedSession, AnOpenBookOfTwelveSpreadsGivesTwentyFourPagesInOrder) {
     for (int page = 1; page <= 24; ++page)
         expected.push_back(page);
     EXPECT_EQ(pages, expected);
+}
+
+TEST(SimulatedSession, TheRunnerLooksOffTheInterfaceThreadAndTakesThroughItsHook) {
+    auto script = CSimulatedSessionScript::BuiltIn("letters10");
+    ASSERT_TRUE(script);
+    CSimulatedSession session(std::move(*script), SimulatedPageLook());
+    std::int64_t now = 0;
+    int photographs = 0;
+    std::vector<int> pages;
+    CAutoCaptureRunner::Hooks hooks;
+    hooks.readFrame = [&] { return Watched(session.Draw(now, 320, 240, unsigned(now) + 1)); };
+    hooks.takePhoto = [&] {
+        ++photographs;
+        pages.push_back(session.Script().At(now).page);
+    };
+    hooks.clock = [&] { return now; };
+    CAutoCaptureRunner runner(hooks);
+    int confirmations = 0;
+    QObject::connect(&runner, &CAutoCaptureRunner::PhotoTaken, [&] { ++confirmations; });
+    EXPECT_FALSE(runner.Look()); // off
+    runner.SetOn(true);
+    for (; now < session.Script().Length() + 2000; now += kLookMilliseconds) {
+        ASSERT_TRUE(runner.Look());
+        EXPECT_FALSE(runner.Look()) << "one look at a time";
+        runner.Wait();
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(confirmations, photographs);
+    EXPECT_EQ(runner.Taken(), 10);
+    EXPECT_EQ(runner.State(), CAutoCaptureWatcher::Waiting::ForNextPage); // the last letter stays
+    runner.SetOn(false);
+    EXPECT_FALSE(runner.Look());
 }
