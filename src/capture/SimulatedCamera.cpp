@@ -111,11 +111,12 @@ SimulatedCameraSetup SimulatedCameraSetup::From(const SimulatedCameraChoice& cho
     setup.look = choice.look;
     setup.play = choice.play;
     setup.secondsEach = choice.secondsEach;
+    setup.session = choice.session;
     return setup;
 }
 
 CSimulatedCamera::CSimulatedCamera(int preferredWidth, int preferredHeight)
-    : CSimulatedCamera(SimulatedCameraSetup{preferredWidth, preferredHeight, {}, {}, 3, {}, {}}) {}
+    : CSimulatedCamera(SimulatedCameraSetup{preferredWidth, preferredHeight, {}, {}, 3, {}, {}, {}}) {}
 
 CSimulatedCamera::CSimulatedCamera(SimulatedCameraSetup setup)
     : look(setup.look), loadString(std::move(setup.loadString)), clock(std::move(setup.clock)),
@@ -143,6 +144,12 @@ CSimulatedCamera::CSimulatedCamera(SimulatedCameraSetup setup)
     if (!setup.play.isEmpty())
         pictures = PicturesToPlay(setup.play);
     shownSince = Now();
+    if (!setup.session.isEmpty()) {
+        QString error;
+        if (auto script = CSimulatedSessionScript::FromValue(setup.session, error))
+            session = std::make_unique<CSimulatedSession>(std::move(*script), look);
+    }
+    sessionStart = shownSince;
 }
 
 std::chrono::steady_clock::time_point CSimulatedCamera::Now() const {
@@ -330,6 +337,8 @@ std::shared_ptr<const QByteArray> CSimulatedCamera::NextJpegFrame() {
     std::lock_guard guard(lock);
     if (unplugged)
         return nullptr;
+    if (session)
+        return NextSessionFrame();
     CatchUpPlaying();
     if (frames.empty())
         RenderFrames();
@@ -338,4 +347,33 @@ std::shared_ptr<const QByteArray> CSimulatedCamera::NextJpegFrame() {
     auto frame = frames[next % frames.size()];
     ++next;
     return frame;
+}
+
+std::shared_ptr<const QByteArray> CSimulatedCamera::NextSessionFrame() {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - sessionStart).count();
+    const SessionMoment moment = session->Script().At(elapsed);
+    // A page lying still is encoded a few times and handed out in turn, as the still page is;
+    // a hand or a turning page is drawn frame by frame.
+    if (!moment.HandInView() && moment.turn < 0.0) {
+        if (sessionPageFramed != moment.page || frames.empty()) {
+            frames.clear();
+            next = 0;
+            const QImage desk = session->DrawMoment(moment, current.width, current.height);
+            for (int i = 0; i < kFramesInTurn; ++i) {
+                QImage frame = desk.copy();
+                FinishSimulatedFrame(frame, look, unsigned(i + 1));
+                if (auto jpeg = EncodeJpeg(frame))
+                    frames.push_back(std::move(jpeg));
+            }
+            sessionPageFramed = moment.page;
+        }
+        if (frames.empty())
+            return nullptr;
+        return frames[next++ % frames.size()];
+    }
+    sessionPageFramed = -1;
+    frames.clear();
+    QImage frame = session->DrawMoment(moment, current.width, current.height);
+    FinishSimulatedFrame(frame, look, ++sessionSeed);
+    return EncodeJpeg(frame);
 }

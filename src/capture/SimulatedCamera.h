@@ -3,6 +3,7 @@
 #include "capture/CaptureSource.h"
 #include "capture/SimulatedCameraChoice.h"
 #include "capture/SimulatedPage.h"
+#include "capture/SimulatedSession.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -24,6 +25,9 @@ struct SimulatedCameraSetup {
     // (the folder's pictures in name order, numbers compared as numbers); empty for none.
     QString play;
     int secondsEach = 3; // how long each played picture is shown; 0: until another is picked
+    // A scripted session played on the desk instead of the still page: a built-in session's
+    // name or a script file; empty for none. Its time runs on `clock` from the camera's start.
+    QString session;
     // The names of the controls in the interface language, by string number; without it,
     // English.
     std::function<QString(int)> loadString;
@@ -82,6 +86,8 @@ public:
     int ShownPicture();
     // Moves on to the next played picture (after the last: the first) at once.
     void ShowNextPicture();
+    // The session played, null when none.
+    const CSimulatedSession* Session() const { return session.get(); }
     // Behaves like a camera pulled out of its socket: no further frames, the stream ends.
     void Unplug();
 
@@ -89,6 +95,7 @@ private:
     void RenderFrames();    // with lock held
     void CatchUpPlaying();  // with lock held: moves on when the shown picture's time is up
     void ShowPicture(int index); // with lock held
+    std::shared_ptr<const QByteArray> NextSessionFrame(); // with lock held
     QString ControlName(std::uint32_t id) const;
     std::chrono::steady_clock::time_point Now() const;
 
@@ -105,4 +112,8 @@ private:
     int secondsEach = 3;
     int shown = 0;
     std::chrono::steady_clock::time_point shownSince;
+    std::unique_ptr<CSimulatedSession> session;
+    std::chrono::steady_clock::time_point sessionStart;
+    int sessionPageFramed = -1; // the still page whose frames are kept; -1: none
+    unsigned sessionSeed = 1;
 };

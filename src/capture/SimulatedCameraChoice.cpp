@@ -1,6 +1,7 @@
 #include "capture/SimulatedCameraChoice.h"
 
 #include "capture/CameraFrameSizeStore.h"
+#include "capture/SimulatedSessionScript.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,12 +130,21 @@ bool ReadItem(const QString& item, SimulatedCameraChoice& choice, QString& error
     return false;
 }
 
-// The whole value: items separated by commas, "play=" taking the rest.
+// A built-in session or a script that reads.
+bool ReadSession(const QString& value, SimulatedCameraChoice& choice, QString& error) {
+    if (!CSimulatedSessionScript::FromValue(value, error))
+        return false;
+    choice.session = value;
+    return true;
+}
+
+// The whole value: items separated by commas, "play=" and "session=" taking the rest.
 void ReadValue(const QString& value, const QString& source, SimulatedCameraChoice& choice) {
     QString rest = value;
     while (!rest.isEmpty() && choice.error.isEmpty()) {
         QString item;
-        if (rest.startsWith(QLatin1String("play="), Qt::CaseInsensitive)) {
+        if (rest.startsWith(QLatin1String("play="), Qt::CaseInsensitive) ||
+            rest.startsWith(QLatin1String("session="), Qt::CaseInsensitive)) {
             item = rest;
             rest.clear();
         } else {
@@ -145,6 +155,8 @@ void ReadValue(const QString& value, const QString& source, SimulatedCameraChoic
         QString error;
         const bool read = item.startsWith(QLatin1String("play="), Qt::CaseInsensitive)
                               ? ReadPlay(item.mid(5), choice, error)
+                          : item.startsWith(QLatin1String("session="), Qt::CaseInsensitive)
+                              ? ReadSession(item.mid(8), choice, error)
                               : (item.trimmed().isEmpty() ? (error = QStringLiteral("an empty item"), false)
                                                           : ReadItem(item, choice, error));
         if (!read)

@@ -24,6 +24,9 @@
 //                           0: only when the properties dialog picks another)
 //   play=PATH               frames from a picture file or a folder of pictures instead of the
 //                           drawn page; the rest of the value is the path, commas and all
+//   session=NAME|PATH       a scripted session played on the desk: "letters10", "book12" or
+//                           a script file (see CSimulatedSessionScript); the rest of the
+//                           value is the name or path
 // e.g. "--simulated-camera=lean=12,lamp=left,shadow". A value that is not understood makes
 // `error` say which and why; the camera is then not to be used.
 struct SimulatedCameraChoice {
@@ -36,6 +39,7 @@ struct SimulatedCameraChoice {
     int height = 1944;
     SimulatedPageLook look;
     QString play;                          // a picture file or folder; empty: the drawn page
+    QString session;                       // a built-in session's name or a script; empty: none
     int secondsEach = kDefaultSecondsEach; // 0: a played picture stays until another is picked
     QString error;                         // empty when every value was understood
 

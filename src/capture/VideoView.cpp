@@ -1,5 +1,6 @@
 #include "capture/VideoView.h"
 
+#include "capture/BookSpread.h"
 #include "capture/CaptureSource.h"
 #include "capture/LivePrintLayout.h"
 #include "capture/LiveZoom.h"
@@ -11,6 +12,8 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -27,7 +30,21 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     : QAbstractScrollArea(parent), context(std::move(viewContext)),
       capture(*context.catalog, context.profilePath), photoTaker(context.photo),
       timedTimer(context.makeTimedCaptureTimer ? context.makeTimedCaptureTimer()
-                                               : std::make_unique<CQtRepeatingTimer>()) {
+                                               : std::make_unique<CQtRepeatingTimer>()),
+      autoCapture(CAutoCaptureRunner::Hooks{
+          [this] {
+              WatchedFrame frame;
+              capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+                  frame = WatchedFrame::Reduce(latest, CAutoCaptureRunner::kWatchWidth);
+              });
+              return frame;
+          },
+          [this] { TakePhoto(false); },
+          [this] {
+              return context.photo.config ? AutoCaptureSettings::Read(*context.photo.config)
+                                          : AutoCaptureSettings();
+          },
+          {}}) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers it
     viewport()->setMouseTracking(false);
@@ -44,6 +61,11 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
             frameSizeListener();
     });
     capture.SetControlMemory(context.controlMemory);
+    flashTimer.setSingleShot(true);
+    flashTimer.setInterval(kFlashMilliseconds);
+    connect(&flashTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&autoCapture, &CAutoCaptureRunner::Changed, viewport(), qOverload<>(&QWidget::update));
+    connect(&autoCapture, &CAutoCaptureRunner::PhotoTaken, this, &CVideoView::ConfirmAutoPhoto);
     RegisterCommands();
     if (context.document)
         context.document->AttachLiveView(this);
@@ -55,6 +77,7 @@ CVideoView::~CVideoView() {
         context.document->OnStopTimedCapture();
         context.document->AttachLiveView(nullptr);
     }
+    autoCapture.SetOn(false);
     timedTimer->Stop();
     refreshTimer.stop();
     capture.CloseCamera();
@@ -69,6 +92,7 @@ void CVideoView::OnDeviceFailed(const QString& detail) {
     if (context.document)
         context.document->OnStopTimedCapture();
     timedTimer->Stop();
+    autoCapture.SetOn(false);
     viewport()->update();
 }
 
@@ -212,6 +236,8 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     }
     else if (!failure.isEmpty())
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
+    if (drawn)
+        PaintAutoCapture(painter);
     // The next frame is fetched only once this one is on screen, and never after a failure.
     if (refreshPending) {
         refreshPending = false;
@@ -308,7 +334,15 @@ void CVideoView::TakePhoto(bool noSave) {
     takingPhoto = true;
     const bool preset = context.presetRegionDefined && context.presetRegionDefined();
     const int model = context.cameraModel ? context.cameraModel() : 0;
-    photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
+    const int spread = AutoCaptureSettings::Read(*context.photo.config).bookSpread;
+    CPictureBuffer frame;
+    // A spread's two pages come from one frame, held while both are taken.
+    if (!noSave && spread != AutoCaptureSettings::kSpreadWhole &&
+        capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }))
+        BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(), BookSpread::Order(spread), model,
+                               preset);
+    else
+        photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
     takingPhoto = false;
 }
 
@@ -322,3 +356,52 @@ void CVideoView::StartTimedCapture() {
 }
 
 void CVideoView::StopTimedCapture() { timedTimer->Stop(); }
+
+void CVideoView::SetAutoCapture(bool on) {
+    // Only over a running camera: without frames there would be nothing to wait for.
+    autoCapture.SetOn(on && failure.isEmpty());
+    viewport()->update();
+}
+
+QString CVideoView::AutoCaptureText() const {
+    if (!autoCapture.IsOn())
+        return {};
+    const auto text = [this](int id) { return context.photo.loadString ? context.photo.loadString(id) : QString(); };
+    switch (autoCapture.State()) {
+    case CAutoCaptureWatcher::Waiting::ForPage:
+        return text(kStringAutoWaitingForPage);
+    case CAutoCaptureWatcher::Waiting::ForStillness:
+        return text(kStringAutoHoldStill);
+    case CAutoCaptureWatcher::Waiting::ForNextPage:
+        break;
+    }
+    return text(kStringAutoTaken).arg(autoCapture.Taken());
+}
+
+void CVideoView::PaintAutoCapture(QPainter& painter) {
+    if (Flashing()) {
+        // The confirmation that can be seen: a bright frame around the picture.
+        painter.setPen(QPen(QColor(255, 255, 255, 220), 10));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(viewport()->rect().adjusted(5, 5, -5, -5));
+    }
+    const QString text = AutoCaptureText();
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    const QRect box(QPoint(12, 12), QSize(metrics.horizontalAdvance(text) + 16, metrics.height() + 10));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 160));
+    painter.drawRoundedRect(box, 6, 6);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void CVideoView::ConfirmAutoPhoto() {
+    const bool sound =
+        context.photo.config ? AutoCaptureSettings::Read(*context.photo.config).sound : true;
+    if (sound)
+        QApplication::beep();
+    flashTimer.start();
+    viewport()->update();
+}

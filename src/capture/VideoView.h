@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/AutoCaptureRunner.h"
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
 #include "capture/LiveFrameScaler.h"
@@ -62,6 +63,11 @@ public:
     // The found page's outline: a colour that neither the red marker nor paper or desk has.
     static constexpr QRgb kOutlineColour = 0xff00e6ffu;
     static constexpr int kOutlineWidth = 2;
+    // What automatic capture waits for, shown on the picture while it is on.
+    static constexpr int kStringAutoWaitingForPage = 62951;
+    static constexpr int kStringAutoHoldStill = 62952;
+    static constexpr int kStringAutoTaken = 62953; // %1: photographs taken since switched on
+    static constexpr int kFlashMilliseconds = 300;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -86,6 +92,8 @@ public:
     void StartTimedCapture() override;
     void StopTimedCapture() override;
     void ShowSourceProperties() override { capture.ShowSourceProperties(context.photo.loadString); }
+    void SetAutoCapture(bool on) override;
+    bool AutoCaptureOn() const override { return autoCapture.IsOn(); }
 
     void TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);
@@ -99,6 +107,11 @@ public:
     CCaptureGraph& Capture() { return capture; }
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
     const CLiveOutlineTracker& OutlineTracker() const { return outline; }
+    CAutoCaptureRunner& AutoCapture() { return autoCapture; }
+    // The indicator's text; empty while automatic capture is off.
+    QString AutoCaptureText() const;
+    // A photograph of automatic capture was just confirmed on the picture.
+    bool Flashing() const { return flashTimer.isActive(); }
 
     // CCaptureView
     QWidget* ViewWindow() const override { return const_cast<CVideoView*>(this); }
@@ -129,6 +142,8 @@ private:
     // Prints the live frame as it is, marker included. No photograph is taken for it: printing
     // uses no number and asks nothing about existing files.
     void PrintLiveFrame();
+    void PaintAutoCapture(QPainter& painter);
+    void ConfirmAutoPhoto();
 
     VideoViewContext context;
     CCaptureGraph capture;
@@ -149,4 +164,7 @@ private:
     // what it found.
     CLiveOutlineTracker outline;
     QElapsedTimer clock; // when a frame is offered to the page search
+    QTimer flashTimer;
+    // After the capture graph, so that it stops looking before the frames go.
+    CAutoCaptureRunner autoCapture;
 };

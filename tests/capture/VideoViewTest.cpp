@@ -294,6 +294,38 @@ TEST_F(VideoViewTest, UnpluggedCameraStopsTheRefreshAndTimedCaptureAndSaysSo) {
     EXPECT_EQ(doc.LiveView(), nullptr);
 }
 
+TEST_F(VideoViewTest, AutomaticCapturePhotographsTheStillPageOnceAndExcludesTimedCapture) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->AutoCaptureText().isEmpty());
+    doc.CommandTarget()->Execute(CommandId::AutoCapture);
+    ASSERT_TRUE(view->AutoCaptureOn());
+    EXPECT_EQ(view->AutoCaptureText(), QStringLiteral("string 62951")); // nothing looked at yet
+
+    // The simulated page lies still: one photograph through the click's path, then none.
+    ASSERT_TRUE(WaitFor([&] { return strip.paths.size() == 1; }, 20000));
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)});
+    EXPECT_TRUE(QFile::exists(Photo(1)));
+    EXPECT_TRUE(view->AutoCaptureText().startsWith(QStringLiteral("string 62953")));
+    WaitFor([] { return false; }, 2000); // time for several more looks at the same page
+    EXPECT_EQ(strip.paths.size(), 1);
+
+    // Timed capture cannot start meanwhile; switched off, automatic capture looks no more.
+    doc.OnStartTimedCapture();
+    EXPECT_FALSE(doc.timedCaptureOn);
+    EXPECT_FALSE(view->TimedCaptureRunning());
+    doc.CommandTarget()->Execute(CommandId::AutoCapture);
+    EXPECT_FALSE(view->AutoCaptureOn());
+    EXPECT_TRUE(view->AutoCaptureText().isEmpty());
+
+    // A camera that stops ends it too.
+    view->SetAutoCapture(true);
+    static_cast<CSimulatedCamera*>(view->Capture().Source())->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return !view->CameraFailure().isEmpty(); }, 20000));
+    EXPECT_FALSE(view->AutoCaptureOn());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnlarged) {
     auto view = StartedView(Context(catalog));
     ASSERT_TRUE(view);

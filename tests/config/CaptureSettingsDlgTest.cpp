@@ -1,5 +1,7 @@
+#include "config/AutoCaptureSettings.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
+#include "config/ui/AutoCaptureGroup.h"
 #include "config/ui/CaptureSettingsCommand.h"
 #include "config/ui/CaptureSettingsDlg.h"
 #include "platform/resources/DialogTemplate.h"
@@ -10,7 +12,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,6 +544,39 @@ TEST_F(CaptureSettingsDlgTest, MissingTemplateIsNotShown) {
     EXPECT_FALSE(dialog.IsBuilt());
     RecordingObserver observer;
     EXPECT_FALSE(RunCaptureSettingsCommand(context, &observer, nullptr));
+}
+
+TEST_F(CaptureSettingsDlgTest, HandsFreeSettingsAreShownAndStoredWithOk) {
+    config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kStillTimeKey, "1500");
+    config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kSensitivityKey, "3");
+    config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kSoundKey, "0");
+    config.SetString(CaptureKeys::kSection, AutoCaptureSettings::kBookSpreadKey, "2");
+    {
+        CCaptureSettingsDlg dialog(Context());
+        ASSERT_NE(dialog.AutoCapture(), nullptr);
+        EXPECT_EQ(dialog.AutoCapture()->title(), "Automatic capture and book spreads");
+        EXPECT_EQ(dialog.AutoCapture()->BookSpread()->currentText(), "Split, right page first");
+        EXPECT_DOUBLE_EQ(dialog.AutoCapture()->StillTime()->value(), 1.5);
+        EXPECT_EQ(dialog.AutoCapture()->Sensitivity()->currentText(), "High");
+        EXPECT_FALSE(dialog.AutoCapture()->Sound()->isChecked());
+        dialog.AutoCapture()->StillTime()->setValue(0.8);
+        dialog.AutoCapture()->Sensitivity()->setCurrentIndex(0);
+        dialog.AutoCapture()->Sound()->setChecked(true);
+        // Cancel keeps what was stored.
+        dialog.reject();
+    }
+    EXPECT_EQ(Get(AutoCaptureSettings::kStillTimeKey), "1500");
+    CCaptureSettingsDlg dialog(Context());
+    dialog.AutoCapture()->StillTime()->setValue(0.8);
+    dialog.AutoCapture()->Sensitivity()->setCurrentIndex(0);
+    dialog.AutoCapture()->Sound()->setChecked(true);
+    dialog.AutoCapture()->BookSpread()->setCurrentIndex(1);
+    Click(dialog, kOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Get(AutoCaptureSettings::kStillTimeKey), "800");
+    EXPECT_EQ(Get(AutoCaptureSettings::kSensitivityKey), "1");
+    EXPECT_EQ(Get(AutoCaptureSettings::kSoundKey), "1");
+    EXPECT_EQ(Get(AutoCaptureSettings::kBookSpreadKey), "1");
 }
 
 TEST(CaptureSettingsDlgLanguages, EveryLanguageGivesEveryTextAndMessage) {

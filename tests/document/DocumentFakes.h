@@ -169,7 +169,10 @@ public:
     void StartTimedCapture() override { ++timedStarts; }
     void StopTimedCapture() override { ++timedStops; }
     void ShowSourceProperties() override { ++propertyDialogs; }
+    void SetAutoCapture(bool on) override { autoCapture = on; }
+    bool AutoCaptureOn() const override { return autoCapture; }
     float cameraZoom = 1.0f;
+    bool autoCapture = false;
     int propertyDialogs = 0;
     int photos = 0;
     int timedStarts = 0;

@@ -283,6 +283,51 @@ TEST_F(DocumentTest, TimedCaptureNeedsTheLiveViewAndFollowsItsFlag) {
     EXPECT_EQ(liveView.timedStarts, 1);
 }
 
+TEST_F(DocumentTest, AutomaticAndTimedCaptureExcludeEachOther) {
+    struct Case {
+        int mode;
+        bool timed;
+        bool automatic;
+        bool busy;
+        bool autoEnabled;
+        bool autoChecked;
+        bool startTimed;
+    };
+    const Case cases[] = {
+        {IMainFrame::kPictureMode, false, false, false, false, false, false},
+        {IMainFrame::kLiveMode, false, false, false, true, false, true},
+        {IMainFrame::kLiveMode, false, true, false, true, true, false},
+        {IMainFrame::kLiveMode, true, false, false, false, false, false},
+        {IMainFrame::kLiveMode, false, false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.timed << c.automatic << c.busy);
+        frame.mode = c.mode;
+        doc->timedCaptureOn = c.timed;
+        liveView.autoCapture = c.automatic;
+        doc->workerBusy = c.busy;
+        EXPECT_EQ(Rule(*doc, CommandId::AutoCapture).enabled, c.autoEnabled);
+        EXPECT_EQ(Rule(*doc, CommandId::AutoCapture).checked, c.autoChecked);
+        EXPECT_EQ(Rule(*doc, CommandId::StartTimedCapture).enabled, c.startTimed);
+    }
+    doc->workerBusy = false;
+    frame.mode = IMainFrame::kLiveMode;
+
+    // The command switches on and off; neither start gets through while the other runs.
+    doc->timedCaptureOn = false;
+    liveView.autoCapture = false;
+    doc->CommandTarget()->Execute(CommandId::AutoCapture);
+    EXPECT_TRUE(liveView.autoCapture);
+    doc->CommandTarget()->Execute(CommandId::StartTimedCapture);
+    EXPECT_FALSE(doc->timedCaptureOn);
+    EXPECT_EQ(liveView.timedStarts, 0);
+    doc->CommandTarget()->Execute(CommandId::AutoCapture);
+    EXPECT_FALSE(liveView.autoCapture);
+    doc->timedCaptureOn = true;
+    doc->OnToggleAutoCapture();
+    EXPECT_FALSE(liveView.autoCapture);
+}
+
 TEST_F(DocumentTest, CameraPropertiesAndForgettingThePresetRegionFollowTheirRules) {
     const QString path = MakePicture("page.png", 4);
     struct Case {

@@ -279,6 +279,17 @@ QMap<int, Glyph> Glyphs() {
         p.drawEllipse(QPointF(23.5, 9.5), 2.3, 2.3);
     };
     g[32807] = [](QPainter& p) { Camera(p); };
+    // Automatic capture: the camera with a green "A" badge.
+    g[62950] = [](QPainter& p) {
+        p.save();
+        p.translate(-2, -3);
+        Camera(p);
+        p.restore();
+        p.setPen(Pen(kGreen.darker(140), 1.4));
+        p.setBrush(kGreen);
+        p.drawEllipse(QPointF(23, 23), 8, 8);
+        Letter(p, QRectF(15, 15, 16, 16), QStringLiteral("A"), Qt::white, 12);
+    };
     g[32792] = [](QPainter& p) { Gear(p); };
     g[32799] = [](QPainter& p) {
         Magnifier(p, QPointF(13, 13), 9);

@@ -1,12 +1,14 @@
 #include "config/ui/CaptureSettingsDlg.h"
 
 #include "config/CaptureSettings.h"
+#include "config/ui/AutoCaptureGroup.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/ResourceModule.h"
 #include "base/MessageBoxTypes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -16,6 +18,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace CaptureSettingsIds;
 
@@ -62,6 +66,21 @@ CCaptureSettingsDlg::CCaptureSettingsDlg(CaptureSettingsContext ctx, QWidget* pa
     if (incrementSpin)
         incrementSpin->setRange(-CaptureSettings::kIncrementMax, -CaptureSettings::kIncrementMin);
     ToControls();
+    AddAutoCaptureGroup();
+}
+
+void CCaptureSettingsDlg::AddAutoCaptureGroup() {
+    // Below the template's own groups, above its buttons (the last row of its layout).
+    const CResourceModule* module = context.module;
+    autoCapture = new CAutoCaptureGroup([module](int id) { return module->String(id); }, this);
+    autoCapture->Show(AutoCaptureSettings::Read(*context.config));
+    QWidget* templateForm = layout() && layout()->count() > 0 ? layout()->itemAt(0)->widget() : nullptr;
+    if (auto* rows = templateForm ? qobject_cast<QBoxLayout*>(templateForm->layout()) : nullptr)
+        rows->insertWidget(std::max(0, rows->count() - 1), autoCapture);
+    else if (layout())
+        layout()->addWidget(autoCapture);
+    // The template's size leaves no room for the group: grow by what it needs.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void CCaptureSettingsDlg::FindControls() {
@@ -225,6 +244,8 @@ void CCaptureSettingsDlg::accept() {
         }
         return;
     }
+    if (autoCapture)
+        autoCapture->Chosen().Write(*context.config);
     thumbnailsChanged = result.thumbnailsChanged;
     QDialog::accept();
 }

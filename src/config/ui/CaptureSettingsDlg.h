@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CAutoCaptureGroup;
 class CConfigFile;
 class CResourceModule;
 class QCheckBox;
@@ -41,6 +42,8 @@ public:
     // False when the language module has no usable template 133.
     bool IsBuilt() const { return built; }
     const CCaptureSettingsForm& Form() const { return form; }
+    // The automatic-capture settings, stored with the others on OK.
+    CAutoCaptureGroup* AutoCapture() const { return autoCapture; }
     // The thumbnail count differs from the one shown at opening (valid after OK).
     bool ThumbnailsChanged() const { return thumbnailsChanged; }
 
@@ -48,6 +51,7 @@ public:
 
 private:
     void FindControls();
+    void AddAutoCaptureGroup();
     void ToControls();
     void FromControls();
     QStringList FormatItems() const;
@@ -74,4 +78,5 @@ private:
     QRadioButton* dateTime = nullptr;
     QRadioButton* numbered = nullptr;
     QCheckBox* liveOutline = nullptr;
+    CAutoCaptureGroup* autoCapture = nullptr;
 };

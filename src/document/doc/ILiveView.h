@@ -14,6 +14,9 @@ public:
     // Timed capture: one photograph at once, then one per configured interval.
     virtual void StartTimedCapture() = 0;
     virtual void StopTimedCapture() = 0;
+    // Automatic capture: a photograph each time a new page lies still.
+    virtual void SetAutoCapture(bool on) = 0;
+    virtual bool AutoCaptureOn() const = 0;
     // The camera's own settings dialog.
     virtual void ShowSourceProperties() = 0;
 };

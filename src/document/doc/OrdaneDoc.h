@@ -222,6 +222,9 @@ public:
     void OnTakePhoto();
     void OnStartTimedCapture();
     void OnStopTimedCapture();
+    // Switches automatic capture on (not while timed capture runs) or off.
+    void OnToggleAutoCapture();
+    bool AutoCaptureOn() const;
     void OnFileSave();
     void OnFileSaveAs();
     void OnSaveAsJpg();

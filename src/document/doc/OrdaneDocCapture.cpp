@@ -1,4 +1,6 @@
-// The document's camera commands: a photograph and timed capture, both run by the live view.
+// The document's camera commands: a photograph, timed and automatic capture, all run by the
+// live view. Timed and automatic capture exclude each other: each would photograph the hand
+// turning the pages for the other.
 #include "document/doc/OrdaneDoc.h"
 
 #include "document/doc/ILiveView.h"
@@ -13,10 +15,17 @@ void COrdaneDoc::RegisterCaptureCommands() {
     commands.OnUpdate(TakePhoto, [this](CCmdUI& ui) { ui.Enable(!(liveView && timedCaptureOn)); });
     commands.OnCommand(StartTimedCapture, [this] { OnStartTimedCapture(); });
     commands.OnUpdate(StartTimedCapture,
-                      [this](CCmdUI& ui) { ui.Enable(!IsPictureMode() && !IsWorkerBusy() && !timedCaptureOn); });
+                      [this](CCmdUI& ui) {
+                          ui.Enable(!IsPictureMode() && !IsWorkerBusy() && !timedCaptureOn && !AutoCaptureOn());
+                      });
     commands.OnCommand(StopTimedCapture, [this] { OnStopTimedCapture(); });
     commands.OnUpdate(StopTimedCapture,
                       [this](CCmdUI& ui) { ui.Enable(!IsPictureMode() && !IsWorkerBusy() && timedCaptureOn); });
+    commands.OnCommand(AutoCapture, [this] { OnToggleAutoCapture(); });
+    commands.OnUpdate(AutoCapture, [this](CCmdUI& ui) {
+        ui.Enable(!IsPictureMode() && !IsWorkerBusy() && !timedCaptureOn);
+        ui.SetCheck(AutoCaptureOn());
+    });
     commands.OnCommand(CameraProperties, [this] {
         if (liveView)
             liveView->ShowSourceProperties();
@@ -43,7 +52,7 @@ void COrdaneDoc::OnTakePhoto() {
 }
 
 void COrdaneDoc::OnStartTimedCapture() {
-    if (!liveView)
+    if (!liveView || liveView->AutoCaptureOn())
         return;
     timedCaptureOn = true;
     liveView->StartTimedCapture();
@@ -54,4 +63,15 @@ void COrdaneDoc::OnStopTimedCapture() {
         return;
     liveView->StopTimedCapture();
     timedCaptureOn = false;
+}
+
+bool COrdaneDoc::AutoCaptureOn() const { return liveView && liveView->AutoCaptureOn(); }
+
+void COrdaneDoc::OnToggleAutoCapture() {
+    if (!liveView)
+        return;
+    if (liveView->AutoCaptureOn())
+        liveView->SetAutoCapture(false);
+    else if (!timedCaptureOn)
+        liveView->SetAutoCapture(true);
 }

@@ -42,6 +42,7 @@ constexpr int ToggleLeftColumn = 32794;
 constexpr int TakePhoto = 32807;
 constexpr int StartTimedCapture = 32855;
 constexpr int StopTimedCapture = 32856;
+constexpr int AutoCapture = 62950; // switches automatic capture on and off
 constexpr int CameraProperties = 32815;
 constexpr int ForgetPresetRegion = 32867;
 constexpr int LiveFit = 32861;

@@ -1,0 +1,203 @@
+#include "capture/AutoCaptureWatcher.h"
+
+#include "document/picture/PictureBuffer.h"
+#include "pagegeometry/PaperBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kBlock = 8;        // movement is judged per block of this many levels square
+constexpr int kSamples = 3;      // samples per cell side when a frame is reduced
+constexpr int kGridColumns = 16; // the page's signature
+constexpr int kGridRows = 20;
+// A page is light paper on a clearly darker desk, or, filling the frame, light and printed.
+constexpr double kMinPageShare = 0.06;
+constexpr double kMinPageLevel = 90.0;
+constexpr double kMinDeskContrast = 30.0;
+constexpr double kMinDeskShare = 0.03;
+constexpr double kMinPrintSpread = 10.0;
+
+} // namespace
+
+WatchedFrame WatchedFrame::Reduce(const CPictureBuffer& frame, int targetWidth) {
+    WatchedFrame out;
+    const int w = frame.Width();
+    const int h = frame.Height();
+    if (frame.Bpp() != 24 || w <= 0 || h <= 0 || targetWidth <= 0 || frame.Bits() == nullptr)
+        return out;
+    out.width = std::min(targetWidth, w);
+    out.height = std::max(1, int(std::int64_t(h) * out.width / w));
+    out.grey.resize(std::size_t(out.width) * std::size_t(out.height));
+    const std::uint8_t* bits = frame.Bits();
+    const std::size_t rowBytes = std::size_t(frame.EffWidth());
+    for (int y = 0; y < out.height; ++y) {
+        const std::int64_t top = std::int64_t(y) * h / out.height;
+        const std::int64_t cellHeight = std::max<std::int64_t>(1, std::int64_t(y + 1) * h / out.height - top);
+        for (int x = 0; x < out.width; ++x) {
+            const std::int64_t left = std::int64_t(x) * w / out.width;
+            const std::int64_t cellWidth = std::max<std::int64_t>(1, std::int64_t(x + 1) * w / out.width - left);
+            int sum = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                const std::int64_t rowFromTop = top + (2 * sy + 1) * cellHeight / (2 * kSamples);
+                const std::uint8_t* row = bits + std::size_t(h - 1 - rowFromTop) * rowBytes;
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const std::uint8_t* p = row + std::size_t(left + (2 * sx + 1) * cellWidth / (2 * kSamples)) * 3;
+                    sum += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
+                }
+            }
+            out.grey[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
+                std::uint8_t(sum / (kSamples * kSamples));
+        }
+    }
+    return out;
+}
+
+void CAutoCaptureWatcher::SetSensitivity(int value) {
+    sensitivity = std::clamp(value, kMinSensitivity, kMaxSensitivity);
+}
+
+double CAutoCaptureWatcher::MovementThreshold() const {
+    static constexpr double kBySensitivity[] = {12.0, 8.0, 5.0};
+    return kBySensitivity[sensitivity - kMinSensitivity];
+}
+
+double CAutoCaptureWatcher::ChangeThreshold() const {
+    static constexpr double kBySensitivity[] = {8.0, 5.0, 3.0};
+    return kBySensitivity[sensitivity - kMinSensitivity];
+}
+
+void CAutoCaptureWatcher::Reset() {
+    previous = WatchedFrame();
+    stillSince.reset();
+    lastTaken.clear();
+    state = Waiting::ForPage;
+    taken = 0;
+}
+
+double CAutoCaptureWatcher::Movement(const WatchedFrame& earlier, const WatchedFrame& later) {
+    if (earlier.IsEmpty() || later.IsEmpty() || earlier.width != later.width || earlier.height != later.height)
+        return 255.0;
+    double largest = 0.0;
+    for (int by = 0; by < later.height; by += kBlock) {
+        const int y1 = std::min(later.height, by + kBlock);
+        for (int bx = 0; bx < later.width; bx += kBlock) {
+            const int x1 = std::min(later.width, bx + kBlock);
+            int sum = 0;
+            for (int y = by; y < y1; ++y)
+                for (int x = bx; x < x1; ++x)
+                    sum += std::abs(int(later.At(x, y)) - int(earlier.At(x, y)));
+            largest = std::max(largest, double(sum) / double((y1 - by) * (x1 - bx)));
+        }
+    }
+    return largest;
+}
+
+double CAutoCaptureWatcher::SignatureDistance(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.empty() || a.size() != b.size())
+        return 255.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::fabs(double(a[i]) - double(b[i]));
+    return sum / double(a.size());
+}
+
+CAutoCaptureWatcher::PageLook CAutoCaptureWatcher::LookAtPage(const WatchedFrame& frame) {
+    PageLook look;
+    if (frame.IsEmpty())
+        return look;
+    std::vector<std::uint8_t> levels = frame.grey; // binarised by the search
+    const PageGeom::PaperBounds bounds = PageGeom::FindPaperBoundsInGrey(levels.data(), frame.width, frame.height);
+    if (!bounds.found)
+        return look;
+    const int x0 = std::clamp(std::min(bounds.x0, bounds.x1), 0, frame.width - 1);
+    const int x1 = std::clamp(std::max(bounds.x0, bounds.x1), 0, frame.width - 1);
+    const int y0 = std::clamp(std::min(bounds.y0, bounds.y1), 0, frame.height - 1);
+    const int y1 = std::clamp(std::max(bounds.y0, bounds.y1), 0, frame.height - 1);
+    const double all = double(frame.width) * frame.height;
+    const double inside = double(x1 - x0 + 1) * double(y1 - y0 + 1);
+    if (inside / all < kMinPageShare)
+        return look;
+    double insideSum = 0.0, insideSquares = 0.0, outsideSum = 0.0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const double v = frame.At(x, y);
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) {
+                insideSum += v;
+                insideSquares += v * v;
+            } else {
+                outsideSum += v;
+            }
+        }
+    const double insideMean = insideSum / inside;
+    const double outside = all - inside;
+    if (insideMean < kMinPageLevel)
+        return look;
+    if (outside / all >= kMinDeskShare) {
+        if (insideMean - outsideSum / outside < kMinDeskContrast)
+            return look;
+    } else {
+        // No desk to compare with: a bare light surface is no page, a printed one is.
+        const double spread = std::sqrt(std::max(0.0, insideSquares / inside - insideMean * insideMean));
+        if (spread < kMinPrintSpread)
+            return look;
+    }
+    look.present = true;
+    look.x0 = x0;
+    look.y0 = y0;
+    look.x1 = x1;
+    look.y1 = y1;
+    look.signature.assign(std::size_t(kGridColumns) * kGridRows, 0.0f);
+    const int boxWidth = x1 - x0 + 1;
+    const int boxHeight = y1 - y0 + 1;
+    for (int gy = 0; gy < kGridRows; ++gy) {
+        const int cy0 = y0 + gy * boxHeight / kGridRows;
+        const int cy1 = std::max(cy0 + 1, y0 + (gy + 1) * boxHeight / kGridRows);
+        for (int gx = 0; gx < kGridColumns; ++gx) {
+            const int cx0 = x0 + gx * boxWidth / kGridColumns;
+            const int cx1 = std::max(cx0 + 1, x0 + (gx + 1) * boxWidth / kGridColumns);
+            double sum = 0.0;
+            for (int y = cy0; y < cy1; ++y)
+                for (int x = cx0; x < cx1; ++x)
+                    sum += frame.At(x, y);
+            look.signature[std::size_t(gy) * kGridColumns + std::size_t(gx)] =
+                float(sum / double((cy1 - cy0) * (cx1 - cx0)) - insideMean);
+        }
+    }
+    return look;
+}
+
+bool CAutoCaptureWatcher::Feed(const WatchedFrame& frame, std::int64_t atMilliseconds) {
+    if (frame.IsEmpty()) {
+        previous = WatchedFrame();
+        stillSince.reset();
+        state = Waiting::ForPage;
+        return false;
+    }
+    // Stillness is counted from the last frame that differed from the one before it.
+    if (!stillSince || Movement(previous, frame) > MovementThreshold())
+        stillSince = atMilliseconds;
+    previous = frame;
+
+    const PageLook look = LookAtPage(frame);
+    if (!look.present) {
+        state = Waiting::ForPage;
+        return false;
+    }
+    // Compared with the page photographed last, not with the frame before: a hand that
+    // passed over the page, or a page left lying, brings no second photograph.
+    if (!lastTaken.empty() && SignatureDistance(look.signature, lastTaken) < ChangeThreshold()) {
+        state = Waiting::ForNextPage;
+        return false;
+    }
+    if (atMilliseconds - *stillSince < stillMilliseconds) {
+        state = Waiting::ForStillness;
+        return false;
+    }
+    lastTaken = look.signature;
+    ++taken;
+    state = Waiting::ForNextPage;
+    return true;
+}
