@@ -11,8 +11,8 @@
 // punctuation around them; "in order" is the longest common subsequence of the words read
 // and the true words, over the number of true words.
 //
-// The output is the photograph step of today's capture path (Deskew and TrimToPaper, as
-// DeskewAndTrim does them), written to <folder>/step/page_NN.png; with --outputs, the
+// The output is the photograph step of the capture path (ApplyPhotographSteps with no paper
+// size, turn or preset region: the page flattened, or turned and trimmed), written to <folder>/step/page_NN.png; with --outputs, the
 // pictures page_NN.png (or .jpg) of that folder are measured instead, as a later step made
 // them. The desk is told from the paper as in the photograph: the corners say which pixels of
 // the raw photograph are desk and which are paper, a level just above the desk's brightest
@@ -20,7 +20,7 @@
 // picture's border through such pixels (print inside the paper is not).
 #include "glyphrec.h"
 
-#include "capture/PageStraightening.h"
+#include "capture/PhotographSteps.h"
 #include "document/PictureTypes.h"
 #include "document/picture/PictureBuffer.h"
 
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
             CPictureBuffer still;
             if (!still.Load(folder.filePath(name), kTypeJpg))
                 continue;
-            DeskewAndTrim(still);
+            ApplyPhotographSteps(still, PhotographStepSettings{});
             output = FromBuffer(still);
             output.save(step.filePath(stem + QStringLiteral(".png")));
         } else {

@@ -1,8 +1,7 @@
 #include "capture/PhotoTaker.h"
 
-#include "capture/PageStraightening.h"
 #include "capture/PhotoFrameSource.h"
-#include "capture/StillCrop.h"
+#include "capture/PhotographSteps.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
@@ -99,15 +98,15 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     if (!preset)
         document.rememberedPageSize = CaptureSettings::PageDimensions(config, pageName);
 
-    CropToPage(picture, cameraModel, document.rememberedPageSize);
-    // One pass: only the part the trim keeps is turned in colour.
-    DeskewAndTrim(picture);
-    if (settings.imageDirection == CaptureSettings::kClockwise)
-        picture.RotateRight();
-    else if (settings.imageDirection == CaptureSettings::kCounterClockwise)
-        picture.RotateLeft();
-    if (preset)
-        CropToPreset(picture, document.presetRegion, document.presetOrigin, document.zoom);
+    PhotographStepSettings steps;
+    steps.cameraModel = cameraModel;
+    steps.page = document.rememberedPageSize;
+    steps.preset = preset;
+    steps.presetRegion = document.presetRegion;
+    steps.presetOrigin = document.presetOrigin;
+    steps.zoom = document.zoom;
+    steps.imageDirection = settings.imageDirection;
+    ApplyPhotographSteps(picture, steps);
 
     if (noSave)
         return Outcome::Kept;
