@@ -12,39 +12,10 @@
 
 namespace {
 
-// Opposite sides this close to parallel and of one length are a rectangle, turned at most:
-// the turn and trim level it as before, with no resampling of a page that needs none.
-constexpr double kParallelDegrees = 0.3;
-constexpr double kSameLengthShare = 0.006;
 // A flattened page may be this much larger than the frame, so memory stays bounded.
 constexpr double kMaxAreaOfFrame = 1.5;
 
-double SideAngle(const PageGeom::PointF& a, const PageGeom::PointF& b) { return std::atan2(b.y - a.y, b.x - a.x); }
-double SideLength(const PageGeom::PointF& a, const PageGeom::PointF& b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-double DegreesBetween(double a, double b)
-{
-    constexpr double kPi = 3.14159265358979323846;
-    double d = std::fmod(std::fabs(a - b), kPi);
-    d = std::min(d, kPi - d);
-    return d * 180.0 / kPi;
-}
-
 } // namespace
-
-bool ShowsLean(const PageGeom::PageCorners& c)
-{
-    if (!c.found || c.fillsFrame)
-        return false;
-    const auto* p = c.corner;
-    const double top = SideLength(p[0], p[1]), right = SideLength(p[1], p[2]);
-    const double bottom = SideLength(p[2], p[3]), left = SideLength(p[3], p[0]);
-    const bool parallel = DegreesBetween(SideAngle(p[0], p[1]), SideAngle(p[3], p[2])) < kParallelDegrees
-                          && DegreesBetween(SideAngle(p[0], p[3]), SideAngle(p[1], p[2])) < kParallelDegrees;
-    const bool sameLength = std::fabs(top - bottom) <= kSameLengthShare * std::max(top, bottom)
-                            && std::fabs(left - right) <= kSameLengthShare * std::max(left, right);
-    return !(parallel && sameLength);
-}
 
 bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut)
 {
@@ -54,7 +25,7 @@ bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut)
     if (!grey.Read(picture))
         return false;
     const PageGeom::PageCorners corners = PageGeom::FindPageCorners(grey.Plane());
-    if (!ShowsLean(corners))
+    if (!PageGeom::ShowsLean(corners))
         return false;
     const double frameArea = double(picture.Width()) * double(picture.Height());
     const PageGeom::FlatPage flat = PlanFlatPage(corners, picture.Width(), picture.Height(), kMaxAreaOfFrame * frameArea);

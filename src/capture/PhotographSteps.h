@@ -29,10 +29,6 @@ struct PhotographStepSettings {
 // flattened page back to the frame, for cutting the frame's paper-size area out of the page.
 bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flat = nullptr);
 
-// Whether the corners show a page seen with a lean (its opposite sides not parallel or not of
-// one length), rather than a rectangle that is at most turned.
-bool ShowsLean(const PageGeom::PageCorners& corners);
-
 // Every step a photograph goes through, in order: the page found and flattened on the whole
 // frame (or, where that does not apply, the cut to the paper size and then the turn and trim),
 // the cut to the paper size mapped onto the flattened page, the quarter turn, the preset

@@ -142,25 +142,54 @@ double PolygonArea(const std::vector<Vec>& p)
     return std::fabs(a) / 2.0;
 }
 
-// The hull cut down to four vertices, each time dropping the one whose triangle with its
-// neighbours is smallest: the quadrilateral that keeps most of the hull's area.
-std::vector<Vec> FourCorners(std::vector<Vec> hull)
+// The quadrilateral of hull vertices with the largest area: the hull cut down to four
+// vertices, each time dropping the one whose triangle with its neighbours is smallest, then
+// each corner moved along the hull between its neighbours while that gains area.
+std::vector<Vec> FourCorners(const std::vector<Vec>& hull)
 {
-    while (hull.size() > 4) {
+    const std::size_t n = hull.size();
+    if (n < 4)
+        return hull;
+    std::vector<std::size_t> kept(n);
+    for (std::size_t i = 0; i < n; ++i)
+        kept[i] = i;
+    while (kept.size() > 4) {
         std::size_t drop = 0;
         double smallest = 1e300;
-        for (std::size_t i = 0; i < hull.size(); ++i) {
-            const Vec& a = hull[(i + hull.size() - 1) % hull.size()];
-            const Vec& c = hull[(i + 1) % hull.size()];
-            const double area = std::fabs(Cross(hull[i] - a, c - a));
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const Vec& a = hull[kept[(i + kept.size() - 1) % kept.size()]];
+            const Vec& c = hull[kept[(i + 1) % kept.size()]];
+            const double area = std::fabs(Cross(hull[kept[i]] - a, c - a));
             if (area < smallest) {
                 smallest = area;
                 drop = i;
             }
         }
-        hull.erase(hull.begin() + std::ptrdiff_t(drop));
+        kept.erase(kept.begin() + std::ptrdiff_t(drop));
     }
-    return hull;
+    auto area = [&](const std::vector<std::size_t>& k) {
+        return PolygonArea({ hull[k[0]], hull[k[1]], hull[k[2]], hull[k[3]] });
+    };
+    double best = area(kept);
+    for (int round = 0; round < 8; ++round) {
+        bool moved = false;
+        for (std::size_t c = 0; c < 4; ++c) {
+            const std::size_t before = kept[(c + 3) % 4], after = kept[(c + 1) % 4];
+            for (std::size_t i = (before + 1) % n; i != after; i = (i + 1) % n) {
+                std::vector<std::size_t> trial = kept;
+                trial[c] = i;
+                const double a = area(trial);
+                if (a > best + 1e-9) {
+                    best = a;
+                    kept = trial;
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return { hull[kept[0]], hull[kept[1]], hull[kept[2]], hull[kept[3]] };
 }
 
 // Corners clockwise as seen (x right, y down), starting at the top left one.

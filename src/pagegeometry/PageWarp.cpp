@@ -90,6 +90,21 @@ void NearestSideMiddle(const Homography& m, double& u, double& v)
     }
 }
 
+// Opposite sides this close to parallel and of one length are a rectangle, turned at most.
+constexpr double kParallelDegrees = 0.3;
+constexpr double kSameLengthShare = 0.006;
+
+double SideAngle(const PointF& a, const PointF& b) { return std::atan2(b.y - a.y, b.x - a.x); }
+double SideLength(const PointF& a, const PointF& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+double DegreesBetween(double a, double b)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    double d = std::fmod(std::fabs(a - b), kPi);
+    d = std::min(d, kPi - d);
+    return d * 180.0 / kPi;
+}
+
 template <int Channels>
 void WarpRows(const BytePlane& source, const Homography& m, int samples, const BytePlane& target, int begin, int end)
 {
@@ -123,6 +138,20 @@ void WarpRows(const BytePlane& source, const Homography& m, int samples, const B
 }
 
 } // namespace
+
+bool ShowsLean(const PageCorners& c)
+{
+    if (!c.found || c.fillsFrame)
+        return false;
+    const PointF* p = c.corner;
+    const double top = SideLength(p[0], p[1]), right = SideLength(p[1], p[2]);
+    const double bottom = SideLength(p[2], p[3]), left = SideLength(p[3], p[0]);
+    const bool parallel = DegreesBetween(SideAngle(p[0], p[1]), SideAngle(p[3], p[2])) < kParallelDegrees
+                          && DegreesBetween(SideAngle(p[0], p[3]), SideAngle(p[1], p[2])) < kParallelDegrees;
+    const bool sameLength = std::fabs(top - bottom) <= kSameLengthShare * std::max(top, bottom)
+                            && std::fabs(left - right) <= kSameLengthShare * std::max(left, right);
+    return !(parallel && sameLength);
+}
 
 double PageAspect(const PageCorners& corners, int, int)
 {

@@ -14,6 +14,10 @@ struct Homography {
     bool Inverse(Homography& out) const;
 };
 
+// Whether the corners show a page seen with a lean (its opposite sides not parallel or not of
+// one length), rather than a rectangle that is at most turned, which needs no warp.
+bool ShowsLean(const PageCorners& corners);
+
 // The upright rectangle a found page is flattened onto, and the map from it to the picture.
 struct FlatPage {
     bool valid = false;
