@@ -313,7 +313,7 @@ bool PlaceSide(const TopDownGrey& grey, Vec from, Vec to, double reach, Line& li
         }
         found.push_back(centre + outward * offset);
     }
-    return RobustLine(found, std::max<std::size_t>(8, std::size_t(samples) * 3 / 10), line);
+    return RobustLine(found, std::max<std::size_t>(8, std::size_t(samples) / 2), line);
 }
 
 bool Convex(const std::array<Vec, 4>& q, double minDegrees)
@@ -479,11 +479,10 @@ PageCorners Find(const GreyPlane& plane)
         else if (both([&](Vec p) { return p.x >= W - nearFrame - f; }))
             sides[i] = { { W, 0 }, { 0, 1 } };
         else {
-            const Vec d = b - a;
-            sides[i] = { a, d * (1.0 / std::max(1e-9, Length(d))) };
-            Line placed;
-            if (PlaceSide(grey, a, b, 3.0 * f + 6.0, placed))
-                sides[i] = placed;
+            // A side with no sharp straight step along it is no paper edge (the soft edge of
+            // a shadow band, say): then this is no page.
+            if (!PlaceSide(grey, a, b, 3.0 * f + 6.0, sides[i]))
+                return {};
             continue;
         }
         ++onFrame;

@@ -211,6 +211,15 @@ TEST(FindPageCorners, BadInputGivesNoPageOrASensibleOne)
         for (int x = 0; x < 1200; ++x)
             photo.At(x, y) = std::uint8_t(((x / 90) * 37 + (y / 70) * 91 + (x * y / 5000)) % 256);
 
+    // A flattened page read again: paper to every side, a soft shadow band across it and a
+    // lamp's fall-off to the right. The band's soft edges are no page edges.
+    Picture shadowed = Draw(1200, 900, Sheet { Corners({ { -5, -5 }, { 1205, -5 }, { 1205, 905 }, { -5, 905 } }) });
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            const double across = (y - 740 - (x - 600) * 0.12) / 70.0;
+            const double band = 1.0 - 0.65 * std::exp(-across * across);
+            shadowed.At(x, y) = std::uint8_t(shadowed.At(x, y) * band * (1.0 - 0.3 * x / 1200.0));
+        }
     struct Case {
         std::string name;
         Picture picture;
@@ -222,13 +231,14 @@ TEST(FindPageCorners, BadInputGivesNoPageOrASensibleOne)
         { "noise", noise(800, 600), false },
         { "empty desk", flat(640, 480, 40), false },
         { "two pages side by side", twoPages, false },
+        { "page to every side under a soft shadow band", shadowed, false },
         { "dark page on a light desk", darkOnLight, true },
         { "photograph of a photograph", photo, true },
     };
     for (const Case& c : cases) {
         const PageCorners found = PageGeom::FindPageCorners(c.picture.Plane());
         if (!c.mayFindPage) {
-            EXPECT_TRUE(!found.found || found.fillsFrame) << c.name;
+            EXPECT_TRUE(!found.found || found.fillsFrame) << c.name << Describe(found);
         }
         if (found.found) {
             for (const PointF& p : found.corner) {
