@@ -304,6 +304,19 @@ bool PlaceSide(const TopDownGrey& grey, Vec from, Vec to, double reach, Line& li
             }
         if (best > steps)
             continue;
+        // Beyond a paper edge the desk stays dark; beyond the edge of a letter near it, or of
+        // print seen through a soft shadow, the paper comes back.
+        auto level = [&](double s) {
+            double sum = 0.0;
+            for (int k = -1; k <= 1; ++k) {
+                const Vec q = centre + outward * s + along * (1.5 * k);
+                sum += grey.Sample(q.x, q.y);
+            }
+            return sum / 3.0;
+        };
+        const double inside = level(best - 3.0), near = level(best + 3.0), far = level(best + 9.0);
+        if (far > near + 0.35 * (inside - near))
+            continue;
         double offset = best;
         if (best > -steps && best < steps) {
             const double a = step(best - 1), b = step(best), c = step(best + 1);
@@ -313,7 +326,7 @@ bool PlaceSide(const TopDownGrey& grey, Vec from, Vec to, double reach, Line& li
         }
         found.push_back(centre + outward * offset);
     }
-    return RobustLine(found, std::max<std::size_t>(8, std::size_t(samples) / 2), line);
+    return RobustLine(found, std::max<std::size_t>(8, std::size_t(samples) / 4), line);
 }
 
 bool Convex(const std::array<Vec, 4>& q, double minDegrees)
