@@ -52,7 +52,7 @@ def main():
         copy = median_seconds([convert, photo, out], runs)
 
         def ours(name):
-            result = subprocess.run([bench, "--photo=" + photo, "--benchmark_filter=^%s$" % name,
+            result = subprocess.run([bench, "--photo=" + photo, "--benchmark_filter=^%s(/|$)" % name,
                                      "--benchmark_format=json", "--benchmark_repetitions=%d" % runs,
                                      "--benchmark_report_aggregates_only=true"],
                                     check=True, capture_output=True, text=True)
