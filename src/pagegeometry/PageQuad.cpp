@@ -1,5 +1,6 @@
 #include "pagegeometry/PageQuad.h"
 
+#include "pagegeometry/CoreBands.h"
 #include "pagegeometry/OtsuThreshold.h"
 
 #include <algorithm>
@@ -83,30 +84,36 @@ struct Reduced {
     std::uint8_t At(int x, int y) const { return level[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
-bool Reduce(const TopDownGrey& grey, Reduced& out)
+bool Reduce(const GreyPlane& plane, Reduced& out)
 {
-    const int longer = std::max(grey.Width(), grey.Height());
+    const int longer = std::max(plane.width, plane.height);
     out.factor = std::max(1, (longer + kReducedSide - 1) / kReducedSide);
-    out.width = grey.Width() / out.factor;
-    out.height = grey.Height() / out.factor;
+    out.width = plane.width / out.factor;
+    out.height = plane.height / out.factor;
     if (out.width < kMinReducedSide || out.height < kMinReducedSide)
         return false;
     const int f = out.factor;
     out.level.assign(std::size_t(out.width) * std::size_t(out.height), 0);
-    std::vector<std::uint32_t> sums(std::size_t(out.width), 0);
-    for (int by = 0; by < out.height; ++by) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int y = by * f; y < (by + 1) * f; ++y)
-            for (int bx = 0; bx < out.width; ++bx) {
-                std::uint32_t s = 0;
-                for (int x = bx * f; x < (bx + 1) * f; ++x)
-                    s += std::uint32_t(grey.At(x, y));
-                sums[std::size_t(bx)] += s;
-            }
+    // The block rows in bands on every core: this is the one pass over the whole picture.
+    ForRowBandsOnEveryCore(out.height, std::size_t(plane.width) * std::size_t(f), [&](int begin, int end) {
+        std::vector<std::uint32_t> sums(std::size_t(out.width), 0);
         const std::uint32_t n = std::uint32_t(f) * std::uint32_t(f);
-        for (int bx = 0; bx < out.width; ++bx)
-            out.level[std::size_t(by) * std::size_t(out.width) + std::size_t(bx)] = std::uint8_t((sums[std::size_t(bx)] + n / 2) / n);
-    }
+        for (int by = begin; by < end; ++by) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int y = by * f; y < (by + 1) * f; ++y) {
+                const std::uint8_t* row = plane.Row(plane.height - 1 - y);
+                for (int bx = 0; bx < out.width; ++bx) {
+                    std::uint32_t s = 0;
+                    for (int x = bx * f; x < (bx + 1) * f; ++x)
+                        s += row[x];
+                    sums[std::size_t(bx)] += s;
+                }
+            }
+            std::uint8_t* level = out.level.data() + std::size_t(by) * std::size_t(out.width);
+            for (int bx = 0; bx < out.width; ++bx)
+                level[bx] = std::uint8_t((sums[std::size_t(bx)] + n / 2) / n);
+        }
+    });
     return true;
 }
 
@@ -361,7 +368,7 @@ PageCorners Find(const GreyPlane& plane)
 {
     const TopDownGrey grey(plane);
     Reduced small;
-    if (!Reduce(grey, small))
+    if (!Reduce(plane, small))
         return {};
     const int w = small.width, h = small.height;
     const std::size_t total = std::size_t(w) * std::size_t(h);
