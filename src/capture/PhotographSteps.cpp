@@ -14,6 +14,10 @@ namespace {
 
 // A flattened page may be this much larger than the frame, so memory stays bounded.
 constexpr double kMaxAreaOfFrame = 1.5;
+// A picture this many times longer than it is wide holds no page to level; turned, a strip
+// grows to many times its size (a 20000 x 300 picture turned by 15 degrees to 108 million
+// pixels), so it is only trimmed.
+constexpr int kMaxStripAspect = 6;
 
 } // namespace
 
@@ -114,8 +118,12 @@ bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings&
         CropFlatToPage(picture, flat, frameWidth, frameHeight, settings);
     } else {
         changed = CropToPage(picture, settings.cameraModel, settings.page);
-        // One pass: only the part the trim keeps is turned in colour.
-        changed = DeskewAndTrim(picture) || changed;
+        const int longer = std::max(picture.Width(), picture.Height()), shorter = std::min(picture.Width(), picture.Height());
+        if (longer > kMaxStripAspect * shorter)
+            changed = TrimToPaper(picture) || changed;
+        else
+            changed = DeskewAndTrim(picture) || changed; // only the part the trim keeps is turned in colour
+
     }
     if (settings.imageDirection == CaptureSettings::kClockwise)
         changed = picture.RotateRight() || changed;

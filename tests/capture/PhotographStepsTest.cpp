@@ -133,3 +133,36 @@ TEST(PhotographSteps, PaperSizeCutComesAfterFlattening)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures with no clear page go through every step and come out a picture, no larger than
+// they went in.
+TEST(PhotographSteps, BadInputStaysAPicture)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        int (*level)(int x, int y);
+    };
+    const Case cases[] = {
+        { "one pixel", 1, 1, [](int, int) { return 200; } },
+        { "20000 x 300", 20000, 300, [](int x, int) { return 40 + x % 200; } },
+        { "noise", 640, 480, [](int x, int y) { return int((unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 7) & 255; } },
+        { "empty desk", 800, 600, [](int, int) { return 45; } },
+        { "page larger than the frame", 800, 600, [](int x, int y) { return (x / 7 + y / 23) % 9 == 0 ? 30 : 230; } },
+    };
+    for (const Case& c : cases) {
+        CPictureBuffer picture;
+        ASSERT_TRUE(picture.Create(c.width, c.height, 24)) << c.name;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                std::memset(picture.Row(y) + 3 * x, c.level(x, y), 3);
+        ApplyPhotographSteps(picture, PhotographStepSettings {});
+        ASSERT_TRUE(picture.IsValid()) << c.name;
+        EXPECT_LE(picture.Width(), std::max(c.width, c.height) * 2) << c.name;
+        EXPECT_LE(double(picture.Width()) * picture.Height(), 2.0 * c.width * c.height) << c.name;
+    }
+}
+
+} // namespace
