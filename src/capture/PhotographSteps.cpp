@@ -19,9 +19,20 @@ constexpr double kMaxAreaOfFrame = 1.5;
 // pixels), so it is only trimmed.
 constexpr int kMaxStripAspect = 6;
 
+// A found page whose top side is not level: cut to a paper size before it is turned, its
+// corners would get the turn's wedges.
+bool Turned(const PageGeom::PageCorners& c)
+{
+    constexpr double kLevelDegrees = 0.05;
+    if (!c.found || c.fillsFrame)
+        return false;
+    const double dx = c.corner[1].x - c.corner[0].x, dy = c.corner[1].y - c.corner[0].y;
+    return std::fabs(std::atan2(dy, dx)) * 180.0 / 3.14159265358979323846 > kLevelDegrees;
+}
+
 } // namespace
 
-bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut)
+bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut, bool alsoTurned)
 {
     if (!picture.IsValid() || picture.HasAlpha() || picture.HasSelection())
         return false;
@@ -29,7 +40,7 @@ bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut)
     if (!grey.Read(picture))
         return false;
     const PageGeom::PageCorners corners = PageGeom::FindPageCorners(grey.Plane());
-    if (!PageGeom::ShowsLean(corners))
+    if (!PageGeom::ShowsLean(corners) && !(alsoTurned && Turned(corners)))
         return false;
     const double frameArea = double(picture.Width()) * double(picture.Height());
     const PageGeom::FlatPage flat = PlanFlatPage(corners, picture.Width(), picture.Height(), kMaxAreaOfFrame * frameArea);
@@ -42,7 +53,7 @@ bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut)
         CPictureBuffer widened = picture;
         if (!widened.ConvertTo24Bits())
             return false;
-        if (!FlattenPage(widened, flatOut))
+        if (!FlattenPage(widened, flatOut, alsoTurned))
             return false;
         picture = std::move(widened);
         return true;
@@ -111,7 +122,11 @@ bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings&
     const int frameWidth = picture.Width(), frameHeight = picture.Height();
     bool changed = false;
     PageGeom::FlatPage flat;
-    if (FlattenPage(picture, &flat)) {
+    // With a cut to a paper size ahead, a turned page is flattened too, so the cut comes after
+    // the turn that levels it; without one it goes the turn and trim as before.
+    PageRect frameCut;
+    const bool cutAhead = PageCropRect(settings.cameraModel, frameWidth, frameHeight, settings.page, frameCut);
+    if (FlattenPage(picture, &flat, cutAhead)) {
         changed = true;
         // The page is flat and holds no desk: the paper-size cut keeps what it would have
         // kept of the page, with no wedge over it.

@@ -23,11 +23,12 @@ struct PhotographStepSettings {
 };
 
 // The page flattened: found as a quadrilateral on the whole frame and warped onto an upright
-// rectangle of its real proportions. Only a page seen with a lean is warped; a level or merely
-// turned page, a page that fills the frame and a frame without a clear page are left to the
-// turn and trim as before (false, picture unchanged). On success `flat` holds the map from the
-// flattened page back to the frame, for cutting the frame's paper-size area out of the page.
-bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flat = nullptr);
+// rectangle of its real proportions. Only a page seen with a lean is warped (with `alsoTurned`,
+// a merely turned one too); a level page, a page that fills the frame and a frame without a
+// clear page are left to the turn and trim as before (false, picture unchanged). On success
+// `flat` holds the map from the flattened page back to the frame, for cutting the frame's
+// paper-size area out of the page.
+bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flat = nullptr, bool alsoTurned = false);
 
 // Every step a photograph goes through, in order: the page found and flattened on the whole
 // frame (or, where that does not apply, the cut to the paper size and then the turn and trim),

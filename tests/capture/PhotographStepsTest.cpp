@@ -111,25 +111,29 @@ TEST(PhotographSteps, PageWithoutLeanGoesAsBefore)
 // drew the turn's background over them.
 TEST(PhotographSteps, PaperSizeCutComesAfterFlattening)
 {
-    PhotographStepSettings settings;
-    settings.cameraModel = 1;
-    settings.page = { 100, 150 };
-    PageRect frameCut;
-    ASSERT_TRUE(PageCropRect(settings.cameraModel, kWidth, kHeight, settings.page, frameCut));
-    CPictureBuffer picture = Photograph(Look(10, 7, 0, 0));
-    ASSERT_TRUE(ApplyPhotographSteps(picture, settings));
-    ExpectPaperAllRound(picture, "cut after flattening");
-    // Not the whole page: about the cut's share of it.
-    const CSimulatedDeskGeometry geometry(kWidth, kHeight, Look(10, 7, 0, 0));
-    EXPECT_LT(double(picture.Width()) * picture.Height(), 0.8 * geometry.PageWidth() * geometry.PageHeight());
-    EXPECT_GT(double(picture.Width()) * picture.Height(), 0.5 * double(frameCut.right - frameCut.left) * (frameCut.bottom - frameCut.top));
+    for (const auto& [name, look] : { std::pair { "leaning and turned", Look(10, 7, 0, 0) }, { "turned only", Look(0, 7, 0, 0) },
+                                      { "turned the other way", Look(0, -5, 0, 0) } }) {
+        PhotographStepSettings settings;
+        settings.cameraModel = 1;
+        settings.page = { 100, 150 };
+        PageRect frameCut;
+        ASSERT_TRUE(PageCropRect(settings.cameraModel, kWidth, kHeight, settings.page, frameCut));
+        CPictureBuffer picture = Photograph(look);
+        ASSERT_TRUE(ApplyPhotographSteps(picture, settings)) << name;
+        ExpectPaperAllRound(picture, name);
+        // Not the whole page: about the cut's share of it.
+        const CSimulatedDeskGeometry geometry(kWidth, kHeight, look);
+        EXPECT_LT(double(picture.Width()) * picture.Height(), 0.8 * geometry.PageWidth() * geometry.PageHeight()) << name;
+        EXPECT_GT(double(picture.Width()) * picture.Height(), 0.5 * double(frameCut.right - frameCut.left) * (frameCut.bottom - frameCut.top))
+            << name;
 
-    // The quarter turn comes last.
-    CPictureBuffer turned = Photograph(Look(10, 7, 0, 0));
-    settings.imageDirection = CaptureSettings::kClockwise;
-    ASSERT_TRUE(ApplyPhotographSteps(turned, settings));
-    EXPECT_EQ(turned.Width(), picture.Height());
-    EXPECT_EQ(turned.Height(), picture.Width());
+        // The quarter turn comes last.
+        CPictureBuffer turned = Photograph(look);
+        settings.imageDirection = CaptureSettings::kClockwise;
+        ASSERT_TRUE(ApplyPhotographSteps(turned, settings)) << name;
+        EXPECT_EQ(turned.Width(), picture.Height()) << name;
+        EXPECT_EQ(turned.Height(), picture.Width()) << name;
+    }
 }
 
 } // namespace
