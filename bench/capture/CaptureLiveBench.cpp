@@ -16,7 +16,7 @@
 #include "capture/LiveOutlineTracker.h"
 #include "capture/LiveZoom.h"
 #include "capture/SimulatedCameraChoice.h"
-#include "pagegeometry/PageCornersFinder.h"
+#include "pagegeometry/PageQuad.h"
 #include "pagegeometry/PageSkew.h"
 #include "capture/PageGeometry.h"
 #include "capture/SimulatedCamera.h"

@@ -11,9 +11,10 @@
 // punctuation around them; "in order" is the longest common subsequence of the words read
 // and the true words, over the number of true words.
 //
-// The output is the photograph step of the capture path (Deskew and TrimToPaper, as
-// DeskewAndTrim does them, then FinishPage in the look of --look, "none" for the
-// straightening alone), written to <folder>/step-<look>/page_NN.png; with --outputs, the
+// The output is the photograph step of the capture path (ApplyPhotographSteps with no paper
+// size, turn or preset region: the page flattened, or turned and trimmed, then finished in
+// the look of --look; "none" for the flattening or straightening alone), written to
+// <folder>/step-<look>/page_NN.png; with --outputs, the
 // pictures page_NN.png (or .jpg) of that folder are measured instead, as a later step made
 // them. The desk is told from the paper as in the photograph: the corners say which pixels of
 // the raw photograph are desk and which are paper, a level just above the desk's brightest
@@ -21,8 +22,8 @@
 // picture's border through such pixels (print inside the paper is not).
 #include "glyphrec.h"
 
-#include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
+#include "capture/PhotographSteps.h"
 #include "document/PictureTypes.h"
 #include "document/picture/PictureBuffer.h"
 
@@ -308,13 +309,16 @@ int main(int argc, char** argv) {
             CPictureBuffer still;
             if (!still.Load(folder.filePath(name), kTypeJpg))
                 continue;
-            DeskewAndTrim(still);
-            if (look == u"original")
-                FinishPage(still, PageGeom::PageLook::Original);
-            else if (look == u"document")
-                FinishPage(still, PageGeom::PageLook::Document);
-            else if (look == u"bw")
-                FinishPage(still, PageGeom::PageLook::BlackAndWhite);
+            if (look == u"none") {
+                if (!FlattenPage(still))
+                    DeskewAndTrim(still);
+            } else {
+                PhotographStepSettings steps;
+                steps.pageLook = look == u"original" ? CaptureSettings::kLookOriginal
+                                 : look == u"bw"     ? CaptureSettings::kLookBlackAndWhite
+                                                     : CaptureSettings::kLookDocument;
+                ApplyPhotographSteps(still, steps);
+            }
             output = FromBuffer(still);
             output.save(step.filePath(stem + QStringLiteral(".png")));
         } else {

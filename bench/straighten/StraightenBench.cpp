@@ -1,7 +1,9 @@
 // Benchmarks of page straightening on a 2592 x 1944 photograph.
 //   straighten_bench [--photo=in.bmp] [benchmark flags]   time on that picture (else a synthetic one)
 //   straighten_bench --write-photo=out.bmp                 write the synthetic photograph and stop
-// BM_DeskewAndTrim is the job a photograph goes through; when OpenCV was found at configure
+// BM_DeskewAndTrim is the straightening a photograph went through before pages were
+// flattened; BM_PhotographSteps is the whole step now (the page found as a quadrilateral and
+// flattened when seen with a lean, else turned and trimmed as before); when OpenCV was found at configure
 // time, BM_OpenCvDetectAndWarp times the OpenCV floor for it in the same run.
 #include "StraightenBenchPhoto.h"
 #include "SyntheticPhoto.h"
@@ -9,6 +11,7 @@
 #include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
 #include "pagegeometry/LineBow.h"
+#include "capture/PhotographSteps.h"
 #include "document/picture/PictureBuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -133,6 +136,23 @@ void BM_FlattenLineBow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlattenLineBow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole photograph step as a photograph goes through it by default: the page found and
+// flattened (or turned and trimmed), then finished in the document look.
+void BM_PhotographSteps(benchmark::State& state)
+{
+    CPictureBuffer picture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture = BenchPhoto();
+        state.ResumeTiming();
+        ApplyPhotographSteps(picture, PhotographStepSettings {});
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+    state.counters["width"] = picture.Width();
+    state.counters["height"] = picture.Height();
+}
+BENCHMARK(BM_PhotographSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EstimateSkew(benchmark::State& state)
 {

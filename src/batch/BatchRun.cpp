@@ -3,7 +3,7 @@
 #include "base/ReplacingFile.h"
 #include "base/TextCodec.h"
 #include "batch/BatchTexts.h"
-#include "capture/PhotoSteps.h"
+#include "capture/PhotographSteps.h"
 #include "capture/PhotoTaker.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
@@ -166,7 +166,7 @@ std::vector<Item> CollectInputs(const BatchOptions& options, const BatchEnvironm
 // The settings of the photograph steps and of the written pictures, from the options or else
 // from the capture settings.
 struct PictureChoice {
-    PhotoStepChoice steps;
+    PhotographStepSettings steps;
     QString format;
     int type = kTypeNone;
     int quality = 90;
@@ -231,7 +231,7 @@ Produced ProducePicture(const QString& path, const PictureChoice& choice, const 
         }
         const int frameWidth = picture.Width();
         if (choice.process) {
-            ApplyPhotoSteps(picture, choice.steps);
+            ApplyPhotographSteps(picture, choice.steps);
             // As a photograph of a camera frame of this width is stamped.
             const int dpi = CPhotoTaker::ResolutionForWidth(frameWidth);
             picture.SetResolution(dpi, dpi);

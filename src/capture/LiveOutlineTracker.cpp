@@ -2,7 +2,7 @@
 
 #include "document/picture/PictureBuffer.h"
 #include "pagegeometry/Luma.h"
-#include "pagegeometry/PageCornersFinder.h"
+#include "pagegeometry/PageQuad.h"
 
 #include <algorithm>
 #include <cmath>

@@ -51,7 +51,7 @@ public:
     // Wide enough for the page's edges (a pixel of the copy is under a millimetre of a desk
     // 312 mm across, two and a half pixels of an 800-pixel pane), small enough to search
     // several times a second within the share below.
-    static constexpr int kReducedWidth = 320;
+    static constexpr int kReducedWidth = 1024;
     static constexpr int kIntervalMs = 250;      // four looks a second at most
     // Of one core, at most, spent searching: a twentieth of what the live picture itself costs.
     static constexpr double kSearchShare = 0.01;

@@ -1,8 +1,7 @@
 #include "capture/PhotoTaker.h"
 
 #include "capture/PhotoFrameSource.h"
-#include "capture/PhotoSteps.h"
-#include "capture/StillCrop.h"
+#include "capture/PhotographSteps.h"
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
@@ -99,10 +98,16 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     if (!preset)
         document.rememberedPageSize = CaptureSettings::PageDimensions(config, pageName);
 
-    ApplyPhotoSteps(picture, PhotoStepChoice{cameraModel, document.rememberedPageSize, settings.imageDirection,
-                                             settings.pageLook});
-    if (preset)
-        CropToPreset(picture, document.presetRegion, document.presetOrigin, document.zoom);
+    PhotographStepSettings steps;
+    steps.cameraModel = cameraModel;
+    steps.page = document.rememberedPageSize;
+    steps.preset = preset;
+    steps.presetRegion = document.presetRegion;
+    steps.presetOrigin = document.presetOrigin;
+    steps.zoom = document.zoom;
+    steps.imageDirection = settings.imageDirection;
+    steps.pageLook = settings.pageLook;
+    ApplyPhotographSteps(picture, steps);
 
     if (noSave)
         return Outcome::Kept;

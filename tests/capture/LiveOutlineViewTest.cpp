@@ -105,7 +105,10 @@ TEST_F(LiveOutlineViewTest, TheFoundPageIsOutlinedOverTheLivePictureAndFollowsTh
     const OutlinePixels zoomed = Find(view.viewport()->grab().toImage());
     const double zoomScale = 800.0 * view.Zoom() / 2048.0;
     ASSERT_GT(zoomed.count, 0);
-    EXPECT_NEAR(zoomed.box.left(), expected.left() * zoomScale, 6);
+    // The leaning sheet's left side runs out of the pane at its bottom: its leftmost visible
+    // point lies between the outline's far left and its top left corner.
+    EXPECT_GE(zoomed.box.left(), expected.left() * zoomScale - 6);
+    EXPECT_LE(zoomed.box.left(), outline.corners[0].x() * zoomScale + 6);
     EXPECT_NEAR(zoomed.box.top(), expected.top() * zoomScale, 6);
 }
 

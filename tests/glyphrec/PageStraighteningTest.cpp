@@ -213,3 +213,34 @@ TEST(PageStraightening, BoxesGoBackToThePicturesCoordinates)
     EXPECT_EQ(right, 119);
     EXPECT_EQ(bottom, 89);
 }
+
+// A page seen with a lean is flattened, and points of the flattened page go back to where the
+// page lies in the photograph (its proportions are the page-geometry tests' matter).
+TEST(PageStraightening, LeaningPageIsFlattenedAndMapsBack)
+{
+    PixPtr page = TextPage(600, 760);
+    PixPtr desk = OnDesk(page.get(), 1000, 900, 200, 70, 0.0);
+    // The far (top) edge 14 % narrower than the near one, and the page a little turned.
+    const double seen[4][2] = {{262, 92}, {776, 70}, {836, 838}, {188, 842}};
+    const double laid[4][2] = {{200, 70}, {800, 70}, {800, 830}, {200, 830}};
+    std::unique_ptr<PTA, void (*)(PTA*)> to(ptaCreate(4), [](PTA* p) { ptaDestroy(&p); });
+    std::unique_ptr<PTA, void (*)(PTA*)> from(ptaCreate(4), [](PTA* p) { ptaDestroy(&p); });
+    for (int i = 0; i < 4; ++i) {
+        ptaAddPt(to.get(), float(seen[i][0]), float(seen[i][1]));
+        ptaAddPt(from.get(), float(laid[i][0]), float(laid[i][1]));
+    }
+    PixPtr photo(pixProjectivePtaGray(desk.get(), to.get(), from.get(), 45));
+    ASSERT_TRUE(photo);
+    PageGeometry geometry;
+    PixPtr out(StraightenPage(photo.get(), geometry));
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(geometry.flattened);
+    const int w = pixGetWidth(out.get()), h = pixGetHeight(out.get());
+    const double corners[4][2] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+    for (int i = 0; i < 4; ++i) {
+        double x = corners[i][0], y = corners[i][1];
+        MapPointToOriginal(geometry, x, y);
+        EXPECT_NEAR(x, seen[i][0], 3.0) << i;
+        EXPECT_NEAR(y, seen[i][1], 3.0) << i;
+    }
+}

@@ -1,7 +1,7 @@
 // The page's corners as the live outline and the warp read them: a turned page on a dark desk
 // gives its four corners in reading order, a picture without a page gives none.
 #include "pagegeometry/GreyPlane.h"
-#include "pagegeometry/PageCornersFinder.h"
+#include "pagegeometry/PageQuad.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,14 @@
 #include "LeptHandle.h"
 #include "PageFinders.h"
 
+#include "pagegeometry/PageQuad.h"
+#include "pagegeometry/PageWarp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <new>
 #include <vector>
 
 namespace glyphrec {
@@ -16,6 +21,47 @@ constexpr int kMinSide = 100;           // smaller pictures hold no page worth f
 constexpr int kAnalysisSide = 600;      // the edge of the page is cleaned in steps of its scale
 constexpr float kMinSkewDegrees = 1.0f; // the recogniser copes with less by itself
 constexpr double kPi = 3.14159265358979323846;
+
+// The page flattened when it is seen with a lean; null when it is not, or without memory.
+Pix* FlattenLeaningPage(Pix* grey, const PageGeom::GreyPlane& plane, PageGeometry& geometry)
+{
+    const PageGeom::PageCorners corners = PageGeom::FindPageCorners(plane);
+    if (!PageGeom::ShowsLean(corners))
+        return nullptr;
+    const PageGeom::FlatPage flat =
+        PageGeom::PlanFlatPage(corners, plane.width, plane.height, 1.5 * double(plane.width) * double(plane.height));
+    if (!flat.valid)
+        return nullptr;
+    std::vector<std::uint8_t> flattened;
+    try {
+        flattened.resize(std::size_t(flat.width) * std::size_t(flat.height));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // The plane walks the caller's rows top-down from its last row with a negative stride.
+    const PageGeom::BytePlane source { const_cast<std::uint8_t*>(plane.Row(plane.height - 1)), -plane.stride, plane.width,
+                                       plane.height, 1 };
+    PageGeom::WarpToFlatPage(source, flat, { flattened.data(), flat.width, flat.width, flat.height, 1 });
+    CPix page(pixCreate(flat.width, flat.height, 8));
+    if (!page)
+        return nullptr;
+    l_uint32* data = pixGetData(page.get());
+    const int wpl = pixGetWpl(page.get());
+    for (int row = 0; row < flat.height; ++row) {
+        l_uint32* line = data + row * wpl;
+        const std::uint8_t* in = flattened.data() + std::size_t(row) * std::size_t(flat.width);
+        for (int col = 0; col < flat.width; ++col)
+            SET_DATA_BYTE(line, col, in[col]);
+    }
+    pixCopyResolution(page.get(), grey);
+    geometry = PageGeometry{};
+    geometry.width = flat.width;
+    geometry.height = flat.height;
+    geometry.darkSurroundings = true;
+    geometry.flattened = true;
+    std::copy(std::begin(flat.toPicture.h), std::end(flat.toPicture.h), std::begin(geometry.toOriginal));
+    return page.release();
+}
 
 } // namespace
 
@@ -37,6 +83,8 @@ Pix* StraightenPage(Pix* grey, PageGeometry& geometry, CPageFinder& finder)
     const PageGeom::GreyPlane plane = PlaneFromPix(grey, levels);
     if (plane.IsEmpty())
         return nullptr;
+    if (Pix* flat = FlattenLeaningPage(grey, plane, geometry))
+        return flat;
     const PageGeom::FoundPage found = finder.Find(plane);
     const int factor = std::max(1, std::max(width, height) / kAnalysisSide);
 
@@ -93,6 +141,14 @@ Pix* StraightenPage(Pix* grey, PageGeometry& geometry, CPageFinder& finder)
 
 void MapPointToOriginal(const PageGeometry& geometry, double& x, double& y)
 {
+    if (geometry.flattened) {
+        PageGeom::Homography map;
+        std::copy(std::begin(geometry.toOriginal), std::end(geometry.toOriginal), std::begin(map.h));
+        const PageGeom::PointF p = map.Map({ x, y });
+        x = p.x;
+        y = p.y;
+        return;
+    }
     // Turned back about the crop's centre by the angle the picture was turned by.
     const double cx = geometry.width / 2.0, cy = geometry.height / 2.0;
     const double c = std::cos(geometry.angle), s = std::sin(geometry.angle);

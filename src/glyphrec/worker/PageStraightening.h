@@ -13,6 +13,10 @@ struct PageGeometry {
     int height = 0;
     float angle = 0.0f;
     bool darkSurroundings = false;
+    // A page seen with a lean is flattened instead: `toOriginal` takes a point of the
+    // flattened page to the caller's picture (a plane projective map, row-major 3 x 3).
+    bool flattened = false;
+    double toOriginal[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
 };
 
 // Photographs opened from disk often show the page turned by a few degrees and lying on a
@@ -20,6 +24,8 @@ struct PageGeometry {
 // area with dark surroundings) and the skew of its text. Returns a straightened copy of the
 // 8-bit grey picture, cropped to the page with white around it, when either was found;
 // null when the picture is best read as it is (upright scans, clean pages, nothing found).
+// A page seen with a lean (its outline a quadrilateral, not a turned rectangle) is warped
+// onto an upright rectangle of its real proportions instead, by the photograph path's finder.
 Pix* StraightenPage(Pix* grey, PageGeometry& geometry);
 // The same with the page found by `finder` instead of the desk finder the helper reads with.
 class CPageFinder;
