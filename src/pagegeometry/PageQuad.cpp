@@ -1,6 +1,6 @@
 #include "pagegeometry/PageQuad.h"
 
-#include "pagegeometry/CoreBands.h"
+#include "pagegeometry/RowBands.h"
 #include "pagegeometry/OtsuThreshold.h"
 
 #include <algorithm>
@@ -95,7 +95,7 @@ bool Reduce(const GreyPlane& plane, Reduced& out)
     const int f = out.factor;
     out.level.assign(std::size_t(out.width) * std::size_t(out.height), 0);
     // The block rows in bands on every core: this is the one pass over the whole picture.
-    ForRowBandsOnEveryCore(out.height, std::size_t(plane.width) * std::size_t(f), [&](int begin, int end) {
+    ForRowBands(out.height, std::size_t(plane.width) * std::size_t(f), [&](int begin, int end) {
         std::vector<std::uint32_t> sums(std::size_t(out.width), 0);
         const std::uint32_t n = std::uint32_t(f) * std::uint32_t(f);
         for (int by = begin; by < end; ++by) {

@@ -1,6 +1,6 @@
 #include "pagegeometry/PageWarp.h"
 
-#include "pagegeometry/CoreBands.h"
+#include "pagegeometry/RowBands.h"
 
 #include <algorithm>
 #include <array>
@@ -213,7 +213,7 @@ void WarpToFlatPage(const BytePlane& source, const FlatPage& page, const BytePla
     }
     const int samples = shrink > 1.3 ? std::clamp(int(std::ceil(shrink)), 2, 4) : 1;
     const std::size_t workPerRow = std::size_t(target.width) * std::size_t(samples * samples) * std::size_t(target.channels) * 4;
-    ForRowBandsOnEveryCore(target.height, workPerRow, [&](int begin, int end) {
+    ForRowBands(target.height, workPerRow, [&](int begin, int end) {
         switch (source.channels) {
         case 1: WarpRows<1>(source, page.toPicture, samples, target, begin, end); break;
         case 3: WarpRows<3>(source, page.toPicture, samples, target, begin, end); break;
