@@ -20,6 +20,7 @@
 // the raw photograph are desk and which are paper, a level just above the desk's brightest
 // ones splits them, and the desk is every pixel at or below that level that is joined to the
 // picture's border through such pixels (print inside the paper is not).
+#include "EngineReading.h"
 #include "glyphrec.h"
 
 #include "capture/PageStraightening.h"
@@ -40,69 +41,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-QString ProgramDir() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&GR_StartOCR), &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
-    return QCoreApplication::applicationDirPath();
-}
+using EngineReading::ProgramDir;
 
-QString FromGb18030(const char* text) {
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string out(std::strlen(text) * 4 + 4, '\0');
-    char* in = const_cast<char*>(text);
-    size_t inLeft = std::strlen(text), outLeft = out.size();
-    char* o = out.data();
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return QString::fromStdString(out);
-}
+QString Engine(const QImage& grey, int mode) { return EngineReading::Engine(grey, "en", mode); }
 
-// The engine reading a grey picture as the program hands it one, in English.
-QString Engine(const QImage& grey, int mode) {
-    const QByteArray data = (ProgramDir() + QStringLiteral("/ocr/tessdata")).toLocal8Bit();
-    const QByteArray config = (ProgramDir() + QStringLiteral("/ocr/Tracer_pc.cfg")).toLocal8Bit();
-    GR_HANDLE handle = nullptr;
-    QString text;
-    if (!GR_StartOCR(&handle, data.constData(), config.constData(), mode, 3)) {
-        GR_CloseOCR(&handle);
-        return text;
-    }
-    GR_extSetUILanguage(handle, "en");
-    GR_Image* image = nullptr;
-    GR_ResultNode* list = nullptr;
-    if (GR_allocImage(nullptr, &image, grey.width(), grey.height(), 255)) {
-        for (int y = 0; y < grey.height(); ++y)
-            std::memcpy(image->rows[y], grey.constScanLine(y), size_t(grey.width()));
-        if (GR_DoImageOCR(handle, image, &list))
-            for (const GR_ResultNode* node = list; node; node = node->next)
-                if (node->text)
-                    text += FromGb18030(node->text) + QLatin1Char('\n');
-    }
-    GR_freeBField(handle, list, 0);
-    GR_freeImage(nullptr, &image);
-    GR_CloseOCR(&handle);
-    return text;
-}
-
-QString Tesseract(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("tesseract"),
-                  {path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("--psm"),
-                   QStringLiteral("6"), QStringLiteral("--tessdata-dir"), ProgramDir() + QStringLiteral("/ocr/tessdata")});
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+QString Tesseract(const QString& path) { return EngineReading::Tesseract(path, "eng", 6); }
 
 QStringList Words(const QString& text) {
     static const QRegularExpression edges(QStringLiteral("^[^\\w]+|[^\\w]+$"));

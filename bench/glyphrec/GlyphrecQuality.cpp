@@ -10,6 +10,7 @@
 // (resources/lang/<code>/strings/commands.tsv under the source folder). Each language is drawn
 // in two fonts and sizes; the photographed page is the clean page turned by 1.5 to 3.6 degrees
 // on a dark desk, blurred and with sensor noise, at 2592 x 1944.
+#include "EngineReading.h"
 #include "glyphrec.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -56,13 +55,7 @@ const Language kLanguages[] = {
     {"ko", "kor+eng", true, {"Noto Sans CJK KR", "Noto Serif CJK KR"}},
 };
 
-QString ProgramDir()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&GR_StartOCR), &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
-    return QCoreApplication::applicationDirPath();
-}
+using EngineReading::ProgramDir;
 
 // The status-bar texts of a language's command catalogue, as one paragraph.
 QString CatalogueText(const QString& sourceDir, const QString& code, int sentences)
@@ -131,60 +124,8 @@ QImage Photograph(const QImage& page, double degrees, quint32 seed)
     return photo;
 }
 
-// Result texts come as GB18030 (code mode 1), which holds every character; only calls that
-// every version of the engine has are used, so the same program measures before and after.
-QString FromGb18030(const char* text)
-{
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string out(std::strlen(text) * 4 + 4, '\0');
-    char* in = const_cast<char*>(text);
-    size_t inLeft = std::strlen(text), outLeft = out.size();
-    char* o = out.data();
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return QString::fromStdString(out);
-}
-
-// Recognises a picture with the engine as the program does; the text, or empty on failure.
-QString Engine(const QImage& picture, const char* ui, int mode)
-{
-    const QByteArray data = (ProgramDir() + QStringLiteral("/ocr/tessdata")).toLocal8Bit();
-    const QByteArray config = (ProgramDir() + QStringLiteral("/ocr/Tracer_pc.cfg")).toLocal8Bit();
-    GR_HANDLE handle = nullptr;
-    QString text;
-    if (!GR_StartOCR(&handle, data.constData(), config.constData(), mode, 3)) {
-        GR_CloseOCR(&handle);
-        return text;
-    }
-    GR_extSetUILanguage(handle, ui);
-    GR_Image* image = nullptr;
-    GR_ResultNode* list = nullptr;
-    if (GR_allocImage(nullptr, &image, picture.width(), picture.height(), 255)) {
-        for (int y = 0; y < picture.height(); ++y)
-            std::memcpy(image->rows[y], picture.constScanLine(y), size_t(picture.width()));
-        if (GR_DoImageOCR(handle, image, &list))
-            for (const GR_ResultNode* node = list; node; node = node->next)
-                if (node->text)
-                    text += FromGb18030(node->text) + QLatin1Char('\n');
-    }
-    GR_freeBField(handle, list, 0);
-    GR_freeImage(nullptr, &image);
-    GR_CloseOCR(&handle);
-    return text;
-}
-
-QString Tesseract(const QString& path, const char* languages, int psm)
-{
-    QProcess process;
-    process.start(QStringLiteral("tesseract"), {path, QStringLiteral("-"), QStringLiteral("-l"), QString::fromLatin1(languages),
-                                                QStringLiteral("--psm"), QString::number(psm),
-                                                QStringLiteral("--tessdata-dir"), ProgramDir() + QStringLiteral("/ocr/tessdata")});
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using EngineReading::Engine;
+using EngineReading::Tesseract;
 
 // 1 - edit distance / reference length over words, or over characters without spaces.
 double Accuracy(const QString& reference, const QString& recognised, bool perCharacter)

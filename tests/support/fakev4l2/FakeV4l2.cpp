@@ -440,6 +440,32 @@ private:
         return nullptr;
     }
 
+    // The control a QUERYCTRL or QUERY_EXT_CTRL asks about: the one of that id, or with
+    // V4L2_CTRL_FLAG_NEXT_CTRL the first after it (the controls are sorted by id).
+    const Control* QueriedControl(std::uint32_t queryId) const {
+        const bool nextOne = (queryId & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
+        const std::uint32_t id = queryId & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+        if (!nextOne)
+            return FindControl(id);
+        for (const Control& control : profile.controls)
+            if (control.id > id)
+                return &control;
+        return nullptr;
+    }
+
+    // What both query forms share; the caller adds what only the extended one has.
+    template <typename Query>
+    static void DescribeControl(const Control& control, Query& query) {
+        query = {};
+        query.id = control.id;
+        query.type = control.type;
+        std::snprintf(reinterpret_cast<char*>(query.name), sizeof query.name, "%s", control.name.c_str());
+        query.minimum = control.minimum;
+        query.maximum = control.maximum;
+        query.step = decltype(query.step)(control.step);
+        query.default_value = control.defaultValue;
+    }
+
     void FreeBuffers(std::unique_lock<std::mutex>& guard) {
         StopStreaming(guard);
         if (memfd >= 0)
@@ -842,47 +868,18 @@ int Device::Ioctl(int fd, unsigned long request, void* argument) {
         return 0;
     case VIDIOC_QUERYCTRL: {
         auto* query = static_cast<v4l2_queryctrl*>(argument);
-        const bool nextOne = (query->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
-        const std::uint32_t id = query->id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
-        const Control* found = nullptr;
-        for (const Control& control : profile.controls)
-            if (nextOne ? control.id > id : control.id == id) {
-                found = &control;
-                break;
-            }
+        const Control* found = QueriedControl(query->id);
         if (!found)
             return Fail(EINVAL);
-        *query = {};
-        query->id = found->id;
-        query->type = found->type;
-        std::snprintf(reinterpret_cast<char*>(query->name), sizeof query->name, "%s",
-                      found->name.c_str());
-        query->minimum = found->minimum;
-        query->maximum = found->maximum;
-        query->step = found->step;
-        query->default_value = found->defaultValue;
+        DescribeControl(*found, *query);
         return 0;
     }
     case VIDIOC_QUERY_EXT_CTRL: {
         auto* query = static_cast<v4l2_query_ext_ctrl*>(argument);
-        const bool nextOne = (query->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
-        const std::uint32_t id = query->id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
-        const Control* found = nullptr;
-        for (const Control& control : profile.controls)
-            if (nextOne ? control.id > id : control.id == id) {
-                found = &control;
-                break;
-            }
+        const Control* found = QueriedControl(query->id);
         if (!found)
             return Fail(EINVAL);
-        *query = {};
-        query->id = found->id;
-        query->type = found->type;
-        std::snprintf(query->name, sizeof query->name, "%s", found->name.c_str());
-        query->minimum = found->minimum;
-        query->maximum = found->maximum;
-        query->step = std::uint64_t(found->step);
-        query->default_value = found->defaultValue;
+        DescribeControl(*found, *query);
         query->elem_size = 4;
         query->elems = 1;
         query->nr_of_dims = 0;
