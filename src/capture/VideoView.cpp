@@ -1,5 +1,6 @@
 #include "capture/VideoView.h"
 
+#include "capture/BmpFrameFile.h"
 #include "capture/BookSpread.h"
 #include "capture/CaptureSource.h"
 #include "capture/LivePrintLayout.h"
@@ -11,6 +12,8 @@
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
+#include "views/DrawingOnPicture.h"
+#include "views/DrawingSession.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -69,6 +72,14 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     RegisterCommands();
     if (context.document)
         context.document->AttachLiveView(this);
+    if (context.drawing)
+        connect(context.drawing, &CDrawingSession::Changed, viewport(), [this] {
+            if (DrawingOn())
+                viewport()->setCursor(Qt::CrossCursor);
+            else
+                viewport()->unsetCursor();
+            viewport()->update();
+        });
 }
 
 CVideoView::~CVideoView() {
@@ -141,6 +152,12 @@ void CVideoView::PrintLiveFrame() {
         painter.translate(target.left(), target.top() + target.height());
         painter.scale(1.0, -1.0); // the frame's rows run bottom-up
         painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
+        if (CDrawing* drawing = DrawingForPhotographs()) {
+            painter.resetTransform();
+            painter.translate(target.topLeft());
+            painter.scale(qreal(target.width()) / frame.Width(), qreal(target.height()) / frame.Height());
+            drawing->PaintOnFrame(painter, QSize(frame.Width(), frame.Height()));
+        }
     });
     painter.end();
 }
@@ -236,6 +253,8 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     }
     else if (!failure.isEmpty())
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
+    if (drawn && context.drawing)
+        context.drawing->LiveDrawing().Paint(painter, client);
     if (drawn)
         PaintAutoCapture(painter);
     // The next frame is fetched only once this one is on screen, and never after a failure.
@@ -298,7 +317,31 @@ void CVideoView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+bool CVideoView::DrawingOn() const { return context.drawing && context.drawing->IsOn() && failure.isEmpty(); }
+
+QTransform CVideoView::ViewToFrame() const {
+    const QSize frame = FrameSize();
+    const QSize drawnSize = DrawnSize();
+    if (frame.isEmpty() || drawnSize.isEmpty())
+        return {};
+    const QPoint origin = LiveZoom::DrawnOrigin(drawnSize, viewport()->size());
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QTransform::fromTranslate(scroll.x() - origin.x(), scroll.y() - origin.y()) *
+           QTransform::fromScale(qreal(frame.width()) / drawnSize.width(), qreal(frame.height()) / drawnSize.height());
+}
+
+void CVideoView::UpdateDrawnStroke(const QRectF& before) {
+    // Only what the stroke covered and covers now: the pointer is followed without
+    // stretching the frame again for the whole pane.
+    const QRectF now = context.drawing->LiveDrawing().ActiveBounds();
+    viewport()->update((before | now).toAlignedRect());
+}
+
 void CVideoView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && DrawingOn()) {
+        context.drawing->Press(context.drawing->LiveDrawing(), event->position(), ViewToFrame(), FrameSize());
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         pressPoint = event->position().toPoint();
         pressScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -307,6 +350,12 @@ void CVideoView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CVideoView::mouseMoveEvent(QMouseEvent* event) {
+    if (DrawingOn()) {
+        const QRectF before = context.drawing->LiveDrawing().ActiveBounds();
+        if (context.drawing->Move(context.drawing->LiveDrawing(), event->position()))
+            UpdateDrawnStroke(before);
+        return;
+    }
     if (!(event->buttons() & Qt::LeftButton)) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
@@ -321,6 +370,10 @@ void CVideoView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CVideoView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && DrawingOn()) {
+        context.drawing->Release(context.drawing->LiveDrawing(), event->position());
+        return;
+    }
     viewport()->unsetCursor();
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -338,12 +391,31 @@ void CVideoView::TakePhoto(bool noSave) {
     CPictureBuffer frame;
     // A spread's two pages come from one frame, held while both are taken.
     if (!noSave && spread != AutoCaptureSettings::kSpreadWhole &&
-        capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }))
+        capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }) &&
+        (!DrawingForPhotographs() || PaintDrawingOnPicture(*DrawingForPhotographs(), frame)))
         BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(), BookSpread::Order(spread), model,
                                preset);
     else
         photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
     takingPhoto = false;
+}
+
+CDrawing* CVideoView::DrawingForPhotographs() const {
+    if (!context.drawing || !context.drawing->InPhotographs() || context.drawing->LiveDrawing().IsEmpty())
+        return nullptr;
+    return &context.drawing->LiveDrawing();
+}
+
+bool CVideoView::SaveCurrentFrameAsBmp(const QString& path) {
+    CDrawing* drawing = DrawingForPhotographs();
+    if (!drawing)
+        return capture.SaveCurrentFrameAsBmp(path);
+    // The drawing goes onto a copy of the frame the picture shows, where it lay on the frame.
+    CPictureBuffer frame;
+    if (!capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }) ||
+        !PaintDrawingOnPicture(*drawing, frame))
+        return false;
+    return SaveFrameAsBmp(path, CaptureFrame{frame.Bits(), frame.EffWidth(), frame.Width(), frame.Height()});
 }
 
 void CVideoView::StartTimedCapture() {

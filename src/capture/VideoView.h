@@ -17,12 +17,16 @@
 #include <QPoint>
 #include <QRgb>
 #include <QTimer>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
 
 class CCameraControlMemory;
+class CDrawing;
+class CDrawingSession;
 class COrdaneDoc;
+class CPictureBuffer;
 class CVideoDeviceCatalog;
 class QPrinter;
 
@@ -44,6 +48,8 @@ struct VideoViewContext {
     // The camera controls the user set, kept for the run; null: each entry starts from the
     // camera's defaults.
     CCameraControlMemory* controlMemory = nullptr;
+    // Drawing on the live picture, kept for the run; null: no drawing.
+    CDrawingSession* drawing = nullptr;
 };
 
 // The camera's live picture in the upper right pane: repaints the latest frame (with its page
@@ -112,6 +118,8 @@ public:
     QString AutoCaptureText() const;
     // A photograph of automatic capture was just confirmed on the picture.
     bool Flashing() const { return flashTimer.isActive(); }
+    // The pane's pixels onto the top-down frame's as the picture is shown now.
+    QTransform ViewToFrame() const;
 
     // CCaptureView
     QWidget* ViewWindow() const override { return const_cast<CVideoView*>(this); }
@@ -119,7 +127,7 @@ public:
     int FittedFrameWidth() const override;
 
     // IPhotoFrameSource
-    bool SaveCurrentFrameAsBmp(const QString& path) override { return capture.SaveCurrentFrameAsBmp(path); }
+    bool SaveCurrentFrameAsBmp(const QString& path) override;
     int VideoWidth() const override { return capture.VideoWidth(); }
 
 protected:
@@ -143,6 +151,10 @@ private:
     // uses no number and asks nothing about existing files.
     void PrintLiveFrame();
     void PaintAutoCapture(QPainter& painter);
+    // The drawing, when photographs carry it and it has any stroke; null otherwise.
+    CDrawing* DrawingForPhotographs() const;
+    bool DrawingOn() const;
+    void UpdateDrawnStroke(const QRectF& before);
     void ConfirmAutoPhoto();
 
     VideoViewContext context;

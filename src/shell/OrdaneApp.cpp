@@ -14,6 +14,7 @@
 #include "shell/InstanceHandOff.h"
 #include "shell/LanguageTable.h"
 #include "shell/MainFrame.h"
+#include "views/DrawingSession.h"
 #include "shell/OutsideProgramCommands.h"
 #include "base/MessageBoxTypes.h"
 #include "base/PathUtils.h"
@@ -69,6 +70,7 @@ COrdaneApp::COrdaneApp(AppEnvironment env)
               chain.push_back(mainFrame->EditTarget());
               chain.push_back(mainFrame->ActiveViewTarget());
           }
+          chain.push_back(drawing ? drawing->CommandTarget() : nullptr);
           chain.push_back(document ? document->CommandTarget() : nullptr);
           chain.push_back(mainFrame ? &mainFrame->CommandTarget() : nullptr);
           chain.push_back(&appTarget);
@@ -90,6 +92,7 @@ COrdaneApp::COrdaneApp(AppEnvironment env)
     connect(&pendingHandOffTimer, &QTimer::timeout, this, &COrdaneApp::OpenPendingHandedOverPictures);
     endOnSignalTimer.setInterval(kHandOffRetryMilliseconds);
     connect(&endOnSignalTimer, &QTimer::timeout, this, [this] { EndOnSignal(endSignal); });
+    SetUpDrawing();
     RegisterCommands();
 }
 
@@ -259,6 +262,7 @@ bool COrdaneApp::CreateMainFrame() {
         return false;
     AttachDocumentWidgets(*frame);
     AttachPrinting(*frame);
+    AttachDrawing(*frame);
     connect(frame.get(), &CMainFrame::FilesDropped, this, &COrdaneApp::OpenDroppedFiles);
     mainFrame = std::move(frame);
     return true;
@@ -282,6 +286,7 @@ int COrdaneApp::ExitInstance() {
     running = false;
     dialogHelpKey.reset();
     desktopOpener.reset(); // no late report once the window is gone
+    drawingToolBar = nullptr; // goes with the frame
     mainFrame.reset();
     if (languageModule)
         languageModule->Unload();
@@ -446,6 +451,8 @@ void COrdaneApp::SwitchLanguage(int index) {
     // Edited recognised texts are offered first, as at closing; staying there, or a cancelled
     // save, keeps this copy running in the old language.
     if (document && (!document->OfferUnsavedRecognizedTexts() || !document->SaveModified()))
+        return;
+    if (!RestartMayLoseDrawing())
         return;
     Restart();
 }

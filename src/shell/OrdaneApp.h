@@ -20,6 +20,8 @@ class CCmdUI;
 class CCommandBinder;
 class CDesktopOpener;
 class CDialogHelpKey;
+class CDrawingSession;
+class CDrawingToolBar;
 class CInstanceHandOff;
 class CMainFrame;
 class COrdaneDoc;
@@ -126,6 +128,9 @@ public:
     QPrinter& Printer();
     // Shows the print dialog on the shared printer; true when the user chose to print.
     bool RunPrintDialog(QWidget* owner);
+    // Drawing on the live and the shown pictures, kept for the whole run.
+    CDrawingSession& Drawing() { return *drawing; }
+    CDrawingToolBar* DrawingToolBar() const { return drawingToolBar; }
 
     const CRecentFileList& RecentFiles() const { return recentFiles; }
     void AddToRecentFileList(const QString& path);
@@ -157,6 +162,10 @@ private:
     void OnFileNew();
     void OnPrintSetup();
     void AttachPrinting(CMainFrame& frame);
+    void SetUpDrawing();
+    void AttachDrawing(CMainFrame& frame);
+    // False when the user keeps this copy running to save a drawing a restart would lose.
+    bool RestartMayLoseDrawing();
     QImage PictureToPrint() const;
     void ReportPrintFailure(const QPrinter& failed);
     void OnBrowseFolder();
@@ -231,5 +240,7 @@ private:
     // The picture view's printing, reached while picture mode shows the picture view.
     CCommandTarget pictureViewTarget;
     std::unique_ptr<CPrintCommands> printCommands;
+    std::unique_ptr<CDrawingSession> drawing;
+    CDrawingToolBar* drawingToolBar = nullptr; // owned by the frame
     bool running = false;
 };

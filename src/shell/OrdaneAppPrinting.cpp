@@ -6,9 +6,11 @@
 #include "document/picture/PictureImage.h"
 #include "shell/MainFrame.h"
 #include "base/MessageBoxTypes.h"
+#include "views/DrawingSession.h"
 #include "views/PrintCommands.h"
 #include "views/PrintLayout.h"
 
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -39,7 +41,18 @@ QImage COrdaneApp::PictureToPrint() const {
     // A copy: the shown picture keeps its transparency.
     CPictureBuffer copy(*doc->currentPicture);
     copy.FlattenOntoWhite();
-    return PictureToImage(copy);
+    QImage image = PictureToImage(copy);
+    // The shown picture's drawing, when prints carry it.
+    if (drawing && drawing->InPhotographs() && !doc->PathName().isEmpty() && !image.isNull()) {
+        CDrawing& shown = drawing->PictureDrawing(doc->PathName());
+        if (!shown.IsEmpty()) {
+            if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono)
+                image = image.convertToFormat(QImage::Format_RGB32);
+            QPainter painter(&image);
+            shown.PaintOnFrame(painter, image.size());
+        }
+    }
+    return image;
 }
 
 void COrdaneApp::AttachPrinting(CMainFrame& frame) {

@@ -8,6 +8,7 @@
 #include "capture/VideoView.h"
 #include "shell/MainFrame.h"
 #include "base/PathUtils.h"
+#include "views/DrawingSession.h"
 #include "views/PrintLayout.h"
 
 #include <QFileInfo>
@@ -60,6 +61,7 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         VideoViewContext context;
         context.catalog = cameras.get();
         context.controlMemory = &cameraControls;
+        context.drawing = &running->Drawing();
         context.profilePath = running->ProfilePath();
         context.photo.config = &running->Config();
         context.photo.configPath = running->ConfigPath();

@@ -138,6 +138,7 @@ void COrdaneView::paintEvent(QPaintEvent* event) {
     if (pictureShown) {
         PaintPicture(painter, event->rect());
         PaintLassoOutline(painter);
+        PaintDrawing(painter);
         PaintTextDragImage(painter);
     }
     PaintSelection(painter);

@@ -9,11 +9,14 @@
 #include <QCursor>
 #include <QBrush>
 #include <QImage>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class CDrawing;
+class CDrawingSession;
 class COrdaneDoc;
 class CResourceModule;
 class QMimeData;
@@ -53,6 +56,12 @@ public:
     void SetPresetRegionStored(std::function<void()> stored) {
         presetRegionStored = std::move(stored);
     }
+    // Drawing on the shown picture while the session's drawing is on; null: none.
+    void SetDrawing(CDrawingSession* session);
+    // The shown picture's drawing; null without a picture or a session.
+    CDrawing* ShownDrawing() const;
+    // The picture's pixels onto the pane's at the current zoom and scroll position.
+    QTransform PictureToClient() const;
     // Replaces the toolkit's drag of recognised text (tests have no drag and drop).
     void SetRecognitionDragRunner(DragRunner runner) { recognitionDrag = std::move(runner); }
 
@@ -84,6 +93,13 @@ private:
     void PaintLassoOutline(QPainter& painter) const;
     void PaintTextDragImage(QPainter& painter) const;
     void SetScrollBars(QPoint to);
+
+    // Drawing on the picture (OrdaneViewDrawing.cpp): true when the pointer went to it.
+    bool DrawingOn() const;
+    bool DrawPress(QMouseEvent* event);
+    bool DrawMove(QMouseEvent* event);
+    bool DrawRelease(QMouseEvent* event);
+    void PaintDrawing(QPainter& painter);
 
     // Mouse tools (OrdaneViewMouse.cpp, OrdaneViewClicks.cpp).
     unsigned Tool() const;
@@ -122,6 +138,7 @@ private:
     EdgeRect trackStart;
     std::function<void()> presetRegionStored;
     DragRunner recognitionDrag;
+    CDrawingSession* drawing = nullptr;
     // The scaled visible part of the picture, kept until the picture, the zoom or the
     // scroll position changes, so repaints of the outlines do not scale it again.
     QImage scaledPart;

@@ -69,6 +69,8 @@ void COrdaneView::DropText(QPoint at) {
 }
 
 void COrdaneView::mousePressEvent(QMouseEvent* event) {
+    if (DrawPress(event))
+        return;
     if (event->button() == Qt::MiddleButton) {
         pressPoint = event->position().toPoint();
         pressScroll = ScrollOffset();
@@ -150,6 +152,8 @@ void COrdaneView::FinishTracking() {
 }
 
 void COrdaneView::mouseMoveEvent(QMouseEvent* event) {
+    if (DrawMove(event))
+        return;
     const QPoint at = event->position().toPoint();
     UpdateCursor(at);
     if (!document)
@@ -205,6 +209,8 @@ void COrdaneView::PanTo(QPoint at) {
 }
 
 void COrdaneView::mouseReleaseEvent(QMouseEvent* event) {
+    if (DrawRelease(event))
+        return;
     if (event->button() != Qt::LeftButton || !document) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;

@@ -279,6 +279,26 @@ QMap<int, Glyph> Glyphs() {
         p.drawEllipse(QPointF(23.5, 9.5), 2.3, 2.3);
     };
     g[32807] = [](QPainter& p) { Camera(p); };
+    // Drawing on the picture: a red stroke across a picture and the pen that drew it.
+    g[63050] = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.6));
+        p.setBrush(kPaper);
+        p.drawRoundedRect(QRectF(3, 8, 22, 18), 2, 2);
+        QPainterPath stroke(QPointF(7, 21));
+        stroke.cubicTo(QPointF(10, 11), QPointF(14, 26), QPointF(19, 15));
+        p.setPen(Pen(kRed, 2.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(stroke);
+        p.save();
+        p.translate(23, 10);
+        p.rotate(-45);
+        p.setPen(Pen(kInk, 1.2));
+        p.setBrush(kYellow);
+        p.drawRect(QRectF(-5, -2.6, 14, 5.2));
+        p.setBrush(kInk);
+        p.drawPolygon(QPolygonF({QPointF(-5, -2.6), QPointF(-9, 0), QPointF(-5, 2.6)}));
+        p.restore();
+    };
     // Automatic capture: the camera with a green "A" badge.
     g[62950] = [](QPainter& p) {
         p.save();

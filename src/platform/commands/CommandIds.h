@@ -116,4 +116,16 @@ constexpr int PrintScaleScreen = 1047;  // the frame's print scale: at screen sc
 constexpr int PreviewLandscape = 1050;  // the print preview's orientation buttons
 constexpr int PreviewPortrait = 1051;
 
+// Drawing on the live or the shown picture.
+constexpr int DrawOnPicture = 63050;   // switches drawing on and off
+constexpr int DrawToolFirst = 63051;   // pen, highlighter, line, arrow, rectangle, ellipse,
+constexpr int DrawToolLast = 63058;    // text and eraser, in that order
+constexpr int DrawUndoStroke = 63059;
+constexpr int DrawClear = 63060;
+constexpr int DrawInPhotographs = 63061; // the drawing goes into photographs and prints
+constexpr int DrawColourFirst = 63062;   // the colours, in DrawingSession's order
+constexpr int DrawColourLast = 63067;
+constexpr int DrawWidthFirst = 63068;    // thin, medium, thick
+constexpr int DrawWidthLast = 63070;
+
 } // namespace CommandId
