@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 // A sample of what the tool draws, in the tool's own painting.
@@ -172,8 +174,11 @@ void CDrawingToolBar::FollowSession() {
 
 QString CDrawingToolBar::AskText(QWidget* owner, const std::function<QString(int)>& loadString) {
     const auto text = [&loadString](int id) { return loadString ? loadString(id) : QString(); };
-    bool accepted = false;
-    const QString written =
-        QInputDialog::getText(owner, text(kStringTextCaption), text(kStringTextLabel), QLineEdit::Normal, {}, &accepted);
-    return accepted ? written : QString();
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(text(kStringTextCaption));
+    dialog.setLabelText(text(kStringTextLabel));
+    dialog.setInputMode(QInputDialog::TextInput);
+    // Wide enough for its caption and a sentence.
+    dialog.resize(std::max(dialog.sizeHint().width(), kTextPromptWidth), dialog.sizeHint().height());
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -19,6 +19,7 @@ public:
     static constexpr int kStringTextCaption = 63081;
     static constexpr int kStringTextLabel = 63082;
     static constexpr int kIconSide = 24;
+    static constexpr int kTextPromptWidth = 380;
 
     CDrawingToolBar(CDrawingSession& session, std::function<QString(int)> loadString, QWidget* parent = nullptr);
 
