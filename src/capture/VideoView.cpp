@@ -28,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     : QAbstractScrollArea(parent), context(std::move(viewContext)),
@@ -242,8 +243,16 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     // is made here, the search runs elsewhere.
     const qint64 now = clock.elapsed();
     const bool offer = refreshPending && outline.WantsFrame(now);
-    const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        painter.drawImage(origin, scaler.Scale(frame, drawnSize, scroll, client));
+    // A paint for the stroke under the pointer only needs the picture already on the screen:
+    // the frame stretched for the last paint is drawn again rather than stretched anew.
+    const ScaledFor scaledFor{drawnSize, scroll, client};
+    const bool strokeOnly = std::exchange(strokePaintPending, false) && !refreshPending && lastScaled &&
+                            lastScaledFor == scaledFor && failure.isEmpty();
+    const bool drawn = strokeOnly ? (painter.drawImage(origin, *lastScaled), true)
+                                  : failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        lastScaled = &scaler.Scale(frame, drawnSize, scroll, client);
+        lastScaledFor = scaledFor;
+        painter.drawImage(origin, *lastScaled);
         if (offer)
             outline.OfferFrame(frame, now);
     });
@@ -334,6 +343,7 @@ void CVideoView::UpdateDrawnStroke(const QRectF& before) {
     // Only what the stroke covered and covers now: the pointer is followed without
     // stretching the frame again for the whole pane.
     const QRectF now = context.drawing->LiveDrawing().ActiveBounds();
+    strokePaintPending = true;
     viewport()->update((before | now).toAlignedRect());
 }
 

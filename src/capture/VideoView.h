@@ -167,6 +167,16 @@ private:
     QTimer refreshTimer;
     std::unique_ptr<CRepeatingTimer> timedTimer;
     CLiveFrameScaler scaler;
+    // What the last paint drew the frame with, for a paint of the stroke under the pointer.
+    struct ScaledFor {
+        QSize drawn;
+        QPoint scroll;
+        QSize client;
+        bool operator==(const ScaledFor&) const = default;
+    };
+    const QImage* lastScaled = nullptr; // the scaler's own result, kept by it
+    ScaledFor lastScaledFor;
+    bool strokePaintPending = false;
     bool takingPhoto = false; // a photograph is under way (it may be waiting for the user)
     QPoint pressPoint;
     QPoint pressScroll;
