@@ -142,7 +142,8 @@ void CDrawing::Blit(QPainter& painter, Layer& layer, const StrokeMapping& map) {
 }
 
 void CDrawing::Paint(QPainter& painter, QSize targetSize, const QTransform& toTarget) {
-    if (targetSize.isEmpty())
+    // Nothing to show takes no layer: every shown picture has a drawing, most of them empty.
+    if (targetSize.isEmpty() || IsEmpty())
         return;
     const StrokeMapping map = [&toTarget](const DrawingStroke&) { return toTarget; };
     Bring(viewLayer, targetSize, toTarget, false, map);
@@ -150,7 +151,7 @@ void CDrawing::Paint(QPainter& painter, QSize targetSize, const QTransform& toTa
 }
 
 void CDrawing::PaintOnFrame(QPainter& painter, const QSize& frameSize) {
-    if (frameSize.isEmpty())
+    if (frameSize.isEmpty() || IsEmpty())
         return;
     const StrokeMapping map = [frameSize](const DrawingStroke& stroke) { return StrokeToFrame(stroke, frameSize); };
     Bring(frameLayer, frameSize, QTransform(), true, map);
