@@ -248,14 +248,17 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     const ScaledFor scaledFor{drawnSize, scroll, client};
     const bool strokeOnly = std::exchange(strokePaintPending, false) && !refreshPending && lastScaled &&
                             lastScaledFor == scaledFor && failure.isEmpty();
-    const bool drawn = strokeOnly ? (painter.drawImage(origin, *lastScaled), true)
-                                  : failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        lastScaled = &scaler.Scale(frame, drawnSize, scroll, client);
-        lastScaledFor = scaledFor;
+    bool drawn = strokeOnly;
+    if (strokeOnly)
         painter.drawImage(origin, *lastScaled);
-        if (offer)
-            outline.OfferFrame(frame, now);
-    });
+    else
+        drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+            lastScaled = &scaler.Scale(frame, drawnSize, scroll, client);
+            lastScaledFor = scaledFor;
+            painter.drawImage(origin, *lastScaled);
+            if (offer)
+                outline.OfferFrame(frame, now);
+        });
     if (drawn) {
         SetScrollRange(drawnSize.width(), drawnSize.height());
         DrawOutline(painter, drawnSize, origin, scroll);
