@@ -66,6 +66,7 @@ bool CLiveRecording::Start(const QString& path, bool withSound) {
     poll.start(std::clamp(int(1000.0 / (std::max(rate, 1.0) * 4.0)), 2, 50));
     tick.start();
     clock.start();
+    stoppedAt = 0;
     emit Changed();
     return true;
 }
@@ -82,8 +83,17 @@ void CLiveRecording::Poll() {
 
 void CLiveRecording::Stop() {
     poll.stop();
+    tick.stop();
+    if (recorder.IsRecording())
+        stoppedAt = clock.elapsed(); // the timer shows what was recorded while the file closes
     recorder.Stop();
     emit Changed();
+}
+
+qint64 CLiveRecording::ElapsedMilliseconds() const {
+    if (!IsActive())
+        return 0;
+    return recorder.IsRecording() ? clock.elapsed() : stoppedAt;
 }
 
 void CLiveRecording::CameraStopped() {
@@ -103,6 +113,10 @@ void CLiveRecording::FrameSizeChanged() {
 void CLiveRecording::OnFinished(CVideoRecorder::Failure failure, const QString& detail) {
     poll.stop();
     tick.stop();
+    const CVideoRecorder::Counts counts = recorder.FrameCounts();
+    qInfo("recording %s: %llu frames offered, %llu dropped, %llu encoded, %.1f s", qPrintable(recorder.Path()),
+          static_cast<unsigned long long>(counts.offered), static_cast<unsigned long long>(counts.dropped),
+          static_cast<unsigned long long>(counts.encoded), double(stoppedAt > 0 ? stoppedAt : clock.elapsed()) / 1000.0);
     const QString& file = recorder.Path();
     switch (failure) {
     case CVideoRecorder::Failure::None:

@@ -63,7 +63,7 @@ public:
 
     bool IsRecording() const { return recorder.IsRecording(); }
     bool IsActive() const { return recorder.CurrentState() != CVideoRecorder::State::Idle; }
-    qint64 ElapsedMilliseconds() const { return IsActive() ? clock.elapsed() : 0; }
+    qint64 ElapsedMilliseconds() const;
     // "REC 01:23", with the frames dropped when there were any.
     QString TimerText() const;
     CVideoRecorder& Recorder() { return recorder; }
@@ -92,6 +92,7 @@ private:
     QTimer tick;
     QElapsedTimer clock;
     std::uint64_t lastFrame = 0;
+    qint64 stoppedAt = 0; // the time recorded, once a stop was asked for
     QString audioSource = QStringLiteral("autoaudiosrc");
     QString lastMessage;
     int endingReason = 0; // the message for a stop this object asked for; 0: a plain stop

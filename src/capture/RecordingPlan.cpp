@@ -103,9 +103,11 @@ QString RecordingPlan::VideoEncoderDescription(QSize encoded, int framesPerSecon
     const int kbps = std::clamp(int(std::lround(double(encoded.width()) * encoded.height() * fps / 10000.0)),
                                 500, 12000);
     const int keyEvery = fps * 2;
+    // One encoder thread: libvpx's worker threads wait for each other busily, which costs far
+    // more than it gains on a machine that has other work to do.
     if (videoEncoder == QLatin1String("vp8enc") || videoEncoder == QLatin1String("vp9enc"))
         return QStringLiteral("%1 deadline=1 cpu-used=%2 lag-in-frames=0 end-usage=cbr target-bitrate=%3 "
-                              "keyframe-max-dist=%4 threads=4")
+                              "keyframe-max-dist=%4")
             .arg(videoEncoder)
             .arg(videoEncoder == QLatin1String("vp8enc") ? 8 : 6)
             .arg(qint64(kbps) * 1000)

@@ -18,7 +18,11 @@
 
 namespace {
 
+// A stop waits while the queued frames are still being encoded; a pipeline that makes no
+// progress for this long is closed as it is.
 constexpr int kStopTimeoutMilliseconds = 5000;
+// What may wait for the encoder at most, whatever the frame size (and at least two frames).
+constexpr std::uint64_t kMaxQueueBytes = 96u << 20;
 
 bool RegistryHas(const QString& element) {
     GstElementFactory* factory = gst_element_factory_find(element.toUtf8().constData());
@@ -114,7 +118,8 @@ GstBusSyncReply CVideoRecorder::Pipeline::BusMessage(GstBus*, GstMessage* messag
 }
 
 CVideoRecorder::CVideoRecorder(QObject* parent)
-    : QObject(parent), encoded(std::make_shared<std::atomic<std::uint64_t>>(0)) {
+    : QObject(parent), encoded(std::make_shared<std::atomic<std::uint64_t>>(0)),
+      audioEncoded(std::make_shared<std::atomic<std::uint64_t>>(0)) {
     qRegisterMetaType<CVideoRecorder::Failure>("CVideoRecorder::Failure");
 }
 
@@ -133,7 +138,9 @@ CVideoRecorder::~CVideoRecorder() {
     TearDown();
 }
 
-CVideoRecorder::Counts CVideoRecorder::FrameCounts() const { return {offered, dropped, encoded->load()}; }
+CVideoRecorder::Counts CVideoRecorder::FrameCounts() const {
+    return {offered, dropped, encoded->load(), audioEncoded->load()};
+}
 
 bool CVideoRecorder::Start(const Options& wanted) {
     failure = Failure::None;
@@ -167,8 +174,8 @@ bool CVideoRecorder::Start(const Options& wanted) {
     const int fps = std::clamp(options.framesPerSecond, 1, 60);
     const std::uint64_t frameBytes = std::uint64_t((size.width() * 3 + 3) & ~3) * std::uint64_t(size.height());
     const int frames = options.queueFrames > 0 ? options.queueFrames : std::max(4, fps);
-    queueBytes = frameBytes * std::uint64_t(frames);
-    QString text = QStringLiteral("appsrc name=video ! videoconvert ! videoscale ! "
+    queueBytes = std::max(frameBytes * 2, std::min(frameBytes * std::uint64_t(frames), kMaxQueueBytes));
+    QString text = QStringLiteral("appsrc name=video ! videoscale ! videoconvert ! "
                                   "video/x-raw,format=I420,width=%1,height=%2,pixel-aspect-ratio=1/1 ! "
                                   "queue max-size-buffers=%3 max-size-bytes=0 max-size-time=0 ! %4 name=encoder ! ")
                        .arg(encodedSize.width())
@@ -179,7 +186,7 @@ bool CVideoRecorder::Start(const Options& wanted) {
         text += plan.videoParser + QStringLiteral(" ! ");
     text += QStringLiteral("queue ! mux. %1 name=mux ! filesink name=file async=false").arg(plan.MuxerDescription());
     if (options.withSound)
-        text += QStringLiteral(" %1 name=audio ! audioconvert ! audioresample ! queue ! %2 ! queue ! mux.")
+        text += QStringLiteral(" %1 name=audio ! audioconvert ! audioresample ! queue ! %2 name=audioencoder ! queue ! mux.")
                     .arg(options.audioSource, plan.AudioEncoderDescription());
     description = text;
 
@@ -219,6 +226,14 @@ bool CVideoRecorder::Start(const Options& wanted) {
                       &Pipeline::CountEncoded, encoded.get(), nullptr);
     gst_object_unref(pad);
     gst_object_unref(encoder);
+    audioEncoded->store(0);
+    if (GstElement* audioEncoder = gst_bin_get_by_name(GST_BIN(built), "audioencoder")) {
+        GstPad* audioPad = gst_element_get_static_pad(audioEncoder, "src");
+        gst_pad_add_probe(audioPad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &Pipeline::CountEncoded, audioEncoded.get(), nullptr);
+        gst_object_unref(audioPad);
+        gst_object_unref(audioEncoder);
+    }
 
     GstBus* bus = gst_element_get_bus(built);
     gst_bus_set_sync_handler(bus, &Pipeline::BusMessage, pipeline.get(), nullptr);
@@ -295,10 +310,18 @@ void CVideoRecorder::Stop() {
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline->video));
     if (pipeline->audio)
         gst_element_send_event(pipeline->audio, gst_event_new_eos());
-    // A pipeline that never reports its end is closed anyway.
-    const int generation = pipeline->generation;
-    QTimer::singleShot(kStopTimeoutMilliseconds, this, [this, generation] {
-        if (pipeline && pipeline->generation == generation && state == State::Stopping)
+    WatchStop(pipeline->generation, encoded->load());
+}
+
+void CVideoRecorder::WatchStop(int generation, std::uint64_t encodedBefore) {
+    // A pipeline that stops making progress without reporting its end is closed anyway.
+    QTimer::singleShot(kStopTimeoutMilliseconds, this, [this, generation, encodedBefore] {
+        if (!pipeline || pipeline->generation != generation || state != State::Stopping)
+            return;
+        const std::uint64_t now = encoded->load();
+        if (now != encodedBefore)
+            WatchStop(generation, now);
+        else
             OnPipelineEnded();
     });
 }

@@ -48,6 +48,7 @@ public:
         std::uint64_t offered = 0; // frames handed to Offer while recording
         std::uint64_t dropped = 0; // of those, dropped because the encoder was behind
         std::uint64_t encoded = 0; // frames that left the encoder for the file
+        std::uint64_t sound = 0;   // encoded pieces of sound that left for the file
     };
     using OverlayPainter = std::function<void(QPainter&, const QSize& frameSize)>;
     // Whether an element is installed (the framework's registry unless replaced).
@@ -93,6 +94,7 @@ private:
     void OnPipelineEnded();
     void OnPipelineError(bool diskFull, const QString& message);
     void TearDown();
+    void WatchStop(int generation, std::uint64_t encodedBefore);
 
     Options options;
     RecordingPlan plan;
@@ -107,5 +109,6 @@ private:
     std::uint64_t dropped = 0;
     std::uint64_t queueBytes = 0;
     std::shared_ptr<std::atomic<std::uint64_t>> encoded;
+    std::shared_ptr<std::atomic<std::uint64_t>> audioEncoded;
     std::unique_ptr<Pipeline> pipeline;
 };

@@ -254,6 +254,10 @@ TEST_P(RecorderFileTest, TheFileHoldsEveryFrameOfferedButNotDropped) {
     });
     ASSERT_TRUE(recorder.Start(options)) << recorder.LastDetail().toStdString();
     Feed(recorder, options.frameSize, 40, false);
+    // A live microphone starts in its own time: the file is to hold some of its sound.
+    if (c.sound) {
+        ASSERT_TRUE(WaitFor([&] { return recorder.FrameCounts().sound > 0; }, 20000));
+    }
     recorder.Stop();
     ASSERT_TRUE(recorder.WaitUntilIdle(20000));
     EXPECT_EQ(recorder.LastFailure(), CVideoRecorder::Failure::None) << recorder.LastDetail().toStdString();
@@ -479,7 +483,10 @@ TEST_F(LiveRecordingViewTest, StopFromTheBarClosesTheFileAndSoundIsAChoiceMadeBe
     bool enabled = true;
     Checked(*view, CommandId::RecordSound, &enabled);
     EXPECT_FALSE(enabled);
-    ASSERT_TRUE(WaitFor([&] { return view->Recording().Recorder().FrameCounts().encoded >= 5; }, 30000));
+    ASSERT_TRUE(WaitFor([&] {
+        const CVideoRecorder::Counts counts = view->Recording().Recorder().FrameCounts();
+        return counts.encoded >= 5 && counts.sound > 0;
+    }, 30000));
     view->RecordingBar()->StopButton()->click();
     ASSERT_TRUE(WaitFor([&] { return !view->Recording().IsActive(); }, 20000));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().join(u'|').toStdString();
