@@ -92,9 +92,10 @@ void CComparePane::resizeEvent(QResizeEvent* event) {
 }
 
 void CComparePane::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / 120;
-    const int steps = notches != 0 ? notches : (event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0);
-    zoom.ZoomAt(event->position(), steps);
+    // As in the live view: turning the wheel towards the user enlarges.
+    const int delta = event->angleDelta().y();
+    const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : delta < 0 ? -1 : 0);
+    zoom.ZoomAt(event->position(), -notches);
     update();
     event->accept();
 }

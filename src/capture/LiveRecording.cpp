@@ -117,23 +117,27 @@ void CLiveRecording::OnFinished(CVideoRecorder::Failure failure, const QString& 
     qInfo("recording %s: %llu frames offered, %llu dropped, %llu encoded, %.1f s", qPrintable(recorder.Path()),
           static_cast<unsigned long long>(counts.offered), static_cast<unsigned long long>(counts.dropped),
           static_cast<unsigned long long>(counts.encoded), double(stoppedAt > 0 ? stoppedAt : clock.elapsed()) / 1000.0);
+    // The bar goes before the message is shown: the message box waits for the user.
+    QString message;
     const QString& file = recorder.Path();
     switch (failure) {
     case CVideoRecorder::Failure::None:
         if (endingReason != 0)
-            Tell(String(endingReason).arg(file));
+            message = String(endingReason).arg(file);
         break;
     case CVideoRecorder::Failure::DiskFull:
-        Tell(String(kStringDiskFull).arg(file));
+        message = String(kStringDiskFull).arg(file);
         break;
     case CVideoRecorder::Failure::CannotStart:
-        Tell(String(kStringCannotStart).arg(detail));
+        message = String(kStringCannotStart).arg(detail);
         break;
     case CVideoRecorder::Failure::MissingElement:
     case CVideoRecorder::Failure::Other:
-        Tell(String(kStringFailed).arg(detail, file));
+        message = String(kStringFailed).arg(detail, file);
         break;
     }
     endingReason = 0;
     emit Changed();
+    if (!message.isEmpty())
+        Tell(message);
 }

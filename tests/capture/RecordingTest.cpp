@@ -572,9 +572,9 @@ TEST(CompareWindowTest, LiveBesidePhotographEachHalfWithItsOwnZoom) {
     EXPECT_EQ(colourAt(window.Right()), QColor(0, 200, 0));
     EXPECT_GT(reads, 0);
 
-    // The wheel over the right half zooms that half only.
+    // The wheel turned towards the user over the right half enlarges that half only.
     const QPointF over = window.Right().rect().center();
-    QWheelEvent wheel(over, window.Right().mapToGlobal(over), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent wheel(over, window.Right().mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&window.Right(), &wheel);
     EXPECT_NEAR(window.Right().Zoom().Zoom(), 1.25 * 1.25, 1e-9);
