@@ -174,6 +174,14 @@ void CCompareWindow::Present(const QString& photograph) {
         hooks.tell(String(kStringUnreadable).arg(photograph));
 }
 
+void CCompareWindow::PresentPictures(const QString& left, const QString& right) {
+    const QString paths[2] = {left, right};
+    for (int side = 0; side < 2; ++side) {
+        if (!paths[side].isEmpty() && !panes[side]->ShowPicture(paths[side]) && hooks.tell)
+            hooks.tell(String(kStringUnreadable).arg(paths[side]));
+    }
+}
+
 void CCompareWindow::ChoosePhotograph(int side) {
     CComparePane& pane = *panes[side];
     const QString start = pane.PicturePath().isEmpty() ? hooks.folder : QFileInfo(pane.PicturePath()).path();

@@ -88,6 +88,8 @@ public:
     // The live picture on the left (a photograph when there is no camera) and `photograph`
     // on the right.
     void Present(const QString& photograph);
+    // Two photographs; an empty path leaves that half as it is.
+    void PresentPictures(const QString& left, const QString& right);
     CComparePane& Left() { return *panes[0]; }
     CComparePane& Right() { return *panes[1]; }
     QToolButton* LiveButton(int side) const { return liveButtons[side]; }

@@ -592,6 +592,41 @@ TEST(CompareWindowTest, LiveBesidePhotographEachHalfWithItsOwnZoom) {
     EXPECT_TRUE(window.Right().IsLive());
 }
 
+TEST(CompareWindowTest, WithoutACameraTwoPhotographsAreShownAndUnreadableOnesSaid) {
+    QTemporaryDir dir;
+    const QString paths[2] = {dir.filePath(QStringLiteral("a.png")), dir.filePath(QStringLiteral("b.jpg"))};
+    const QColor colours[2] = {QColor(200, 0, 0), QColor(0, 0, 200)};
+    for (int i = 0; i < 2; ++i) {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        ASSERT_TRUE(image.save(paths[i]));
+    }
+    CFakeMessageBoxes boxes;
+    CCompareWindow::Hooks hooks;
+    hooks.loadString = [](int id) { return QStringLiteral("string %1 %2").arg(id).arg(QStringLiteral("%1")); };
+    hooks.tell = [&](const QString& text) { boxes.DoMessageBox(text, 0, 0); };
+    CCompareWindow window(hooks);
+    window.resize(800, 400);
+    window.show();
+    EXPECT_FALSE(window.LiveButton(0)->isEnabled());
+    window.PresentPictures(paths[0], paths[1]);
+    const QImage shot = window.grab().toImage();
+    CComparePane* panes[2] = {&window.Left(), &window.Right()};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(panes[i]->PicturePath(), paths[i]);
+        const QPoint centre = panes[i]->mapTo(&window, panes[i]->rect().center());
+        // JPEG keeps a plain colour within a step or two.
+        const QColor seen(shot.pixel(centre * shot.devicePixelRatio()));
+        EXPECT_NEAR(seen.red(), colours[i].red(), 3);
+        EXPECT_NEAR(seen.blue(), colours[i].blue(), 3);
+    }
+    const QString missing = dir.filePath(QStringLiteral("gone.png"));
+    window.PresentPictures(missing, QString());
+    EXPECT_EQ(window.Left().PicturePath(), paths[0]);
+    EXPECT_EQ(window.Right().PicturePath(), paths[1]);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("string 63126 %1").arg(missing)});
+}
+
 TEST_F(LiveRecordingViewTest, CompareShowsTheLivePictureBesideTheLastPhotograph) {
     auto view = StartedView(Context());
     ASSERT_TRUE(view);
