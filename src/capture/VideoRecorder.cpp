@@ -200,11 +200,10 @@ bool CVideoRecorder::Start(const Options& wanted) {
             gst_object_unref(built);
         return false;
     }
-    static int generations = 0;
     pipeline = std::make_unique<Pipeline>();
     pipeline->pipeline = built;
     pipeline->owner = this;
-    pipeline->generation = ++generations;
+    pipeline->generation = ++generations; // a late message of an earlier pipeline is ignored
     pipeline->video = gst_bin_get_by_name(GST_BIN(built), "video");
     pipeline->audio = options.withSound ? gst_bin_get_by_name(GST_BIN(built), "audio") : nullptr;
     GstElement* file = gst_bin_get_by_name(GST_BIN(built), "file");

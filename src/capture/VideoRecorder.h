@@ -111,4 +111,5 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> encoded;
     std::shared_ptr<std::atomic<std::uint64_t>> audioEncoded;
     std::unique_ptr<Pipeline> pipeline;
+    int generations = 0; // pipelines built so far
 };
