@@ -3,6 +3,8 @@
 #include "capture/BmpFrameFile.h"
 #include "capture/BookSpread.h"
 #include "capture/CaptureSource.h"
+#include "capture/CompareWindow.h"
+#include "capture/RecordingBar.h"
 #include "capture/LivePrintLayout.h"
 #include "capture/LiveZoom.h"
 #include "capture/QtRepeatingTimer.h"
@@ -14,8 +16,14 @@
 #include "platform/commands/CommandIds.h"
 #include "views/DrawingOnPicture.h"
 #include "views/DrawingSession.h"
+#include "base/MessageBoxPresenter.h"
+#include "base/MessageBoxTypes.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
@@ -48,7 +56,16 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
               return context.photo.config ? AutoCaptureSettings::Read(*context.photo.config)
                                           : AutoCaptureSettings();
           },
-          {}}) {
+          {}}),
+      recording(CLiveRecording::Hooks{
+          [this] { return capture.Callback().FrameCount(); },
+          [this](const std::function<void(const CPictureBuffer&)>& reader) {
+              return failure.isEmpty() && capture.Callback().ReadLatestFrame(reader);
+          },
+          [this] { return FrameSize(); },
+          [this] { return capture.FrameRate().frameRate; },
+          context.photo.loadString,
+          [this](const QString& text) { Warn(text); }}) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers it
     viewport()->setMouseTracking(false);
@@ -61,6 +78,7 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     outline.SetChangedListener([this] { viewport()->update(); });
     connect(&capture, &CCaptureGraph::FrameSizeChanged, this, [this] {
         outline.Reset(); // found on frames of the old size
+        recording.FrameSizeChanged();
         if (frameSizeListener)
             frameSizeListener();
     });
@@ -70,6 +88,9 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     connect(&flashTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     connect(&autoCapture, &CAutoCaptureRunner::Changed, viewport(), qOverload<>(&QWidget::update));
     connect(&autoCapture, &CAutoCaptureRunner::PhotoTaken, this, &CVideoView::ConfirmAutoPhoto);
+    recordingBar = new CRecordingBar(this);
+    connect(recordingBar, &CRecordingBar::StopClicked, &recording, &CLiveRecording::Stop);
+    connect(&recording, &CLiveRecording::Changed, this, &CVideoView::UpdateRecordingBar);
     RegisterCommands();
     if (context.document)
         context.document->AttachLiveView(this);
@@ -90,6 +111,8 @@ CVideoView::~CVideoView() {
         context.document->AttachLiveView(nullptr);
     }
     autoCapture.SetOn(false);
+    compareWindow.reset(); // it reads the camera's frames
+    recording.Stop();      // the recorder closes its file before it goes
     timedTimer->Stop();
     refreshTimer.stop();
     capture.CloseCamera();
@@ -105,6 +128,7 @@ void CVideoView::OnDeviceFailed(const QString& detail) {
         context.document->OnStopTimedCapture();
     timedTimer->Stop();
     autoCapture.SetOn(false);
+    recording.CameraStopped();
     viewport()->update();
 }
 
@@ -130,6 +154,92 @@ void CVideoView::RegisterCommands() {
         ui.SetCheck(states().actualChecked);
     });
     commands.OnCommand(CommandId::LivePrint, [this] { PrintLiveFrame(); });
+    commands.OnCommand(CommandId::RecordVideo, [this] { ToggleRecording(); });
+    commands.OnUpdate(CommandId::RecordVideo, [this](CCmdUI& ui) {
+        ui.Enable(recording.IsRecording() || (!recording.IsActive() && failure.isEmpty() && capture.IsRunning()));
+        ui.SetCheck(recording.IsActive());
+    });
+    commands.OnCommand(CommandId::RecordSound, [this] { recordSound = !recordSound; });
+    commands.OnUpdate(CommandId::RecordSound, [this](CCmdUI& ui) {
+        ui.Enable(!recording.IsActive()); // a running recording keeps what it began with
+        ui.SetCheck(recordSound);
+    });
+    commands.OnCommand(CommandId::Compare, [this] { OpenCompare(); });
+}
+
+void CVideoView::Warn(const QString& text) {
+    if (context.photo.messageBoxes && !text.isEmpty())
+        context.photo.messageBoxes->DoMessageBox(text, MessageBox::Ok | MessageBox::IconExclamation);
+}
+
+bool CVideoView::StartRecording(const QString& path) {
+    const bool started = recording.Start(path, recordSound);
+    UpdateRecordingBar();
+    return started;
+}
+
+void CVideoView::ToggleRecording() {
+    if (recording.IsActive()) {
+        recording.Stop();
+        return;
+    }
+    const auto text = [this](int id) { return context.photo.loadString ? context.photo.loadString(id) : QString(); };
+    QString folder = context.photo.documentsFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath() + u'/';
+    const QString suggested = folder + recording.DefaultFileName(QDateTime::currentDateTime(), QStringLiteral("webm"));
+    QString path;
+    if (context.chooseRecordingFile)
+        path = context.chooseRecordingFile(suggested);
+    else {
+        QString filter;
+        path = QFileDialog::getSaveFileName(this, text(kStringRecordTitle), suggested, text(kStringRecordFilter), &filter);
+        // A name without one of the endings gets the one of the chosen type.
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (!path.isEmpty() && suffix != QLatin1String("webm") && suffix != QLatin1String("mp4") &&
+            suffix != QLatin1String("mkv"))
+            path += filter.contains(QLatin1String("mp4")) ? QStringLiteral(".mp4") : QStringLiteral(".webm");
+    }
+    if (!path.isEmpty())
+        StartRecording(path);
+}
+
+void CVideoView::UpdateRecordingBar() {
+    if (!recordingBar)
+        return;
+    const bool active = recording.IsActive();
+    if (active) {
+        const auto text = [this](int id) { return context.photo.loadString ? context.photo.loadString(id) : QString(); };
+        recordingBar->SetTexts(text(kStringRecordStop), text(kStringRecordStopTip));
+        recordingBar->SetTime(recording.TimerText());
+    }
+    recordingBar->setVisible(active);
+}
+
+void CVideoView::OpenCompare() {
+    if (!compareWindow) {
+        CCompareWindow::Hooks hooks;
+        hooks.live = [this](const std::function<void(const CPictureBuffer&)>& reader) {
+            return failure.isEmpty() && capture.Callback().ReadLatestFrame(reader);
+        };
+        hooks.loadString = context.photo.loadString;
+        hooks.tell = [this](const QString& text) { Warn(text); };
+        hooks.folder = context.photo.documentsFolder;
+        compareWindow = std::make_unique<CCompareWindow>(std::move(hooks), window());
+    }
+    QString photograph;
+    if (context.comparePhotograph)
+        photograph = context.comparePhotograph();
+    else {
+        if (context.document)
+            photograph = context.document->FirstChosenPicturePath();
+        if (photograph.isEmpty())
+            photograph = photoTaker.LastPath();
+    }
+    compareWindow->Present(photograph);
+    compareWindow->show();
+    compareWindow->raise();
+    compareWindow->activateWindow();
 }
 
 void CVideoView::PrintLiveFrame() {

@@ -5,6 +5,7 @@
 #include "capture/CaptureView.h"
 #include "capture/LiveFrameScaler.h"
 #include "capture/LiveOutlineTracker.h"
+#include "capture/LiveRecording.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
 #include "capture/RepeatingTimer.h"
@@ -25,6 +26,8 @@
 class CCameraControlMemory;
 class CDrawing;
 class CDrawingSession;
+class CCompareWindow;
+class CRecordingBar;
 class COrdaneDoc;
 class CPictureBuffer;
 class CVideoDeviceCatalog;
@@ -50,6 +53,12 @@ struct VideoViewContext {
     CCameraControlMemory* controlMemory = nullptr;
     // Drawing on the live picture, kept for the run; null: no drawing.
     CDrawingSession* drawing = nullptr;
+    // Asks where a new recording goes, offering `suggested`; empty: no recording. Null: a
+    // file dialog.
+    std::function<QString(const QString& suggested)> chooseRecordingFile;
+    // The photograph put beside the live picture by Compare; null: the one chosen in the
+    // strip, else the last one taken.
+    std::function<QString()> comparePhotograph;
 };
 
 // The camera's live picture in the upper right pane: repaints the latest frame (with its page
@@ -74,6 +83,11 @@ public:
     static constexpr int kStringAutoHoldStill = 62952;
     static constexpr int kStringAutoTaken = 62953; // %1: photographs taken since switched on
     static constexpr int kFlashMilliseconds = 300;
+    // Recording's file dialog and its bar.
+    static constexpr int kStringRecordStop = 63103;
+    static constexpr int kStringRecordStopTip = 63106;
+    static constexpr int kStringRecordTitle = 63107;
+    static constexpr int kStringRecordFilter = 63113;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -114,6 +128,16 @@ public:
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
     const CLiveOutlineTracker& OutlineTracker() const { return outline; }
     CAutoCaptureRunner& AutoCapture() { return autoCapture; }
+    // Recording the live picture (Record Video); the drawing is painted onto each recorded
+    // frame through Recording().SetOverlayPainter.
+    CLiveRecording& Recording() { return recording; }
+    bool StartRecording(const QString& path);
+    void ToggleRecording();
+    bool RecordSoundOn() const { return recordSound; }
+    const CRecordingBar* RecordingBar() const { return recordingBar; }
+    // The side-by-side comparison (Compare); null until first opened.
+    void OpenCompare();
+    CCompareWindow* CompareWindow() const { return compareWindow.get(); }
     // The indicator's text; empty while automatic capture is off.
     QString AutoCaptureText() const;
     // A photograph of automatic capture was just confirmed on the picture.
@@ -156,6 +180,8 @@ private:
     bool DrawingOn() const;
     void UpdateDrawnStroke(const QRectF& before);
     void ConfirmAutoPhoto();
+    void UpdateRecordingBar();
+    void Warn(const QString& text);
 
     VideoViewContext context;
     CCaptureGraph capture;
@@ -189,4 +215,9 @@ private:
     QTimer flashTimer;
     // After the capture graph, so that it stops looking before the frames go.
     CAutoCaptureRunner autoCapture;
+    // After the capture graph too: the file is closed before the frames go.
+    CLiveRecording recording;
+    bool recordSound = false;
+    CRecordingBar* recordingBar = nullptr; // a child of this view
+    std::unique_ptr<CCompareWindow> compareWindow;
 };

@@ -63,6 +63,9 @@ struct AppEnvironment {
     CVideoDeviceControl* deviceManager = nullptr;
     // Makes the camera view of live mode; null: live mode cannot start.
     std::function<ILiveViewPane*(QWidget* parent)> liveViewFactory;
+    // Opens the side-by-side comparison of two photographs (Compare outside live mode, where
+    // the live view offers its own); null: the command is not offered there.
+    std::function<void()> comparePictures;
     bool showMainFrame = true;
     // How long a second copy keeps offering its picture to a running copy that is still
     // starting before it gives up.

@@ -52,6 +52,8 @@ void COrdaneApp::RegisterCommands() {
     appTarget.OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
     appTarget.OnCommand(CommandId::FilePrintSetup, [this] { OnPrintSetup(); });
     appTarget.OnCommand(CommandId::BrowseFolder, [this] { OnBrowseFolder(); });
+    if (environment.comparePictures)
+        appTarget.OnCommand(CommandId::Compare, [this] { environment.comparePictures(); });
 
     appTarget.OnCommand(CommandId::Help, [this] { OnHelp(); });
     appTarget.OnCommand(CommandId::AppAbout, [this] { OnAbout(); });

@@ -1,14 +1,17 @@
 #include "shell/TesselProgram.h"
 
 #include "capture/CameraRootChoice.h"
+#include "capture/CompareWindow.h"
 #include "capture/SimulatedCameraChoice.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/SysfsDeviceCatalog.h"
 #include "capture/VideoDeviceManager.h"
 #include "capture/VideoView.h"
 #include "shell/MainFrame.h"
+#include "base/MessageBoxTypes.h"
 #include "base/PathUtils.h"
 #include "views/DrawingSession.h"
+#include "document/doc/OrdaneDoc.h"
 #include "views/PrintLayout.h"
 
 #include <QFileInfo>
@@ -87,10 +90,33 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         };
         return new CVideoView(std::move(context), parent);
     };
+    // Outside live mode Compare shows the picture on view beside the first chosen in the strip.
+    environment.comparePictures = [this] {
+        if (!app)
+            return;
+        COrdaneApp* running = app.get();
+        if (!compareWindow) {
+            CCompareWindow::Hooks hooks;
+            hooks.loadString = [running](int id) { return running->LoadString(id); };
+            hooks.tell = [running](const QString& text) {
+                running->DoMessageBox(text, MessageBox::Ok | MessageBox::IconExclamation);
+            };
+            hooks.folder = DocumentsFolder();
+            compareWindow = std::make_unique<CCompareWindow>(std::move(hooks), running->MainFrame());
+        }
+        const COrdaneDoc* document = running->OwnDocument();
+        const QString shown = document ? document->PathName() : QString();
+        const QString chosen = document ? document->FirstChosenPicturePath() : QString();
+        compareWindow->PresentPictures(shown, chosen == shown ? QString() : chosen);
+        compareWindow->show();
+        compareWindow->raise();
+        compareWindow->activateWindow();
+    };
     app = std::make_unique<COrdaneApp>(std::move(environment));
 }
 
 CTesselProgram::~CTesselProgram() {
+    compareWindow.reset(); // a child of the frame
     // The application goes first: its frame holds the live view, which uses the devices.
     app.reset();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CCompareWindow;
 class CVideoDeviceCatalog;
 class CVideoDeviceManager;
 
@@ -28,4 +29,5 @@ private:
     std::unique_ptr<CVideoDeviceManager> devices;
     CCameraControlMemory cameraControls; // what the user set on each camera in this run
     std::unique_ptr<COrdaneApp> app;
+    std::unique_ptr<CCompareWindow> compareWindow; // two photographs side by side, once opened
 };

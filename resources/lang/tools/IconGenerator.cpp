@@ -310,6 +310,48 @@ QMap<int, Glyph> Glyphs() {
         p.drawEllipse(QPointF(23, 23), 8, 8);
         Letter(p, QRectF(15, 15, 16, 16), QStringLiteral("A"), Qt::white, 12);
     };
+    // Record Video: a film camera with a red recording dot.
+    g[63100] = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.5));
+        p.setBrush(QColor(70, 78, 90));
+        p.drawRoundedRect(QRectF(2, 10, 19, 14), 2.5, 2.5);
+        QPolygonF lens;
+        lens << QPointF(21, 15) << QPointF(29, 10.5) << QPointF(29, 23.5) << QPointF(21, 19);
+        p.drawPolygon(lens);
+        p.setPen(Pen(kRed.darker(140), 1.2));
+        p.setBrush(kRed);
+        p.drawEllipse(QPointF(8.5, 6.5), 4.5, 4.5);
+    };
+    // Record Sound: a microphone on its stand.
+    g[63101] = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.5));
+        p.setBrush(kGrey.lighter(130));
+        p.drawRoundedRect(QRectF(11, 3, 10, 16), 5, 5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Pen(kInk, 2.0));
+        QPainterPath cradle;
+        cradle.moveTo(7, 13);
+        cradle.cubicTo(7, 25, 25, 25, 25, 13);
+        p.drawPath(cradle);
+        p.drawLine(QPointF(16, 22), QPointF(16, 27));
+        p.drawLine(QPointF(11, 28), QPointF(21, 28));
+    };
+    // Compare: two pictures side by side, the left one live (a red dot).
+    g[63102] = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.4));
+        p.setBrush(QColor(200, 220, 240));
+        p.drawRect(QRectF(2, 7, 13, 18));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(17, 7, 13, 18));
+        TextLines(p, QRectF(19, 10, 9, 12), 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        QPolygonF hill;
+        hill << QPointF(3, 24) << QPointF(8, 16) << QPointF(14, 24);
+        p.drawPolygon(hill);
+        p.setBrush(kRed);
+        p.drawEllipse(QPointF(6, 11), 2, 2);
+    };
     g[32792] = [](QPainter& p) { Gear(p); };
     g[32799] = [](QPainter& p) {
         Magnifier(p, QPointF(13, 13), 9);
