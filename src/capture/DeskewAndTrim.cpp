@@ -54,6 +54,13 @@ bool DeskewAndTrim(CPictureBuffer& picture)
     CPictureGreyLevels grey;
     if (!grey.Read(picture))
         return false; // without memory for the grey levels the photograph is kept as it is
+    return DeskewAndTrim(picture, grey);
+}
+
+bool DeskewAndTrim(CPictureBuffer& picture, CPictureGreyLevels& grey)
+{
+    if (!picture.IsValid() || grey.Width() != picture.Width() || grey.Height() != picture.Height())
+        return false;
     const float angle = SkewCorrection(PageGeom::EstimatePageSkew(grey.Plane()));
     if (angle == 0.0f)
         return CropToPaper(picture, FindPaperBoundsInGrey(grey.Data(), grey.Width(), grey.Height()));

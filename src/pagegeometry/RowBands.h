@@ -5,21 +5,42 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace PageGeom {
 
-// Runs body(begin, end) over [0, rows) in bands of rows, one thread a band, as many bands as
-// there are cores and as the work pays for (each band at least about a million steps). The
-// bands write disjoint rows, so results never depend on how many there were.
-template <typename Body>
-void ForRowBands(int rows, std::size_t workPerRow, Body&& body)
+// The cores this process may run on: `taskset` and cgroup cpusets narrow them, so a process
+// pinned to two cores splits its work in two, not in as many bands as the machine has cores.
+inline unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+// How many bands ForRowBands splits `rows` rows of `workPerRow` steps into: one a core, as far
+// as each band holds at least about a million steps.
+inline std::size_t RowBandCount(int rows, std::size_t workPerRow)
 {
     constexpr std::size_t kMinWorkForThread = std::size_t(1) << 20;
     const std::size_t work = rows > 0 ? std::size_t(rows) * workPerRow : 0;
-    const unsigned cores = std::thread::hardware_concurrency();
-    std::size_t bands = std::min<std::size_t>({ std::size_t(cores == 0 ? 1 : cores), work / kMinWorkForThread,
-                                                std::size_t(rows > 0 ? rows : 0) });
+    return std::max<std::size_t>(1, std::min<std::size_t>({ std::size_t(UsableCores()), work / kMinWorkForThread,
+                                                            std::size_t(rows > 0 ? rows : 0) }));
+}
+
+// Runs body(band, begin, end) over [0, rows) in `bands` bands of rows (band 0 on the calling
+// thread, each other on a thread of its own). A band may keep its own sums in slot `band` of
+// an array of `bands` slots; results never depend on how many bands there were as long as the
+// slots are added up in band order, or the bands write disjoint rows.
+template <typename Body>
+void ForRowBandsIndexed(int rows, std::size_t bands, Body&& body)
+{
+    bands = std::min<std::size_t>(bands, std::size_t(rows > 0 ? rows : 0));
     if (bands < 2) {
-        body(0, rows);
+        body(std::size_t(0), 0, rows);
         return;
     }
     std::vector<std::thread> others;
@@ -28,16 +49,25 @@ void ForRowBands(int rows, std::size_t workPerRow, Body&& body)
     std::size_t started = 1;
     for (; started < bands; ++started) {
         try {
-            others.emplace_back([&body, b = begin(started), e = begin(started + 1)] { body(b, e); });
+            others.emplace_back([&body, started, b = begin(started), e = begin(started + 1)] { body(started, b, e); });
         } catch (...) {
             break; // no more threads to be had: the rest is done here
         }
     }
-    body(0, begin(1));
-    if (started < bands)
-        body(begin(started), rows);
+    body(std::size_t(0), 0, begin(1));
+    for (std::size_t band = started; band < bands; ++band)
+        body(band, begin(band), begin(band + 1));
     for (std::thread& t : others)
         t.join();
+}
+
+// Runs body(begin, end) over [0, rows) in bands of rows, one thread a band, as many bands as
+// RowBandCount gives. The bands write disjoint rows, so results never depend on how many
+// there were; a body that adds into shared sums needs ForRowBandsIndexed and a slot a band.
+template <typename Body>
+void ForRowBands(int rows, std::size_t workPerRow, Body&& body)
+{
+    ForRowBandsIndexed(rows, RowBandCount(rows, workPerRow), [&body](std::size_t, int begin, int end) { body(begin, end); });
 }
 
 } // namespace PageGeom
