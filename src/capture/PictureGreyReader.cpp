@@ -72,7 +72,8 @@ bool CPictureGreyLevels::Read(const CPictureBuffer& picture)
         return false;
     }
     const CPictureGreyReader reader(picture);
-    PageGeom::ForRowBands(h, static_cast<std::size_t>(w), [&](int begin, int end) {
+    // About eight steps a pixel.
+    PageGeom::ForRowBands(h, static_cast<std::size_t>(w) * 8, [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
             reader.ReadRow(y, levels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
     });

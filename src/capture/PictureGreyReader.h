@@ -32,7 +32,7 @@ private:
 // first) without padding: what the page finder works on.
 class CPictureGreyLevels {
 public:
-    // Reads every row, in two bands on large pictures. False, and empty, without memory.
+    // Reads every row, in bands of rows on every core. False, and empty, without memory.
     bool Read(const CPictureBuffer& picture);
 
     PageGeom::GreyPlane Plane() const

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <thread>
-#include <vector>
 
 #include <sched.h>
 
@@ -31,8 +30,36 @@ inline std::size_t RowBandCount(int rows, std::size_t workPerRow)
                                                             std::size_t(rows > 0 ? rows : 0) }));
 }
 
+namespace Detail {
+
+// Runs bands [first, last) of `bands`: each thread starts the upper half of its bands on a
+// new thread and goes on with the lower half, so the threads are started side by side in a
+// few rounds rather than one after the other by the caller. A thread that cannot be had
+// leaves its bands to the thread that asked for it.
+template <typename Body>
+void RunBands(int rows, std::size_t bands, std::size_t first, std::size_t last, Body& body)
+{
+    auto begin = [rows, bands](std::size_t band) { return int(std::size_t(rows) * band / bands); };
+    while (last - first > 1) {
+        const std::size_t middle = first + (last - first + 1) / 2;
+        std::thread upper;
+        try {
+            upper = std::thread([rows, bands, middle, last, &body] { RunBands(rows, bands, middle, last, body); });
+        } catch (...) {
+            break; // no more threads to be had: the rest is done here, one band after the other
+        }
+        RunBands(rows, bands, first, middle, body);
+        upper.join();
+        return;
+    }
+    for (std::size_t band = first; band < last; ++band)
+        body(band, begin(band), begin(band + 1));
+}
+
+} // namespace Detail
+
 // Runs body(band, begin, end) over [0, rows) in `bands` bands of rows (band 0 on the calling
-// thread, each other on a thread of its own). A band may keep its own sums in slot `band` of
+// thread, the others on threads of their own). A band may keep its own sums in slot `band` of
 // an array of `bands` slots; results never depend on how many bands there were as long as the
 // slots are added up in band order, or the bands write disjoint rows.
 template <typename Body>
@@ -43,22 +70,7 @@ void ForRowBandsIndexed(int rows, std::size_t bands, Body&& body)
         body(std::size_t(0), 0, rows);
         return;
     }
-    std::vector<std::thread> others;
-    others.reserve(bands - 1);
-    auto begin = [rows, bands](std::size_t band) { return int(std::size_t(rows) * band / bands); };
-    std::size_t started = 1;
-    for (; started < bands; ++started) {
-        try {
-            others.emplace_back([&body, started, b = begin(started), e = begin(started + 1)] { body(started, b, e); });
-        } catch (...) {
-            break; // no more threads to be had: the rest is done here
-        }
-    }
-    body(std::size_t(0), 0, begin(1));
-    for (std::size_t band = started; band < bands; ++band)
-        body(band, begin(band), begin(band + 1));
-    for (std::thread& t : others)
-        t.join();
+    Detail::RunBands(rows, bands, 0, bands, body);
 }
 
 // Runs body(begin, end) over [0, rows) in bands of rows, one thread a band, as many bands as

@@ -70,8 +70,8 @@ void CSkewProjection::Spread(std::vector<float>& bins, float position, float wei
 CSkewProjection::GridBest CSkewProjection::SearchGrid(double centre, double step, int reach) const
 {
     std::vector<double> scores(static_cast<std::size_t>(2 * reach + 1));
-    // Two profiles of every sample's seven taps an angle.
-    const std::size_t workPerAngle = samples.size() * 2 * kTaps;
+    // Two profiles of every sample's seven taps an angle, about a hundred steps a sample.
+    const std::size_t workPerAngle = samples.size() * 100;
     ForRowBands(2 * reach + 1, workPerAngle, [&](int begin, int end) {
         for (int i = begin; i < end; ++i)
             scores[static_cast<std::size_t>(i)] = Sharpness(centre + (i - reach) * step);
