@@ -1,6 +1,6 @@
 // Benchmarks of page straightening on a 2592 x 1944 photograph.
 //   straighten_bench [--photo=in.bmp] [benchmark flags]   time on that picture (else a synthetic one)
-//   straighten_bench --write-photo=out.bmp                 write the synthetic photograph and stop
+//   straighten_bench --write-photo=out.bmp|out.jpg         write the synthetic photograph and stop
 //   straighten_bench --jpeg=in.jpg [benchmark flags]       the JPEG benchmarks on that file (else
 //                                                          the photograph encoded at quality 92)
 //   straighten_bench --jpeg=in.jpg --once=out.jpg          one JPEG photograph step and stop (for
@@ -15,9 +15,11 @@
 #include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
 #include "pagegeometry/LineBow.h"
+#include "base/ReplacingFile.h"
 #include "capture/PhotoTaker.h"
 #include "capture/PhotographSteps.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/PictureCodecs.h"
 
 #include <QFile>
 
@@ -280,7 +282,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--write-photo=", 14) == 0) {
             CPictureBuffer photo = MakePhoto();
-            if (!photo.Save(QString::fromLocal8Bit(argv[i] + 14), kPictureTypeBmp)) {
+            const QString path = QString::fromLocal8Bit(argv[i] + 14);
+            // A name ending in .jpg gets a camera JPEG (quality 92, one strip: no restart
+            // markers, as a camera writes it), any other a BMP.
+            const bool jpeg = path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
+            std::vector<std::uint8_t> bytes;
+            QString error;
+            CReplacingFile file(path);
+            const bool encoded = jpeg ? picture_codecs::EncodeJpeg(photo, bytes, error, 92, 1) : photo.Encode(bytes, kPictureTypeBmp);
+            if (!encoded || !file.Open()
+                || !file.Write(bytes.data(), qint64(bytes.size())) || !file.Commit()) {
                 std::fprintf(stderr, "cannot write %s: %s\n", argv[i] + 14, qPrintable(photo.LastError()));
                 return 1;
             }
@@ -300,7 +311,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (jpegPath.empty()) {
-        if (!CPictureBuffer(BenchPhoto()).Encode(JpegBytes(), kPictureTypeJpg, 92)) {
+        QString error;
+        if (!picture_codecs::EncodeJpeg(BenchPhoto(), JpegBytes(), error, 92, 1)) {
             std::fprintf(stderr, "cannot encode the photograph\n");
             return 1;
         }
@@ -316,9 +328,8 @@ int main(int argc, char** argv)
     if (!oncePath.empty()) {
         std::vector<std::uint8_t> out;
         int width = 0, height = 0;
-        QFile file(QString::fromLocal8Bit(oncePath.c_str()));
-        if (!JpegPhotographStep(out, width, height) || !file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char*>(out.data()), qint64(out.size())) != qint64(out.size())) {
+        CReplacingFile file(QString::fromLocal8Bit(oncePath.c_str()));
+        if (!JpegPhotographStep(out, width, height) || !file.Open() || !file.Write(out.data(), qint64(out.size())) || !file.Commit()) {
             std::fprintf(stderr, "cannot make %s\n", oncePath.c_str());
             return 1;
         }

@@ -36,6 +36,18 @@ CSkewProjection::CSkewProjection(std::vector<SkewSample> points, int rows, int c
     }
 }
 
+inline void CSkewProjection::Spread(float* bins, float position, float weight) const
+{
+    if (weight == 0.0f)
+        return;
+    const auto bin = static_cast<std::size_t>(position);
+    const auto phase = static_cast<std::size_t>((position - static_cast<float>(bin)) * kPhases + 0.5f);
+    const float* w = weights[phase];
+    float* b = bins + bin - kTaps / 2;
+    for (int t = 0; t < kTaps; ++t)
+        b[t] += weight * w[t];
+}
+
 double CSkewProjection::Sharpness(double rawDegrees) const
 {
     const double radians = rawDegrees * std::numbers::pi / 180.0;
@@ -45,25 +57,13 @@ double CSkewProjection::Sharpness(double rawDegrees) const
     std::vector<float> across(bins, 0.0f);
     for (const SkewSample& p : samples) {
         // |distance| never exceeds rows + cols, so the offset keeps every tap in range.
-        Spread(along, c * p.row - s * p.col + offset, p.levelWeight);
-        Spread(across, s * p.row + c * p.col + offset, p.uprightWeight);
+        Spread(along.data(), c * p.row - s * p.col + offset, p.levelWeight);
+        Spread(across.data(), s * p.row + c * p.col + offset, p.uprightWeight);
     }
     double sum = 0.0;
     for (std::size_t k = 0; k < along.size(); ++k)
         sum += double(along[k]) * double(along[k]) + double(across[k]) * double(across[k]);
     return sum;
-}
-
-void CSkewProjection::Spread(std::vector<float>& bins, float position, float weight) const
-{
-    if (weight == 0.0f)
-        return;
-    const auto bin = static_cast<std::size_t>(position);
-    const auto phase = static_cast<std::size_t>((position - static_cast<float>(bin)) * kPhases + 0.5f);
-    const float* w = weights[phase];
-    float* b = bins.data() + bin - kTaps / 2;
-    for (int t = 0; t < kTaps; ++t)
-        b[t] += weight * w[t];
 }
 
 // Best of the angles centre + k * step for |k| <= reach; ties keep the one nearest the centre.

@@ -49,7 +49,7 @@ private:
     // The angles of a search are measured side by side on every core, each into profiles of
     // its own, so the scores are the same however many cores there are.
     GridBest SearchGrid(double centre, double step, int reach) const;
-    void Spread(std::vector<float>& bins, float position, float weight) const;
+    void Spread(float* bins, float position, float weight) const;
 
     std::vector<SkewSample> samples;
     float offset;

@@ -416,9 +416,10 @@ bool RunStripEncode(const CPictureBuffer& picture, int quality, int stripRows, i
     return true;
 }
 
-// Strips of how many rows to compress the picture in, and how many: one strip (the plain
-// file) for a small picture, a palette picture or a machine with one core.
-int StripRows(const CPictureBuffer& picture, int& strips, unsigned& interval)
+// Strips of how many rows to compress the picture in, and how many (`wanted`, or when 0 as
+// many as the cores and the work allow): one strip (the plain file) for a small picture, a
+// palette picture or a machine with one core.
+int StripRows(const CPictureBuffer& picture, int wanted, int& strips, unsigned& interval)
 {
     const int width = picture.Width(), height = picture.Height();
     const bool grey = picture.IsGrey8();
@@ -431,7 +432,8 @@ int StripRows(const CPictureBuffer& picture, int& strips, unsigned& interval)
     const int mcuRows = (height + mcu - 1) / mcu;
     const unsigned mcusAcross = unsigned((width + mcu - 1) / mcu);
     // About eight steps of the compressor a byte of the picture.
-    const std::size_t bands = PageGeom::RowBandCount(mcuRows, std::size_t(width) * std::size_t(mcu) * (grey ? 1 : 3) * 8);
+    const std::size_t bands = wanted > 0 ? std::size_t(wanted)
+                                         : PageGeom::RowBandCount(mcuRows, std::size_t(width) * std::size_t(mcu) * (grey ? 1 : 3) * 8);
     if (bands < 2 || mcusAcross == 0)
         return height;
     int rowsPerStrip = int((std::size_t(mcuRows) + bands - 1) / bands);
@@ -471,11 +473,11 @@ bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth,
     return false;
 }
 
-bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality)
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality, int wantedStrips)
 {
     int strips = 1;
     unsigned interval = 0;
-    const int stripRows = StripRows(picture, strips, interval);
+    const int stripRows = StripRows(picture, wantedStrips, strips, interval);
     if (strips > 1) {
         ErrorManager failed;
         InitErrors(failed);
