@@ -113,12 +113,15 @@ PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
 
     // Binarise in place (1 light, 0 dark) and count the light pixels of every row and column.
     ForRowBandsIndexed(h, bands, [&](std::size_t band, int begin, int end) {
-        int* columns = bandColProfiles[band].data();
+        // The map, the sums and the width never overlap: the loop runs in vector registers.
+        int* __restrict columns = bandColProfiles[band].data();
+        const int width = w;
+        const std::uint8_t split = threshold;
         for (int y = begin; y < end; ++y) {
-            std::uint8_t* row = rowOf(y);
+            std::uint8_t* __restrict row = rowOf(y);
             int count = 0;
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t isLight = row[x] > threshold ? 1 : 0;
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t isLight = row[x] > split ? 1 : 0;
                 row[x] = isLight;
                 count += isLight;
                 columns[x] += isLight;
@@ -176,10 +179,11 @@ PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
     for (auto& band : bandColProfiles)
         std::fill(band.begin(), band.end(), 0);
     ForRowBandsIndexed(areaRows, areaBands, [&](std::size_t band, int begin, int end) {
-        int* columns = bandColProfiles[band].data();
+        int* __restrict columns = bandColProfiles[band].data();
+        const int left = x0, right = x1;
         for (int y = y0 + begin; y < y0 + end; ++y) {
-            const std::uint8_t* row = rowOf(y);
-            for (int x = x0; x <= x1; ++x)
+            const std::uint8_t* __restrict row = rowOf(y);
+            for (int x = left; x <= right; ++x)
                 columns[x] += row[x];
         }
     });
