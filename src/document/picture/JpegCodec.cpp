@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -227,10 +228,25 @@ struct EncodeJob {
 
 constexpr std::size_t kOutputChunk = 1 << 16;
 
+// Grows the output to `size` bytes. No exception may cross libjpeg's frames (and a strip is
+// compressed on a thread of its own): running out of memory ends the compression the way
+// libjpeg's own errors do.
+void GrowOutput(j_compress_ptr cinfo, std::vector<std::uint8_t>& out, std::size_t size)
+{
+    bool grown = true;
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+}
+
 void InitDestination(j_compress_ptr cinfo)
 {
     auto* job = static_cast<EncodeJob*>(cinfo->client_data);
-    job->out->resize(kOutputChunk);
+    GrowOutput(cinfo, *job->out, kOutputChunk);
     job->dest.next_output_byte = job->out->data();
     job->dest.free_in_buffer = job->out->size();
 }
@@ -240,7 +256,7 @@ boolean EmptyOutput(j_compress_ptr cinfo)
     // Called when the whole buffer is full: grow it and continue past the old end.
     auto* job = static_cast<EncodeJob*>(cinfo->client_data);
     const std::size_t used = job->out->size();
-    job->out->resize(used * 2);
+    GrowOutput(cinfo, *job->out, used * 2);
     job->dest.next_output_byte = job->out->data() + used;
     job->dest.free_in_buffer = job->out->size() - used;
     return TRUE;
@@ -256,6 +272,12 @@ bool RunEncode(EncodeJob& job)
 {
     jpeg_compress_struct& cinfo = job.cinfo;
     const CPictureBuffer& picture = *job.picture;
+    // The row tables first, while a failure can still leave by an exception.
+    const bool direct = picture.IsGrey8() || picture.Bpp() == 24;
+    if (direct)
+        job.rows.resize(std::size_t(job.rowCount));
+    else
+        job.converted.resize(std::size_t(picture.Width()) * 3);
     cinfo.err = &job.err.pub;
     if (setjmp(job.err.jump)) {
         jpeg_destroy_compress(&cinfo);
@@ -286,15 +308,13 @@ bool RunEncode(EncodeJob& job)
 
     // Scanline i of the file is the picture's row firstRow + i from the top.
     const int top = height - 1 - job.firstRow;
-    if (grey || picture.Bpp() == 24) {
-        job.rows.resize(std::size_t(job.rowCount));
+    if (direct) {
         for (int i = 0; i < job.rowCount; ++i)
             job.rows[std::size_t(i)] = const_cast<JSAMPROW>(picture.Row(top - i));
         while (cinfo.next_scanline < cinfo.image_height)
             jpeg_write_scanlines(&cinfo, job.rows.data() + cinfo.next_scanline, cinfo.image_height - cinfo.next_scanline);
     } else {
         // Palette pictures other than grey go through one converted row at a time.
-        job.converted.resize(std::size_t(width) * 3);
         JSAMPROW row = job.converted.data();
         while (cinfo.next_scanline < cinfo.image_height) {
             const int y = top - int(cinfo.next_scanline);
@@ -379,7 +399,13 @@ bool RunStripEncode(const CPictureBuffer& picture, int quality, int stripRows, i
             job.firstRow = s * stripRows;
             job.rowCount = std::min(stripRows, picture.Height() - job.firstRow);
             job.restartInterval = interval;
-            ok[std::size_t(s)] = RunEncode(job) ? 1 : 0;
+            try {
+                ok[std::size_t(s)] = RunEncode(job) ? 1 : 0;
+            } catch (const std::bad_alloc&) {
+                // Nothing may leave a band's thread: the strip fails and says why.
+                std::snprintf(job.err.message, sizeof job.err.message, "Out of memory while encoding the picture");
+                ok[std::size_t(s)] = 0;
+            }
         }
     });
     std::vector<EncodedParts> parts(static_cast<std::size_t>(strips));
