@@ -1,6 +1,10 @@
 // Benchmarks of page straightening on a 2592 x 1944 photograph.
 //   straighten_bench [--photo=in.bmp] [benchmark flags]   time on that picture (else a synthetic one)
-//   straighten_bench --write-photo=out.bmp                 write the synthetic photograph and stop
+//   straighten_bench --write-photo=out.bmp|out.jpg         write the synthetic photograph and stop
+//   straighten_bench --jpeg=in.jpg [benchmark flags]       the JPEG benchmarks on that file (else
+//                                                          the photograph encoded at quality 92)
+//   straighten_bench --jpeg=in.jpg --once=out.jpg          one JPEG photograph step and stop (for
+//                                                          instruction counts and profiles)
 // BM_DeskewAndTrim is the straightening a photograph went through before pages were
 // flattened; BM_PhotographSteps is the whole step now (the page found as a quadrilateral and
 // flattened when seen with a lean, else turned and trimmed as before); when OpenCV was found at configure
@@ -11,8 +15,13 @@
 #include "capture/PageFinish.h"
 #include "capture/PageStraightening.h"
 #include "pagegeometry/LineBow.h"
+#include "base/ReplacingFile.h"
+#include "capture/PhotoTaker.h"
 #include "capture/PhotographSteps.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/PictureCodecs.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +32,18 @@
 
 namespace {
 
+// Read in main from --photo=, else drawn the first time a benchmark asks for it (BenchPhoto).
 CPictureBuffer& Photo()
 {
-    static CPictureBuffer photo; // set once in main before the benchmarks run
+    static CPictureBuffer photo;
     return photo;
+}
+
+// The bytes of a camera JPEG, read or made once before the benchmarks run.
+std::vector<std::uint8_t>& JpegBytes()
+{
+    static std::vector<std::uint8_t> bytes;
+    return bytes;
 }
 
 CPictureBuffer MakePhoto()
@@ -154,6 +171,64 @@ void BM_PhotographSteps(benchmark::State& state)
 }
 BENCHMARK(BM_PhotographSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A camera JPEG to a JPEG of its page, as tessel-batch and the capture do it: decode, the
+// photograph steps, the resolution stamped as for a camera frame, the JPEG encoded at the
+// default quality. This is the figure to set beside `convert in.jpg -deskew 40% -trim out.jpg`.
+bool JpegPhotographStep(std::vector<std::uint8_t>& out, int& width, int& height)
+{
+    CPictureBuffer picture;
+    if (!picture.Decode(JpegBytes().data(), JpegBytes().size(), kPictureTypeJpg))
+        return false;
+    const int dpi = CPhotoTaker::ResolutionForWidth(picture.Width());
+    ApplyPhotographSteps(picture, PhotographStepSettings {});
+    picture.SetResolution(dpi, dpi);
+    width = picture.Width();
+    height = picture.Height();
+    return picture.Encode(out, kPictureTypeJpg);
+}
+
+void BM_JpegPhotographStep(benchmark::State& state)
+{
+    std::vector<std::uint8_t> out;
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        if (!JpegPhotographStep(out, width, height)) {
+            state.SkipWithError("cannot decode or encode the JPEG");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    state.counters["bytes"] = double(out.size());
+}
+BENCHMARK(BM_JpegPhotographStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The decoding alone, then the encoding alone of the step's result: the codec's share of
+// BM_JpegPhotographStep.
+void BM_JpegDecode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CPictureBuffer picture;
+        picture.Decode(JpegBytes().data(), JpegBytes().size(), kPictureTypeJpg);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JpegEncode(benchmark::State& state)
+{
+    CPictureBuffer picture;
+    picture.Decode(JpegBytes().data(), JpegBytes().size(), kPictureTypeJpg);
+    ApplyPhotographSteps(picture, PhotographStepSettings {});
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        picture.Encode(out, kPictureTypeJpg);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_EstimateSkew(benchmark::State& state)
 {
     for (auto _ : state)
@@ -193,6 +268,8 @@ BENCHMARK(BM_TrimToPaper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const CPictureBuffer& BenchPhoto()
 {
+    if (!Photo().IsValid())
+        Photo() = MakePhoto();
     return Photo();
 }
 
@@ -200,10 +277,21 @@ int main(int argc, char** argv)
 {
     std::vector<char*> rest;
     std::string photoPath;
+    std::string jpegPath;
+    std::string oncePath;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--write-photo=", 14) == 0) {
             CPictureBuffer photo = MakePhoto();
-            if (!photo.Save(QString::fromLocal8Bit(argv[i] + 14), kPictureTypeBmp)) {
+            const QString path = QString::fromLocal8Bit(argv[i] + 14);
+            // A name ending in .jpg gets a camera JPEG (quality 92, one strip: no restart
+            // markers, as a camera writes it), any other a BMP.
+            const bool jpeg = path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
+            std::vector<std::uint8_t> bytes;
+            QString error;
+            CReplacingFile file(path);
+            const bool encoded = jpeg ? picture_codecs::EncodeJpeg(photo, bytes, error, 92, 1) : photo.Encode(bytes, kPictureTypeBmp);
+            if (!encoded || !file.Open()
+                || !file.Write(bytes.data(), qint64(bytes.size())) || !file.Commit()) {
                 std::fprintf(stderr, "cannot write %s: %s\n", argv[i] + 14, qPrintable(photo.LastError()));
                 return 1;
             }
@@ -211,14 +299,42 @@ int main(int argc, char** argv)
         }
         if (std::strncmp(argv[i], "--photo=", 8) == 0)
             photoPath = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--jpeg=", 7) == 0)
+            jpegPath = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--once=", 7) == 0)
+            oncePath = argv[i] + 7;
         else
             rest.push_back(argv[i]);
     }
-    if (photoPath.empty()) {
-        Photo() = MakePhoto();
-    } else if (!Photo().Load(QString::fromLocal8Bit(photoPath.c_str()), kPictureTypeBmp)) {
+    if (!photoPath.empty() && !Photo().Load(QString::fromLocal8Bit(photoPath.c_str()), kPictureTypeBmp)) {
         std::fprintf(stderr, "cannot read %s: %s\n", photoPath.c_str(), qPrintable(Photo().LastError()));
         return 1;
+    }
+    if (jpegPath.empty()) {
+        QString error;
+        if (!picture_codecs::EncodeJpeg(BenchPhoto(), JpegBytes(), error, 92, 1)) {
+            std::fprintf(stderr, "cannot encode the photograph\n");
+            return 1;
+        }
+    } else {
+        QFile file(QString::fromLocal8Bit(jpegPath.c_str()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", jpegPath.c_str());
+            return 1;
+        }
+        const QByteArray bytes = file.readAll();
+        JpegBytes().assign(bytes.begin(), bytes.end());
+    }
+    if (!oncePath.empty()) {
+        std::vector<std::uint8_t> out;
+        int width = 0, height = 0;
+        CReplacingFile file(QString::fromLocal8Bit(oncePath.c_str()));
+        if (!JpegPhotographStep(out, width, height) || !file.Open() || !file.Write(out.data(), qint64(out.size())) || !file.Commit()) {
+            std::fprintf(stderr, "cannot make %s\n", oncePath.c_str());
+            return 1;
+        }
+        std::printf("%s: %d x %d, %zu bytes\n", oncePath.c_str(), width, height, out.size());
+        return 0;
     }
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());

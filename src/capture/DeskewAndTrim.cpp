@@ -7,6 +7,7 @@
 #include "pagegeometry/PageSkew.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -28,9 +29,10 @@ bool FindTurnedPaper(const CPictureBuffer& picture, const CPictureGreyLevels& gr
 {
     const int w = grey.Width();
     const int h = grey.Height();
-    std::vector<std::uint8_t> turned;
+    // The turn writes every level, the corners outside the picture included.
+    std::unique_ptr<std::uint8_t[]> turned;
     try {
-        turned.resize(static_cast<std::size_t>(turnedWidth) * static_cast<std::size_t>(turnedHeight));
+        turned = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(turnedWidth) * static_cast<std::size_t>(turnedHeight));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -38,10 +40,10 @@ bool FindTurnedPaper(const CPictureBuffer& picture, const CPictureGreyLevels& gr
     const PageGeom::GreyPlane levels = grey.Plane();
     const PictureOps::ConstPlane source { levels.Row(h - 1),
                                           -static_cast<std::ptrdiff_t>(w), w, h, 1 };
-    const PictureOps::Plane target { turned.data() + static_cast<std::size_t>(turnedHeight - 1) * static_cast<std::size_t>(turnedWidth),
+    const PictureOps::Plane target { turned.get() + static_cast<std::size_t>(turnedHeight - 1) * static_cast<std::size_t>(turnedWidth),
                                      -static_cast<std::ptrdiff_t>(turnedWidth), turnedWidth, turnedHeight, 1 };
     PictureOps::RotateGreyFree(source, degrees, BackgroundGrey(picture), target);
-    bounds = FindPaperBoundsInGrey(turned.data(), turnedWidth, turnedHeight);
+    bounds = FindPaperBoundsInGrey(turned.get(), turnedWidth, turnedHeight);
     return true;
 }
 
@@ -54,6 +56,13 @@ bool DeskewAndTrim(CPictureBuffer& picture)
     CPictureGreyLevels grey;
     if (!grey.Read(picture))
         return false; // without memory for the grey levels the photograph is kept as it is
+    return DeskewAndTrim(picture, grey);
+}
+
+bool DeskewAndTrim(CPictureBuffer& picture, CPictureGreyLevels& grey)
+{
+    if (!picture.IsValid() || grey.Width() != picture.Width() || grey.Height() != picture.Height())
+        return false;
     const float angle = SkewCorrection(PageGeom::EstimatePageSkew(grey.Plane()));
     if (angle == 0.0f)
         return CropToPaper(picture, FindPaperBoundsInGrey(grey.Data(), grey.Width(), grey.Height()));

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CPictureBuffer;
+class CPictureGreyLevels;
 
 // Automatic clean-up of a photographed page: level it (Deskew), then cut away the desk around
 // the paper (TrimToPaper). Both find the page on a grey copy with the page-geometry library
@@ -49,3 +50,6 @@ bool TrimToPaper(CPictureBuffer& picture);
 // turned picture that the trim keeps is turned in colour: the paper is found on the turned
 // grey levels first. Returns true when the picture was changed.
 bool DeskewAndTrim(CPictureBuffer& picture);
+// The same on the picture's grey levels read already (CPictureGreyLevels::Read of this very
+// picture), which it uses up: they may be overwritten.
+bool DeskewAndTrim(CPictureBuffer& picture, CPictureGreyLevels& grey);

@@ -34,12 +34,12 @@ bool Turned(const PageGeom::PageCorners& c)
 
 } // namespace
 
-bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut, bool alsoTurned)
+namespace {
+
+// FlattenPage on the picture's grey levels, read once for every step that looks for the page.
+bool FlattenPageOn(CPictureBuffer& picture, const CPictureGreyLevels& grey, PageGeom::FlatPage* flatOut, bool alsoTurned)
 {
     if (!picture.IsValid() || picture.HasAlpha() || picture.HasSelection())
-        return false;
-    CPictureGreyLevels grey;
-    if (!grey.Read(picture))
         return false;
     const PageGeom::PageCorners corners = PageGeom::FindPageCorners(grey.Plane());
     if (!PageGeom::ShowsLean(corners) && !(alsoTurned && Turned(corners)))
@@ -82,6 +82,18 @@ bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut, bool also
     if (flatOut)
         *flatOut = flat;
     return true;
+}
+
+} // namespace
+
+bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flatOut, bool alsoTurned)
+{
+    if (!picture.IsValid() || picture.HasAlpha() || picture.HasSelection())
+        return false;
+    CPictureGreyLevels grey;
+    if (!grey.Read(picture))
+        return false;
+    return FlattenPageOn(picture, grey, flatOut, alsoTurned);
 }
 
 namespace {
@@ -128,18 +140,26 @@ bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings&
     // the turn that levels it; without one it goes the turn and trim as before.
     PageRect frameCut;
     const bool cutAhead = PageCropRect(settings.cameraModel, frameWidth, frameHeight, settings.page, frameCut);
-    if (FlattenPage(picture, &flat, cutAhead)) {
-        changed = true;
-        // The page is flat and holds no desk: the paper-size cut keeps what it would have
-        // kept of the page, with no wedge over it.
-        CropFlatToPage(picture, flat, frameWidth, frameHeight, settings);
-    } else {
-        changed = CropToPage(picture, settings.cameraModel, settings.page);
-        const int longer = std::max(picture.Width(), picture.Height()), shorter = std::min(picture.Width(), picture.Height());
-        if (longer > kMaxStripAspect * shorter)
-            changed = TrimToPaper(picture) || changed;
-        else
-            changed = DeskewAndTrim(picture) || changed; // only the part the trim keeps is turned in colour
+    {
+        // The frame's grey levels serve both the search for the page as a quadrilateral and,
+        // where that does not apply and no cut changed the frame, the turn and trim.
+        CPictureGreyLevels grey;
+        const bool greyRead = picture.IsValid() && !picture.HasAlpha() && !picture.HasSelection() && grey.Read(picture);
+        if (greyRead && FlattenPageOn(picture, grey, &flat, cutAhead)) {
+            changed = true;
+            // The page is flat and holds no desk: the paper-size cut keeps what it would have
+            // kept of the page, with no wedge over it.
+            CropFlatToPage(picture, flat, frameWidth, frameHeight, settings);
+        } else {
+            changed = CropToPage(picture, settings.cameraModel, settings.page);
+            const int longer = std::max(picture.Width(), picture.Height()), shorter = std::min(picture.Width(), picture.Height());
+            if (longer > kMaxStripAspect * shorter)
+                changed = TrimToPaper(picture) || changed;
+            else if (greyRead && !changed)
+                changed = DeskewAndTrim(picture, grey); // only the part the trim keeps is turned in colour
+            else
+                changed = DeskewAndTrim(picture) || changed;
+        }
     }
     changed = FinishPage(picture, PageLookFromSetting(settings.pageLook)) || changed;
     if (settings.imageDirection == CaptureSettings::kClockwise)

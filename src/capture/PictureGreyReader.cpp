@@ -59,7 +59,7 @@ void CPictureGreyReader::ReadRow(int y, std::uint8_t* out) const
 
 bool CPictureGreyLevels::Read(const CPictureBuffer& picture)
 {
-    levels.clear();
+    levels.reset();
     width = 0;
     height = 0;
     if (!picture.IsValid())
@@ -67,14 +67,15 @@ bool CPictureGreyLevels::Read(const CPictureBuffer& picture)
     const int w = picture.Width();
     const int h = picture.Height();
     try {
-        levels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        levels = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     } catch (const std::bad_alloc&) {
         return false;
     }
     const CPictureGreyReader reader(picture);
-    PageGeom::ForRowBands(h, static_cast<std::size_t>(w), [&](int begin, int end) {
+    // About eight steps a pixel.
+    PageGeom::ForRowBands(h, static_cast<std::size_t>(w) * 8, [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
-            reader.ReadRow(y, levels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+            reader.ReadRow(y, levels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
     });
     width = w;
     height = h;

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class CPictureBuffer;
 
@@ -32,19 +32,20 @@ private:
 // first) without padding: what the page finder works on.
 class CPictureGreyLevels {
 public:
-    // Reads every row, in two bands on large pictures. False, and empty, without memory.
+    // Reads every row, in bands of rows on every core. False, and empty, without memory.
     bool Read(const CPictureBuffer& picture);
 
     PageGeom::GreyPlane Plane() const
     {
-        return PageGeom::GreyPlane::FromBottomUp(levels.data(), width, height, width);
+        return PageGeom::GreyPlane::FromBottomUp(levels.get(), width, height, width);
     }
-    std::uint8_t* Data() { return levels.data(); }
+    std::uint8_t* Data() { return levels.get(); }
     int Width() const { return width; }
     int Height() const { return height; }
 
 private:
-    std::vector<std::uint8_t> levels;
+    // Every level is written by Read: the memory is not cleared first.
+    std::unique_ptr<std::uint8_t[]> levels;
     int width = 0;
     int height = 0;
 };

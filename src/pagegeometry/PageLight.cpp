@@ -121,7 +121,8 @@ PaperLight EstimatePaperLight(const RgbPlane& page)
     } catch (const std::bad_alloc&) {
         return {};
     }
-    ForRowBands(rows, std::size_t(page.width) * std::size_t(tile), [&](int begin, int end) {
+    // A quarter of a tile row's pixels measured, about twenty steps each.
+    ForRowBands(rows, std::size_t(page.width) * std::size_t(tile) * 5, [&](int begin, int end) {
         for (int r = begin; r < end; ++r)
             MeasureTileRow(page, tile, r, columns, stats);
     });
@@ -243,8 +244,30 @@ bool EvenPageLight(const RgbPlane& page)
     if (!light.found)
         return false;
     const int columns = light.columns;
-    // Tile centres sit at (k + 0.5) * tile; between them the gain is interpolated.
-    ForRowBands(page.height, std::size_t(page.width) * 3, [&](int begin, int end) {
+    // Tile centres sit at (k + 0.5) * tile; between them the gain is interpolated. Where a
+    // column falls between the tile centres is the same on every row, so it is worked out once.
+    std::vector<int> left, right;
+    std::vector<float> toRight, toLeft;
+    try {
+        left.resize(std::size_t(page.width));
+        right.resize(std::size_t(page.width));
+        toRight.resize(std::size_t(page.width));
+        toLeft.resize(std::size_t(page.width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int x = 0; x < page.width; ++x) {
+        const float tx = std::clamp((float(x) + 0.5f) / float(light.tile) - 0.5f, 0.0f, float(columns - 1));
+        const int c0 = int(tx);
+        const float fx = tx - float(c0);
+        left[std::size_t(x)] = c0 * 3;
+        right[std::size_t(x)] = std::min(c0 + 1, columns - 1) * 3;
+        toRight[std::size_t(x)] = fx;
+        toLeft[std::size_t(x)] = 1.0f - fx;
+    }
+    // About thirty steps a pixel: the gain of its three channels and their products.
+    const int width = page.width;
+    ForRowBands(page.height, std::size_t(width) * 30, [&](int begin, int end) {
         std::vector<float> rowGain(static_cast<std::size_t>(columns) * 3);
         std::vector<float> gain(std::size_t(page.width) * 3);
         for (int y = begin; y < end; ++y) {
@@ -257,19 +280,23 @@ bool EvenPageLight(const RgbPlane& page)
                     const float level = light.At(c, r0)[ch] * (1.0f - fy) + light.At(c, r1)[ch] * fy;
                     rowGain[std::size_t(c) * 3 + std::size_t(ch)] = 255.0f / std::max(level, kDarkestPaper);
                 }
-            for (int x = 0; x < page.width; ++x) {
-                const float tx = std::clamp((float(x) + 0.5f) / float(light.tile) - 0.5f, 0.0f, float(columns - 1));
-                const int c0 = int(tx);
-                const int c1 = std::min(c0 + 1, columns - 1);
-                const float fx = tx - float(c0);
-                for (int ch = 0; ch < 3; ++ch)
-                    gain[std::size_t(x) * 3 + std::size_t(ch)] = rowGain[std::size_t(c0) * 3 + std::size_t(ch)] * (1.0f - fx)
-                                                                 + rowGain[std::size_t(c1) * 3 + std::size_t(ch)] * fx;
+            const float* rg = rowGain.data();
+            float* g = gain.data();
+            for (int x = 0; x < width; ++x, g += 3) {
+                const float* a = rg + left[std::size_t(x)];
+                const float* b = rg + right[std::size_t(x)];
+                const float wa = toLeft[std::size_t(x)], wb = toRight[std::size_t(x)];
+                g[0] = a[0] * wa + b[0] * wb;
+                g[1] = a[1] * wa + b[1] * wb;
+                g[2] = a[2] * wa + b[2] * wb;
             }
-            std::uint8_t* p = page.Row(y);
-            for (std::size_t i = 0; i < std::size_t(page.width) * 3; ++i) {
-                const float v = float(p[i]) * gain[i] + 0.5f;
-                p[i] = v >= 255.0f ? std::uint8_t(255) : std::uint8_t(v);
+            // The bytes written never alias the gains, so the products run in vector registers.
+            std::uint8_t* __restrict p = page.Row(y);
+            const float* __restrict gl = gain.data();
+            const std::size_t bytes = std::size_t(width) * 3;
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const int v = int(float(p[i]) * gl[i] + 0.5f); // at least 0.5 before the cut
+                p[i] = std::uint8_t(std::min(v, 255));
             }
         }
     });

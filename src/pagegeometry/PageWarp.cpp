@@ -105,34 +105,66 @@ double DegreesBetween(double a, double b)
     return d * 180.0 / kPi;
 }
 
+// The map's point for (px, py), as Homography::Map works it out, inlined for the pixel loops.
+struct MapPoint {
+    double x;
+    double y;
+};
+inline MapPoint MapAt(const double* h, double px, double py)
+{
+    const double w = h[6] * px + h[7] * py + h[8];
+    const double iw = std::fabs(w) < 1e-12 ? 0.0 : 1.0 / w;
+    return { (h[0] * px + h[1] * py + h[2]) * iw, (h[3] * px + h[4] * py + h[5]) * iw };
+}
+
+// One bilinear sample of every channel at the picture point p, added into sum.
+template <int Channels>
+inline void AddSample(const BytePlane& source, double maxX, double maxY, MapPoint p, double* sum)
+{
+    const int sw = source.width, sh = source.height;
+    const double fx = std::clamp(p.x - 0.5, 0.0, maxX), fy = std::clamp(p.y - 0.5, 0.0, maxY);
+    const int x0 = int(fx), y0 = int(fy);
+    const int x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+    const double ax = fx - x0, ay = fy - y0;
+    const std::uint8_t* a0 = source.data + std::ptrdiff_t(y0) * source.stride + x0 * Channels;
+    const std::uint8_t* a1 = source.data + std::ptrdiff_t(y0) * source.stride + x1 * Channels;
+    const std::uint8_t* b0 = source.data + std::ptrdiff_t(y1) * source.stride + x0 * Channels;
+    const std::uint8_t* b1 = source.data + std::ptrdiff_t(y1) * source.stride + x1 * Channels;
+    for (int c = 0; c < Channels; ++c) {
+        const double top = a0[c] + (a1[c] - a0[c]) * ax;
+        const double bottom = b0[c] + (b1[c] - b0[c]) * ax;
+        sum[c] += top + (bottom - top) * ay;
+    }
+}
+
 template <int Channels>
 void WarpRows(const BytePlane& source, const Homography& m, int samples, const BytePlane& target, int begin, int end)
 {
-    const int sw = source.width, sh = source.height;
-    const double maxX = sw - 1, maxY = sh - 1;
+    const double maxX = source.width - 1, maxY = source.height - 1;
     const double step = 1.0 / samples;
     const double weight = 1.0 / (samples * samples);
+    const double* h = m.h;
+    const int width = target.width;
     for (int y = begin; y < end; ++y) {
         std::uint8_t* out = target.data + std::ptrdiff_t(y) * target.stride;
-        for (int x = 0; x < target.width; ++x) {
-            std::array<double, Channels> sum {};
+        if (samples == 1) {
+            // One sample a pixel, at its centre; the sum is the sample and its weight one.
+            const double py = y + 0.5;
+            for (int x = 0; x < width; ++x, out += Channels) {
+                double sum[Channels] = {};
+                AddSample<Channels>(source, maxX, maxY, MapAt(h, x + 0.5, py), sum);
+                for (int c = 0; c < Channels; ++c)
+                    out[c] = std::uint8_t(std::clamp(sum[c] + 0.5, 0.0, 255.0));
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x, out += Channels) {
+            double sum[Channels] = {};
             for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    const PointF p = m.Map({ x + (sx + 0.5) * step, y + (sy + 0.5) * step });
-                    const double fx = std::clamp(p.x - 0.5, 0.0, maxX), fy = std::clamp(p.y - 0.5, 0.0, maxY);
-                    const int x0 = int(fx), y0 = int(fy);
-                    const int x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-                    const double ax = fx - x0, ay = fy - y0;
-                    const std::uint8_t* r0 = source.data + std::ptrdiff_t(y0) * source.stride;
-                    const std::uint8_t* r1 = source.data + std::ptrdiff_t(y1) * source.stride;
-                    for (int c = 0; c < Channels; ++c) {
-                        const double top = r0[x0 * Channels + c] + (r0[x1 * Channels + c] - r0[x0 * Channels + c]) * ax;
-                        const double bottom = r1[x0 * Channels + c] + (r1[x1 * Channels + c] - r1[x0 * Channels + c]) * ax;
-                        sum[std::size_t(c)] += top + (bottom - top) * ay;
-                    }
-                }
+                for (int sx = 0; sx < samples; ++sx)
+                    AddSample<Channels>(source, maxX, maxY, MapAt(h, x + (sx + 0.5) * step, y + (sy + 0.5) * step), sum);
             for (int c = 0; c < Channels; ++c)
-                out[x * Channels + c] = std::uint8_t(std::clamp(sum[std::size_t(c)] * weight + 0.5, 0.0, 255.0));
+                out[c] = std::uint8_t(std::clamp(sum[c] * weight + 0.5, 0.0, 255.0));
         }
     }
 }

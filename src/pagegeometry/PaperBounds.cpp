@@ -4,6 +4,7 @@
 #include "pagegeometry/RowBands.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -62,7 +63,8 @@ int LastAbove(const std::vector<int>& profile, int from, int threshold, int fall
 } // namespace
 
 // Otsu-binarised row and column profiles, then a run search that skips short bright strips.
-// The passes over the whole map run in two bands of rows.
+// The passes over the whole map run in bands of rows on every core; each band counts into
+// its own histogram and column profile, added up afterwards.
 PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
 {
     PaperBounds bounds;
@@ -70,22 +72,25 @@ PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
         return bounds;
     const std::size_t stride = static_cast<std::size_t>(w);
     const auto rowOf = [&](int y) { return levels + static_cast<std::size_t>(y) * stride; };
+    const std::size_t bands = RowBandCount(h, stride);
     std::vector<int> rowProfile;
     std::vector<int> colProfile;
-    std::vector<int> bandColProfile;
+    std::vector<std::vector<int>> bandColProfiles;
+    // Four interleaved histograms per band, so runs of equal levels (most of a page) do not wait
+    // on one counter.
+    using Histograms = std::array<std::array<std::uint32_t, 256>, 4>;
+    std::vector<Histograms> bandHistograms;
     try {
         rowProfile.assign(static_cast<std::size_t>(h), 0);
         colProfile.assign(stride, 0);
-        bandColProfile.assign(stride, 0);
+        bandColProfiles.assign(bands, std::vector<int>(stride, 0));
+        bandHistograms.assign(bands, Histograms {});
     } catch (const std::bad_alloc&) {
         return bounds; // without memory for the profiles the picture is kept as it is
     }
 
-    // Four interleaved histograms per band, so runs of equal levels (most of a page) do not wait
-    // on one counter.
-    std::uint32_t bandHistograms[2][4][256] = {};
-    ForRowBands(h, stride, [&](int begin, int end) {
-        auto& hist = bandHistograms[begin == 0 ? 0 : 1];
+    ForRowBandsIndexed(h, bands, [&](std::size_t band, int begin, int end) {
+        auto& hist = bandHistograms[band];
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* row = rowOf(y);
             int x = 0;
@@ -103,17 +108,20 @@ PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
     for (const auto& band : bandHistograms)
         for (const auto& part : band)
             for (int v = 0; v < 256; ++v)
-                histogram[v] += part[v];
+                histogram[v] += part[std::size_t(v)];
     const auto threshold = static_cast<std::uint8_t>(OtsuThreshold(histogram, 256));
 
     // Binarise in place (1 light, 0 dark) and count the light pixels of every row and column.
-    ForRowBands(h, stride, [&](int begin, int end) {
-        int* columns = begin == 0 ? colProfile.data() : bandColProfile.data();
+    ForRowBandsIndexed(h, bands, [&](std::size_t band, int begin, int end) {
+        // The map, the sums and the width never overlap: the loop runs in vector registers.
+        int* __restrict columns = bandColProfiles[band].data();
+        const int width = w;
+        const std::uint8_t split = threshold;
         for (int y = begin; y < end; ++y) {
-            std::uint8_t* row = rowOf(y);
+            std::uint8_t* __restrict row = rowOf(y);
             int count = 0;
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t isLight = row[x] > threshold ? 1 : 0;
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t isLight = row[x] > split ? 1 : 0;
                 row[x] = isLight;
                 count += isLight;
                 columns[x] += isLight;
@@ -121,9 +129,10 @@ PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
             rowProfile[static_cast<std::size_t>(y)] = count;
         }
     });
+    for (const auto& band : bandColProfiles)
+        for (std::size_t x = 0; x < stride; ++x)
+            colProfile[x] += band[x];
     long long lightTotal = 0;
-    for (std::size_t x = 0; x < stride; ++x)
-        colProfile[x] += bandColProfile[x];
     for (const int count : rowProfile)
         lightTotal += count;
 
@@ -149,24 +158,38 @@ PaperBounds FindPaperBoundsInGrey(std::uint8_t* levels, int w, int h)
 
     // Profiles restricted to the rough paper area; outside it they stay empty.
     std::fill(rowProfile.begin(), rowProfile.end(), 0);
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = rowOf(y);
-        int count = 0;
-        for (int x = x0; x <= x1; ++x)
-            count += row[x];
-        rowProfile[static_cast<std::size_t>(y)] = count;
-    }
+    const std::size_t areaWidth = std::size_t(std::max(0, x1 - x0 + 1));
+    ForRowBands(std::max(0, y1 - y0 + 1), areaWidth, [&](int begin, int end) {
+        for (int y = y0 + begin; y < y0 + end; ++y) {
+            const std::uint8_t* row = rowOf(y);
+            int count = 0;
+            for (int x = x0; x <= x1; ++x)
+                count += row[x];
+            rowProfile[static_cast<std::size_t>(y)] = count;
+        }
+    });
     const int newY0 = FindPaperRunStart(rowProfile, y0, h - 1, rowRefine);
     const int newY1 = FindPaperRunStart(rowProfile, y1, 0, rowRefine);
     y0 = newY0;
     y1 = newY1;
 
     std::fill(colProfile.begin(), colProfile.end(), 0);
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = rowOf(y);
+    const int areaRows = std::max(0, y1 - y0 + 1);
+    const std::size_t areaBands = std::min(bands, RowBandCount(areaRows, areaWidth));
+    for (auto& band : bandColProfiles)
+        std::fill(band.begin(), band.end(), 0);
+    ForRowBandsIndexed(areaRows, areaBands, [&](std::size_t band, int begin, int end) {
+        int* __restrict columns = bandColProfiles[band].data();
+        const int left = x0, right = x1;
+        for (int y = y0 + begin; y < y0 + end; ++y) {
+            const std::uint8_t* __restrict row = rowOf(y);
+            for (int x = left; x <= right; ++x)
+                columns[x] += row[x];
+        }
+    });
+    for (std::size_t band = 0; band < areaBands; ++band)
         for (int x = x0; x <= x1; ++x)
-            colProfile[static_cast<std::size_t>(x)] += row[x];
-    }
+            colProfile[static_cast<std::size_t>(x)] += bandColProfiles[band][static_cast<std::size_t>(x)];
     const int newX0 = FindPaperRunStart(colProfile, x0, w - 1, colRefine);
     const int newX1 = FindPaperRunStart(colProfile, x1, 0, colRefine);
     x0 = newX0;

@@ -1,5 +1,7 @@
 #include "pagegeometry/SkewProjection.h"
 
+#include "pagegeometry/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -24,8 +26,7 @@ constexpr double kSigma = 0.8;
 CSkewProjection::CSkewProjection(std::vector<SkewSample> points, int rows, int cols)
     : samples(std::move(points))
     , offset(static_cast<float>(rows + cols + kTaps))
-    , along(static_cast<std::size_t>(2 * (rows + cols + 2 * kTaps)), 0.0f)
-    , across(along.size(), 0.0f)
+    , bins(static_cast<std::size_t>(2 * (rows + cols + 2 * kTaps)))
 {
     for (int phase = 0; phase <= kPhases; ++phase) {
         for (int t = 0; t < kTaps; ++t) {
@@ -35,17 +36,29 @@ CSkewProjection::CSkewProjection(std::vector<SkewSample> points, int rows, int c
     }
 }
 
-double CSkewProjection::Sharpness(double rawDegrees)
+inline void CSkewProjection::Spread(float* bins, float position, float weight) const
+{
+    if (weight == 0.0f)
+        return;
+    const auto bin = static_cast<std::size_t>(position);
+    const auto phase = static_cast<std::size_t>((position - static_cast<float>(bin)) * kPhases + 0.5f);
+    const float* w = weights[phase];
+    float* b = bins + bin - kTaps / 2;
+    for (int t = 0; t < kTaps; ++t)
+        b[t] += weight * w[t];
+}
+
+double CSkewProjection::Sharpness(double rawDegrees) const
 {
     const double radians = rawDegrees * std::numbers::pi / 180.0;
     const float c = static_cast<float>(std::cos(radians));
     const float s = static_cast<float>(std::sin(radians));
-    std::fill(along.begin(), along.end(), 0.0f);
-    std::fill(across.begin(), across.end(), 0.0f);
+    std::vector<float> along(bins, 0.0f);
+    std::vector<float> across(bins, 0.0f);
     for (const SkewSample& p : samples) {
         // |distance| never exceeds rows + cols, so the offset keeps every tap in range.
-        Spread(along, c * p.row - s * p.col + offset, p.levelWeight);
-        Spread(across, s * p.row + c * p.col + offset, p.uprightWeight);
+        Spread(along.data(), c * p.row - s * p.col + offset, p.levelWeight);
+        Spread(across.data(), s * p.row + c * p.col + offset, p.uprightWeight);
     }
     double sum = 0.0;
     for (std::size_t k = 0; k < along.size(); ++k)
@@ -53,24 +66,16 @@ double CSkewProjection::Sharpness(double rawDegrees)
     return sum;
 }
 
-void CSkewProjection::Spread(std::vector<float>& bins, float position, float weight) const
-{
-    if (weight == 0.0f)
-        return;
-    const auto bin = static_cast<std::size_t>(position);
-    const auto phase = static_cast<std::size_t>((position - static_cast<float>(bin)) * kPhases + 0.5f);
-    const float* w = weights[phase];
-    float* b = bins.data() + bin - kTaps / 2;
-    for (int t = 0; t < kTaps; ++t)
-        b[t] += weight * w[t];
-}
-
 // Best of the angles centre + k * step for |k| <= reach; ties keep the one nearest the centre.
-CSkewProjection::GridBest CSkewProjection::SearchGrid(double centre, double step, int reach)
+CSkewProjection::GridBest CSkewProjection::SearchGrid(double centre, double step, int reach) const
 {
     std::vector<double> scores(static_cast<std::size_t>(2 * reach + 1));
-    for (int k = -reach; k <= reach; ++k)
-        scores[static_cast<std::size_t>(k + reach)] = Sharpness(centre + k * step);
+    // Two profiles of every sample's seven taps an angle, about a hundred steps a sample.
+    const std::size_t workPerAngle = samples.size() * 100;
+    ForRowBands(2 * reach + 1, workPerAngle, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            scores[static_cast<std::size_t>(i)] = Sharpness(centre + (i - reach) * step);
+    });
     GridBest best;
     for (int d = 0; d <= reach; ++d) {
         for (int k : { -d, d }) {

@@ -27,7 +27,7 @@ public:
 
     // Sum of the squared profile values at the raw angle; larger is sharper. The same for an
     // angle and the one 90 degrees from it, up to the weights.
-    double Sharpness(double rawDegrees);
+    double Sharpness(double rawDegrees) const;
 
     // The sharpest raw angle within +-window of rawAngle, to a fraction of a twentieth of a
     // degree, with its sharpness.
@@ -46,13 +46,14 @@ private:
         double below = 0.0;
         double above = 0.0;
     };
-    GridBest SearchGrid(double centre, double step, int reach);
-    void Spread(std::vector<float>& bins, float position, float weight) const;
+    // The angles of a search are measured side by side on every core, each into profiles of
+    // its own, so the scores are the same however many cores there are.
+    GridBest SearchGrid(double centre, double step, int reach) const;
+    void Spread(float* bins, float position, float weight) const;
 
     std::vector<SkewSample> samples;
     float offset;
-    std::vector<float> along;
-    std::vector<float> across;
+    std::size_t bins; // of each profile
     float weights[kPhases + 1][kTaps] {};
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sched.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +107,44 @@ TEST(PhotographSteps, PageWithoutLeanGoesAsBefore)
         ASSERT_EQ(now.Width(), before.Width()) << turn;
         ASSERT_EQ(now.Height(), before.Height()) << turn;
         EXPECT_TRUE(Pixels(now) == Pixels(before)) << turn;
+    }
+}
+
+// The steps split their passes over the cores this thread may use: on one core and on all of
+// them the same page comes out, and its JPEG (written in strips on many cores) decodes to the
+// same pixels.
+TEST(PhotographSteps, SameOnOneCoreAsOnAll)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
+        ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    SimulatedPageLook curled = Look(8, -4, 15, 30);
+    curled.curlPercent = 1.5;
+    for (const auto& [name, look] : { std::pair { "lean, lamp, shadow, curl", curled }, { "turned, level light", Look(0, 6, 0, 0) } }) {
+        const CPictureBuffer photo = Photograph(look);
+        CPictureBuffer single = photo, spread = photo;
+        std::vector<std::uint8_t> singleJpeg, spreadJpeg;
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        ApplyPhotographSteps(single, PhotographStepSettings {});
+        const bool singleEncoded = single.Encode(singleJpeg, kPictureTypeJpg);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        ApplyPhotographSteps(spread, PhotographStepSettings {});
+        ASSERT_TRUE(singleEncoded) << name;
+        ASSERT_TRUE(spread.Encode(spreadJpeg, kPictureTypeJpg)) << name;
+        ASSERT_EQ(single.Width(), spread.Width()) << name;
+        ASSERT_EQ(single.Height(), spread.Height()) << name;
+        EXPECT_TRUE(Pixels(single) == Pixels(spread)) << name;
+        CPictureBuffer singleDecoded, spreadDecoded;
+        ASSERT_TRUE(singleDecoded.Decode(singleJpeg.data(), singleJpeg.size(), kPictureTypeJpg)) << name;
+        ASSERT_TRUE(spreadDecoded.Decode(spreadJpeg.data(), spreadJpeg.size(), kPictureTypeJpg)) << name;
+        EXPECT_TRUE(Pixels(singleDecoded) == Pixels(spreadDecoded)) << name;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "document/picture/BmpWriter.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/PictureCodecs.h"
 #include "document/picture/ReducedPictureLoad.h"
 
 #include <QDir>
@@ -184,6 +185,61 @@ TEST(PictureCodec, JpegIsWrittenAtQuality90)
     ASSERT_NE(it, bytes.end());
     ASSERT_LT(std::distance(bytes.begin(), it) + 5, std::ptrdiff_t(bytes.size()));
     EXPECT_EQ(it[5], 3);
+}
+
+// A picture compressed in strips side by side decodes to the very pixels of the one-strip
+// file: full strips, a short last strip, sizes off the 16-pixel blocks, grey, and a picture so
+// wide that the restart interval's limit makes more strips than asked for.
+TEST(PictureCodec, JpegInStripsDecodesToTheSamePixels)
+{
+    struct Case {
+        int width, height;
+        bool grey;
+        int strips;
+        int expectedStrips;
+    };
+    const Case cases[] = {
+        {320, 256, false, 2, 2}, {320, 256, false, 4, 4}, {333, 250, false, 3, 3}, {37, 75, false, 7, 5},
+        {200, 123, true, 5, 4},  {9000, 1000, true, 2, 3}, {64, 16, false, 4, 1},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        CPictureBuffer picture;
+        ASSERT_TRUE(picture.Create(c.width, c.height, c.grey ? 8 : 24));
+        // Smooth shapes under noise, so every block has detail and the DC terms differ.
+        for (int y = 0; y < c.height; ++y) {
+            std::uint8_t* row = picture.Row(y);
+            const int bytes = c.width * (c.grey ? 1 : 3);
+            for (int i = 0; i < bytes; ++i)
+                row[i] = std::uint8_t((i * 7 + y * 3) % 200 + int(random() % 50));
+        }
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + (c.grey ? " grey" : "") + " in "
+                                 + std::to_string(c.strips);
+        std::vector<std::uint8_t> plain, striped;
+        QString error;
+        ASSERT_TRUE(picture_codecs::EncodeJpeg(picture, plain, error, 90, 1)) << name;
+        ASSERT_TRUE(picture_codecs::EncodeJpeg(picture, striped, error, 90, c.strips)) << name;
+        auto count = [](const std::vector<std::uint8_t>& file, std::uint8_t first, std::uint8_t last) {
+            int n = 0;
+            for (std::size_t i = 0; i + 1 < file.size(); ++i)
+                n += file[i] == 0xFF && file[i + 1] >= first && file[i + 1] <= last;
+            return n;
+        };
+        EXPECT_EQ(count(plain, 0xD0, 0xD7), 0) << name;
+        EXPECT_EQ(count(plain, 0xDD, 0xDD), 0) << name;
+        EXPECT_EQ(count(striped, 0xD0, 0xD7), c.expectedStrips - 1) << name;
+        EXPECT_EQ(count(striped, 0xDD, 0xDD), c.expectedStrips > 1 ? 1 : 0) << name;
+        CPictureBuffer a, b;
+        ASSERT_TRUE(a.Decode(plain.data(), plain.size(), kPictureTypeJpg)) << name;
+        ASSERT_TRUE(b.Decode(striped.data(), striped.size(), kPictureTypeJpg)) << name << ": " << b.LastError().toStdString();
+        ASSERT_EQ(b.Width(), c.width) << name;
+        ASSERT_EQ(b.Height(), c.height) << name;
+        ASSERT_EQ(a.Bpp(), b.Bpp()) << name;
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            differing += std::memcmp(a.Row(y), b.Row(y), std::size_t(c.width) * std::size_t(a.Bpp() / 8)) != 0;
+        EXPECT_EQ(differing, 0) << name << ": rows that differ";
+    }
 }
 
 TEST(PictureCodec, SaveAndLoadThroughFiles)

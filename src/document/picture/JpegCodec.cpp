@@ -1,5 +1,6 @@
 // JPEG through libjpeg-turbo. Decoding writes straight into the picture's bottom-up BGR rows
 // (grey into 8-bit rows), so there is no copy of the pixels; CMYK and YCCK are turned into RGB.
+// A large picture is compressed in strips on every core, joined by restart markers.
 //
 // libjpeg reports errors by calling error_exit, which must not return: it longjmps back to the
 // setjmp in the Run* functions below. Those functions keep every C++ object they touch in a job
@@ -7,12 +8,15 @@
 // value behind.
 #include "document/picture/PictureCodecs.h"
 
+#include "pagegeometry/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -210,6 +214,11 @@ struct EncodeJob {
     const CPictureBuffer* picture;
     std::vector<std::uint8_t>* out;
     int quality = 90;
+    // The rows written, counted from the picture's top row, and the frame height the header
+    // gives (the picture's). A strip of a larger picture is compressed like the whole.
+    int firstRow = 0;
+    int rowCount = 0;
+    unsigned restartInterval = 0; // MCUs; 0 for none
     std::vector<JSAMPROW> rows;
     std::vector<std::uint8_t> converted;
     ErrorManager err;
@@ -219,10 +228,25 @@ struct EncodeJob {
 
 constexpr std::size_t kOutputChunk = 1 << 16;
 
+// Grows the output to `size` bytes. No exception may cross libjpeg's frames (and a strip is
+// compressed on a thread of its own): running out of memory ends the compression the way
+// libjpeg's own errors do.
+void GrowOutput(j_compress_ptr cinfo, std::vector<std::uint8_t>& out, std::size_t size)
+{
+    bool grown = true;
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+}
+
 void InitDestination(j_compress_ptr cinfo)
 {
     auto* job = static_cast<EncodeJob*>(cinfo->client_data);
-    job->out->resize(kOutputChunk);
+    GrowOutput(cinfo, *job->out, kOutputChunk);
     job->dest.next_output_byte = job->out->data();
     job->dest.free_in_buffer = job->out->size();
 }
@@ -232,7 +256,7 @@ boolean EmptyOutput(j_compress_ptr cinfo)
     // Called when the whole buffer is full: grow it and continue past the old end.
     auto* job = static_cast<EncodeJob*>(cinfo->client_data);
     const std::size_t used = job->out->size();
-    job->out->resize(used * 2);
+    GrowOutput(cinfo, *job->out, used * 2);
     job->dest.next_output_byte = job->out->data() + used;
     job->dest.free_in_buffer = job->out->size() - used;
     return TRUE;
@@ -248,6 +272,12 @@ bool RunEncode(EncodeJob& job)
 {
     jpeg_compress_struct& cinfo = job.cinfo;
     const CPictureBuffer& picture = *job.picture;
+    // The row tables first, while a failure can still leave by an exception.
+    const bool direct = picture.IsGrey8() || picture.Bpp() == 24;
+    if (direct)
+        job.rows.resize(std::size_t(job.rowCount));
+    else
+        job.converted.resize(std::size_t(picture.Width()) * 3);
     cinfo.err = &job.err.pub;
     if (setjmp(job.err.jump)) {
         jpeg_destroy_compress(&cinfo);
@@ -264,29 +294,30 @@ bool RunEncode(EncodeJob& job)
     const int height = picture.Height();
     const bool grey = picture.IsGrey8();
     cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
+    cinfo.image_height = JDIMENSION(job.rowCount);
     cinfo.input_components = grey ? 1 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(job.quality, 1, 100), TRUE);
+    cinfo.restart_interval = job.restartInterval;
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;
     cinfo.X_density = UINT16(std::clamp(picture.XDpi(), 1, 65535));
     cinfo.Y_density = UINT16(std::clamp(picture.YDpi(), 1, 65535));
     jpeg_start_compress(&cinfo, TRUE);
 
-    if (grey || picture.Bpp() == 24) {
-        job.rows.resize(std::size_t(height));
-        for (int i = 0; i < height; ++i)
-            job.rows[std::size_t(i)] = const_cast<JSAMPROW>(picture.Row(height - 1 - i));
+    // Scanline i of the file is the picture's row firstRow + i from the top.
+    const int top = height - 1 - job.firstRow;
+    if (direct) {
+        for (int i = 0; i < job.rowCount; ++i)
+            job.rows[std::size_t(i)] = const_cast<JSAMPROW>(picture.Row(top - i));
         while (cinfo.next_scanline < cinfo.image_height)
             jpeg_write_scanlines(&cinfo, job.rows.data() + cinfo.next_scanline, cinfo.image_height - cinfo.next_scanline);
     } else {
         // Palette pictures other than grey go through one converted row at a time.
-        job.converted.resize(std::size_t(width) * 3);
         JSAMPROW row = job.converted.data();
         while (cinfo.next_scanline < cinfo.image_height) {
-            const int y = height - 1 - int(cinfo.next_scanline);
+            const int y = top - int(cinfo.next_scanline);
             std::uint8_t* d = row;
             for (int x = 0; x < width; ++x, d += 3) {
                 const QRgb c = picture.PaletteColor(picture.PixelIndex(x, y));
@@ -300,6 +331,149 @@ bool RunEncode(EncodeJob& job)
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
+}
+
+// Where a whole file from RunEncode keeps its pieces: the headers up to its scan header, the
+// scan header itself, and the entropy-coded data between it and the closing EOI marker.
+struct EncodedParts {
+    std::size_t frameHeight = 0; // offset of the frame header's height field
+    std::size_t scanHeader = 0;  // offset of the SOS marker
+    std::size_t data = 0;        // first byte after the scan header
+    std::size_t dataEnd = 0;     // offset of the EOI marker
+};
+
+bool FindParts(const std::vector<std::uint8_t>& file, EncodedParts& parts)
+{
+    const std::size_t n = file.size();
+    if (n < 4 || file[0] != 0xFF || file[1] != 0xD8 || file[n - 2] != 0xFF || file[n - 1] != 0xD9)
+        return false;
+    std::size_t at = 2;
+    bool frame = false;
+    while (at + 4 <= n && file[at] == 0xFF) {
+        const int marker = file[at + 1];
+        const std::size_t length = (std::size_t(file[at + 2]) << 8) | file[at + 3];
+        if (length < 2 || at + 2 + length > n)
+            return false;
+        if (marker == 0xC0 || marker == 0xC1) {
+            if (length < 7)
+                return false;
+            parts.frameHeight = at + 5;
+            frame = true;
+        } else if (marker == 0xDA) {
+            parts.scanHeader = at;
+            parts.data = at + 2 + length;
+            parts.dataEnd = n - 2;
+            return frame && parts.data <= parts.dataEnd;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// Compresses the picture in strips of whole MCU rows on several cores and joins them into one
+// baseline file. Each strip is compressed by a compressor of its own with the same settings;
+// its entropy-coded data starts with fresh DC predictions and ends on a byte padded with ones,
+// just what a restart interval of one strip's MCUs gives, so the strips are joined with
+// restart markers between them under the first strip's headers (the restart interval in them,
+// the frame height set to the picture's). The colour conversion, the 2 x 2 averaging of the
+// chroma and the transform of an 8 x 8 block look at no pixel outside its MCU, and a strip
+// but the last holds no padding rows, so every block is coded as by one compressor over the
+// whole picture: the decoded picture is the same pixel for pixel, and the file differs from
+// the one-strip file only by the markers. `stripRows` is a multiple of the MCU height.
+bool RunStripEncode(const CPictureBuffer& picture, int quality, int stripRows, int strips, unsigned interval,
+                    std::vector<std::uint8_t>& out, ErrorManager& failed)
+{
+    std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(strips));
+    std::vector<std::unique_ptr<EncodeJob>> jobs(static_cast<std::size_t>(strips));
+    std::vector<char> ok(static_cast<std::size_t>(strips), 0);
+    for (auto& job : jobs) {
+        job = std::make_unique<EncodeJob>();
+        InitErrors(job->err);
+    }
+    PageGeom::ForRowBandsIndexed(strips, std::size_t(strips), [&](std::size_t, int begin, int end) {
+        for (int s = begin; s < end; ++s) {
+            EncodeJob& job = *jobs[std::size_t(s)];
+            job.picture = &picture;
+            job.out = &pieces[std::size_t(s)];
+            job.quality = quality;
+            job.firstRow = s * stripRows;
+            job.rowCount = std::min(stripRows, picture.Height() - job.firstRow);
+            job.restartInterval = interval;
+            try {
+                ok[std::size_t(s)] = RunEncode(job) ? 1 : 0;
+            } catch (const std::bad_alloc&) {
+                // Nothing may leave a band's thread: the strip fails and says why.
+                std::snprintf(job.err.message, sizeof job.err.message, "Out of memory while encoding the picture");
+                ok[std::size_t(s)] = 0;
+            }
+        }
+    });
+    std::vector<EncodedParts> parts(static_cast<std::size_t>(strips));
+    for (std::size_t s = 0; s < std::size_t(strips); ++s) {
+        if (!ok[s]) {
+            std::memcpy(failed.message, jobs[s]->err.message, sizeof failed.message);
+            return false;
+        }
+        if (!FindParts(pieces[s], parts[s])) {
+            std::snprintf(failed.message, sizeof failed.message, "A strip of the JPEG file came out malformed");
+            return false;
+        }
+    }
+    std::size_t total = parts[0].data + 2;
+    for (std::size_t s = 0; s < std::size_t(strips); ++s)
+        total += parts[s].dataEnd - parts[s].data + 2;
+    out.clear();
+    out.reserve(total);
+    const std::vector<std::uint8_t>& first = pieces[0];
+    out.insert(out.end(), first.begin(), first.begin() + std::ptrdiff_t(parts[0].data));
+    out[parts[0].frameHeight] = std::uint8_t(picture.Height() >> 8);
+    out[parts[0].frameHeight + 1] = std::uint8_t(picture.Height() & 0xFF);
+    for (std::size_t s = 0; s < std::size_t(strips); ++s) {
+        if (s > 0) {
+            out.push_back(0xFF);
+            out.push_back(std::uint8_t(0xD0 + (s - 1) % 8));
+        }
+        const std::vector<std::uint8_t>& piece = pieces[s];
+        out.insert(out.end(), piece.begin() + std::ptrdiff_t(parts[s].data), piece.begin() + std::ptrdiff_t(parts[s].dataEnd));
+        std::vector<std::uint8_t>().swap(pieces[s]);
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return true;
+}
+
+// Strips of how many rows to compress the picture in, and how many (`wanted`, or when 0 as
+// many as the cores and the work allow): one strip (the plain file) for a small picture, a
+// palette picture or a machine with one core.
+int StripRows(const CPictureBuffer& picture, int wanted, int& strips, unsigned& interval)
+{
+    const int width = picture.Width(), height = picture.Height();
+    const bool grey = picture.IsGrey8();
+    strips = 1;
+    interval = 0;
+    if (!grey && picture.Bpp() != 24)
+        return height;
+    // jpeg_set_defaults samples the chroma 2 x 2: an MCU is 16 x 16 pixels (8 x 8 for grey).
+    const int mcu = grey ? 8 : 16;
+    const int mcuRows = (height + mcu - 1) / mcu;
+    const unsigned mcusAcross = unsigned((width + mcu - 1) / mcu);
+    // About eight steps of the compressor a byte of the picture.
+    const std::size_t bands = wanted > 0 ? std::size_t(wanted)
+                                         : PageGeom::RowBandCount(mcuRows, std::size_t(width) * std::size_t(mcu) * (grey ? 1 : 3) * 8);
+    if (bands < 2 || mcusAcross == 0)
+        return height;
+    int rowsPerStrip = int((std::size_t(mcuRows) + bands - 1) / bands);
+    // The restart interval is a 16-bit count of MCUs.
+    rowsPerStrip = std::min<int>(rowsPerStrip, int(65535u / mcusAcross));
+    if (rowsPerStrip < 1)
+        return height;
+    strips = (mcuRows + rowsPerStrip - 1) / rowsPerStrip;
+    if (strips < 2) {
+        strips = 1;
+        return height;
+    }
+    interval = unsigned(rowsPerStrip) * mcusAcross;
+    return rowsPerStrip * mcu;
 }
 
 } // namespace
@@ -325,12 +499,25 @@ bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth,
     return false;
 }
 
-bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality)
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality, int wantedStrips)
 {
+    int strips = 1;
+    unsigned interval = 0;
+    const int stripRows = StripRows(picture, wantedStrips, strips, interval);
+    if (strips > 1) {
+        ErrorManager failed;
+        InitErrors(failed);
+        if (RunStripEncode(picture, quality, stripRows, strips, interval, out, failed))
+            return true;
+        out.clear();
+        error = QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(failed.message));
+        return false;
+    }
     auto job = std::make_unique<EncodeJob>();
     job->picture = &picture;
     job->out = &out;
     job->quality = quality;
+    job->rowCount = picture.Height();
     InitErrors(job->err);
     if (RunEncode(*job))
         return true;

@@ -22,8 +22,12 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CPictureBuffer& out,
 // pixels a thumbnail throws away.
 bool DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, CPictureBuffer& out,
                        QString& error);
-// quality 1..100, as libjpeg takes it.
-bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality = 90);
+// quality 1..100, as libjpeg takes it. A large picture is compressed in strips side by side,
+// `strips` of them (0: as many as the cores this process may use and the work pay for), joined
+// into one baseline file by restart markers; it decodes to the same pixels whatever the
+// number of strips. One strip (and any palette picture other than grey) is the plain file.
+bool EncodeJpeg(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error, int quality = 90,
+                int strips = 0);
 bool DecodePng(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);
 bool EncodePng(const CPictureBuffer& picture, std::vector<std::uint8_t>& out, QString& error);
 bool DecodeTiff(const std::uint8_t* data, std::size_t size, CPictureBuffer& out, QString& error);

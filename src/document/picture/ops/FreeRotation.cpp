@@ -34,20 +34,24 @@ void RotateRows(const ConstPlane& src, const Plane& dst, const Mapping& map, con
     const std::int64_t dv = std::llround(map.stepXV * kOne);
     const int w = src.width;
     const int h = src.height;
+    // Held in locals: the bytes written could otherwise alias the planes' fields, which the
+    // loop would then read again for every pixel.
+    const ConstPlane from = src;
+    const int width = dst.width;
     for (int y = begin; y < end; ++y) {
         const int fullY = partTop + y;
         std::int64_t u = std::llround((map.originU + fullY * map.stepYU) * kOne) + partLeft * du;
         std::int64_t v = std::llround((map.originV + fullY * map.stepYV) * kOne) + partLeft * dv;
         std::uint8_t* d = dst.Row(y);
-        for (int x = 0; x < dst.width; ++x, u += du, v += dv, d += C) {
+        for (int x = 0; x < width; ++x, u += du, v += dv, d += C) {
             const std::int64_t x0 = u >> kFractionBits;
             const std::int64_t y0 = v >> kFractionBits;
             const std::uint32_t fx = std::uint32_t(u >> (kFractionBits - 8)) & 0xFF;
             const std::uint32_t fy = std::uint32_t(v >> (kFractionBits - 8)) & 0xFF;
             const std::uint32_t gx = 256 - fx, gy = 256 - fy;
             if (x0 >= 0 && y0 >= 0 && x0 < w - 1 && y0 < h - 1) {
-                const std::uint8_t* p = src.Row(int(y0)) + x0 * C;
-                const std::uint8_t* q = src.Row(int(y0) + 1) + x0 * C;
+                const std::uint8_t* p = from.Row(int(y0)) + x0 * C;
+                const std::uint8_t* q = from.Row(int(y0) + 1) + x0 * C;
                 for (int c = 0; c < C; ++c) {
                     const std::uint32_t top = p[c] * gx + p[c + C] * fx;
                     const std::uint32_t bottom = q[c] * gx + q[c + C] * fx;
@@ -62,7 +66,7 @@ void RotateRows(const ConstPlane& src, const Plane& dst, const Mapping& map, con
             auto at = [&](std::int64_t sx, std::int64_t sy) -> const std::uint8_t* {
                 if (sx < 0 || sy < 0 || sx >= w || sy >= h)
                     return outside;
-                return src.Row(int(sy)) + sx * C;
+                return from.Row(int(sy)) + sx * C;
             };
             const std::uint8_t* p0 = at(x0, y0);
             const std::uint8_t* p1 = at(x0 + 1, y0);
