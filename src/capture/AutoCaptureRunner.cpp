@@ -66,7 +66,17 @@ void CAutoCaptureRunner::Looked(bool take, CAutoCaptureWatcher::Waiting state, i
     shownState = state;
     shownTaken = taken;
     if (take && hooks.takePhoto) {
-        hooks.takePhoto();
+        // No looks while the photograph is taken: a question or an error shown meanwhile runs
+        // an event loop of its own, and a page counted as taken there would never be stored.
+        timer.stop();
+        const bool stored = hooks.takePhoto();
+        if (!on)
+            return; // switched off meanwhile (the camera stopped, the user chose so)
+        if (!stored) {
+            SetOn(false);
+            return;
+        }
+        timer.start();
         emit PhotoTaken();
     }
     if (changed)

@@ -22,7 +22,10 @@ public:
 
     struct Hooks {
         std::function<WatchedFrame()> readFrame;           // the latest frame, reduced; empty: none yet
-        std::function<void()> takePhoto;                    // the photograph path of a click
+        // The photograph path of a click; false when the photograph could not be stored (a
+        // full disk, a save folder gone): automatic capture then switches itself off, since
+        // every further page would be lost the same way.
+        std::function<bool()> takePhoto;
         std::function<AutoCaptureSettings()> settings;      // read afresh for every look
         std::function<std::int64_t()> clock;                // milliseconds; empty: a steady clock
     };
@@ -42,7 +45,7 @@ public:
     void Wait() { job.Wait(); }
 
 signals:
-    void Changed();    // what the indicator says has changed
+    void Changed();    // what the indicator says has changed (or automatic capture went off)
     void PhotoTaken(); // one photograph was taken; confirm it to the user
 
 private:

@@ -95,7 +95,8 @@ public:
     void SetAutoCapture(bool on) override;
     bool AutoCaptureOn() const override { return autoCapture.IsOn(); }
 
-    void TakePhoto(bool noSave);
+    // False when the photograph was to be stored and could not be (the user was told why).
+    bool TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);
     void ZoomOutAt(QPoint client);
     float Zoom() const { return cameraZoom; }

@@ -15,6 +15,7 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
 #include "base/MessageBoxTypes.h"
+#include "base/ReplacingFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -324,6 +328,74 @@ TEST_F(VideoViewTest, AutomaticCapturePhotographsTheStillPageOnceAndExcludesTime
     ASSERT_TRUE(WaitFor([&] { return !view->CameraFailure().isEmpty(); }, 20000));
     EXPECT_FALSE(view->AutoCaptureOn());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A disk that fills up: every write fails with ENOSPC while `full` is set.
+class CFillingDisk : public CFileOperations {
+public:
+    qint64 Write(int fd, const void* data, std::size_t size) const override {
+        if (!full)
+            return CFileOperations::Write(fd, data, size);
+        errno = ENOSPC;
+        return -1;
+    }
+    bool full = true;
+};
+
+TEST_F(VideoViewTest, AutomaticCaptureStopsWhenPhotographsCannotBeStoredAndTakesThePageOnceSwitchedOnAgain) {
+    CFillingDisk disk;
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"a full disk", [&] { disk.full = true; }, [&] { disk.full = false; }},
+        {"the save folder removed (a file in its place)",
+         [&] {
+             config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, gone + QStringLiteral("/photos"));
+             QFile file(gone);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [&] { ASSERT_TRUE(QFile::remove(gone)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.full = false;
+        strip.paths.clear();
+        boxes.shown.clear();
+        VideoViewContext context = SteppedContext(catalog);
+        context.photo.fileOperations = &disk;
+        auto view = StartedView(std::move(context));
+        ASSERT_TRUE(view);
+        c.spoil();
+        // Looks go on while the error is shown; none of them may count the page as taken.
+        int looksDuringError = 0;
+        boxes.onShow = [&](const QString&) {
+            const int before = view->AutoCapture().Taken();
+            WaitFor([] { return false; }, 600);
+            looksDuringError += view->AutoCapture().Taken() - before;
+        };
+        doc.CommandTarget()->Execute(CommandId::AutoCapture);
+        ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return !view->AutoCaptureOn(); }, 5000));
+        boxes.onShow = nullptr;
+        EXPECT_EQ(looksDuringError, 0);
+        EXPECT_EQ(boxes.shown.size(), 1u); // one clear message, not one per look
+        EXPECT_TRUE(strip.paths.isEmpty());
+        CCmdUI ui(CommandId::AutoCapture);
+        doc.CommandTarget()->RunUpdateRule(ui);
+        EXPECT_FALSE(ui.IsChecked());
+
+        // Room again: the page still lying there is photographed, so nothing is lost.
+        c.mend();
+        doc.CommandTarget()->Execute(CommandId::AutoCapture);
+        ASSERT_TRUE(WaitFor([&] { return strip.paths.size() == 1; }, 20000));
+        EXPECT_TRUE(QFile::exists(strip.paths.front()));
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        view->SetAutoCapture(false);
+        config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, dir.filePath(QStringLiteral("photos")));
+    }
 }
 
 TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnlarged) {
