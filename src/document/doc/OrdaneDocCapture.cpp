@@ -67,6 +67,11 @@ void COrdaneDoc::OnStopTimedCapture() {
 
 bool COrdaneDoc::AutoCaptureOn() const { return liveView && liveView->AutoCaptureOn(); }
 
+void COrdaneDoc::HoldAutoCapture(bool hold) {
+    if (liveView)
+        liveView->HoldAutoCapture(hold);
+}
+
 void COrdaneDoc::OnToggleAutoCapture() {
     if (!liveView)
         return;
