@@ -34,33 +34,15 @@ void CAutoCaptureRunner::SetOn(bool switchOn) {
         watcher.Reset();
         shownState = CAutoCaptureWatcher::Waiting::ForPage;
         shownTaken = 0;
-        if (!held)
-            timer.start();
+        timer.start();
     } else {
         timer.stop();
     }
     emit Changed();
 }
 
-void CAutoCaptureRunner::SetHeld(bool hold) {
-    if (hold == held)
-        return;
-    if (hold) {
-        timer.stop();
-        // A look under way ends first, and its photograph, if it calls for one, is taken: the
-        // watcher has counted that page as taken already.
-        if (job.IsRunning())
-            job.Wait();
-        held = true;
-        return;
-    }
-    held = false;
-    if (on)
-        timer.start();
-}
-
 bool CAutoCaptureRunner::Look() {
-    if (!on || held || job.IsRunning() || !hooks.readFrame)
+    if (!on || job.IsRunning() || !hooks.readFrame)
         return false;
     WatchedFrame frame = hooks.readFrame();
     if (frame.IsEmpty())
@@ -78,7 +60,7 @@ bool CAutoCaptureRunner::Look() {
 }
 
 void CAutoCaptureRunner::Looked(bool take, CAutoCaptureWatcher::Waiting state, int taken) {
-    if (!on || held)
+    if (!on)
         return;
     const bool changed = state != shownState || taken != shownTaken;
     shownState = state;
@@ -94,8 +76,7 @@ void CAutoCaptureRunner::Looked(bool take, CAutoCaptureWatcher::Waiting state, i
             SetOn(false);
             return;
         }
-        if (!held)
-            timer.start();
+        timer.start();
         emit PhotoTaken();
     }
     if (changed)

@@ -36,10 +36,6 @@ public:
     // Switching on starts afresh: no page counts as taken.
     void SetOn(bool on);
     bool IsOn() const { return on; }
-    // Held, it looks at nothing (no photograph is taken) but keeps what it has seen and taken:
-    // released, the page photographed last is still not photographed again.
-    void SetHeld(bool hold);
-    bool IsHeld() const { return held; }
     CAutoCaptureWatcher::Waiting State() const { return shownState; }
     int Taken() const { return shownTaken; }
     // One look now, as the timer does; false when none was started (off, a look under way,
@@ -58,7 +54,6 @@ private:
 
     Hooks hooks;
     bool on = false;
-    bool held = false;
     QTimer timer;
     // Touched by the looks only while one runs; the user-interface thread keeps its own copy
     // of what they found.

@@ -94,7 +94,6 @@ public:
     void ShowSourceProperties() override { capture.ShowSourceProperties(context.photo.loadString); }
     void SetAutoCapture(bool on) override;
     bool AutoCaptureOn() const override { return autoCapture.IsOn(); }
-    void HoldAutoCapture(bool hold) override { autoCapture.SetHeld(hold); }
 
     // False when the photograph was to be stored and could not be (the user was told why).
     bool TakePhoto(bool noSave);

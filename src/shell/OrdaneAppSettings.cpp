@@ -6,7 +6,6 @@
 
 #include "config/ui/CaptureSettingsCommand.h"
 #include "document/doc/DocTimedCapture.h"
-#include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "shell/MainFrame.h"
 #include "base/PathUtils.h"
@@ -30,19 +29,12 @@ void COrdaneApp::OnCaptureSettings() {
     context.browseForFolder = BrowseForFolder;
     // OK restarts a running timed capture, so a new interval takes effect at once.
     std::unique_ptr<CDocTimedCapture> timedCapture;
-    if (COrdaneDoc* own = OwnDocument()) {
-        timedCapture = std::make_unique<CDocTimedCapture>(*own);
+    if (COrdaneDoc* document = OwnDocument()) {
+        timedCapture = std::make_unique<CDocTimedCapture>(*document);
         context.timedCapture = timedCapture.get();
     }
-    // Automatic capture is held while the dialog is open: a photograph taken meanwhile would
-    // ask its questions over the dialog and be named and cut by settings half changed.
-    COrdaneDoc* document = OwnDocument();
-    if (document)
-        document->HoldAutoCapture(true);
     // A new thumbnail size gives the left column a new width and redraws the strip.
     const bool accepted = RunCaptureSettingsCommand(context, mainFrame.get(), mainFrame.get());
-    if (document)
-        document->HoldAutoCapture(false);
     // The live picture's page marker shows the page size just chosen, as photographs use it.
     if (accepted && mainFrame)
         mainFrame->CaptureSettingsChanged();

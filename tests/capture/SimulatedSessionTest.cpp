@@ -256,38 +256,3 @@ TEST(SimulatedSession, TheRunnerLooksOffTheInterfaceThreadAndTakesThroughItsHook
     runner.SetOn(false);
     EXPECT_FALSE(runner.Look());
 }
-
-TEST(SimulatedSession, AHeldRunnerTakesNothingAndOnceReleasedLosesNoPageNorTakesOneTwice) {
-    auto script = CSimulatedSessionScript::BuiltIn("letters10");
-    ASSERT_TRUE(script);
-    CSimulatedSession session(std::move(*script), SimulatedPageLook());
-    std::int64_t now = 0;
-    std::vector<int> pages;
-    CAutoCaptureRunner::Hooks hooks;
-    hooks.readFrame = [&] { return Watched(session.Draw(now, 320, 240, unsigned(now) + 1)); };
-    hooks.takePhoto = [&] {
-        pages.push_back(session.Script().At(now).page);
-        return true;
-    };
-    hooks.clock = [&] { return now; };
-    CAutoCaptureRunner runner(hooks);
-    runner.SetOn(true);
-    // Held now and then (a settings dialog opened and closed), never for so long that a letter
-    // lies still only while held: its still time would then never be seen.
-    int heldLooks = 0;
-    for (; now < session.Script().Length() + 2000; now += kLookMilliseconds) {
-        const bool hold = now % 7000 > 1500 && now % 7000 < 2400;
-        runner.SetHeld(hold);
-        EXPECT_EQ(runner.IsHeld(), hold);
-        if (hold) {
-            EXPECT_FALSE(runner.Look());
-            ++heldLooks;
-            continue;
-        }
-        ASSERT_TRUE(runner.Look());
-        runner.Wait();
-    }
-    EXPECT_GT(heldLooks, 0);
-    EXPECT_TRUE(runner.IsOn());
-    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-}

@@ -171,10 +171,8 @@ public:
     void ShowSourceProperties() override { ++propertyDialogs; }
     void SetAutoCapture(bool on) override { autoCapture = on; }
     bool AutoCaptureOn() const override { return autoCapture; }
-    void HoldAutoCapture(bool hold) override { autoCaptureHeld = hold; }
     float cameraZoom = 1.0f;
     bool autoCapture = false;
-    bool autoCaptureHeld = false;
     int propertyDialogs = 0;
     int photos = 0;
     int timedStarts = 0;

@@ -17,9 +17,6 @@ public:
     // Automatic capture: a photograph each time a new page lies still.
     virtual void SetAutoCapture(bool on) = 0;
     virtual bool AutoCaptureOn() const = 0;
-    // While held (a settings dialog is open over the live picture), automatic capture stays on
-    // but looks at nothing and takes nothing; released, it goes on where it was.
-    virtual void HoldAutoCapture(bool hold) = 0;
     // The camera's own settings dialog.
     virtual void ShowSourceProperties() = 0;
 };

@@ -225,8 +225,6 @@ public:
     // Switches automatic capture on (not while timed capture runs) or off.
     void OnToggleAutoCapture();
     bool AutoCaptureOn() const;
-    // Holds automatic capture while a dialog changes what photographs are taken with.
-    void HoldAutoCapture(bool hold);
     void OnFileSave();
     void OnFileSaveAs();
     void OnSaveAsJpg();

@@ -67,11 +67,6 @@ void COrdaneDoc::OnStopTimedCapture() {
 
 bool COrdaneDoc::AutoCaptureOn() const { return liveView && liveView->AutoCaptureOn(); }
 
-void COrdaneDoc::HoldAutoCapture(bool hold) {
-    if (liveView)
-        liveView->HoldAutoCapture(hold);
-}
-
 void COrdaneDoc::OnToggleAutoCapture() {
     if (!liveView)
         return;
