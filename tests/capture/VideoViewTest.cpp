@@ -7,6 +7,7 @@
 #include "capture/SimulatedCamera.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/VideoView.h"
+#include "config/AutoCaptureSettings.h"
 #include "config/CaptureSettings.h"
 #include "config/CaptureSettingsForm.h"
 #include "config/ConfigFile.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -396,6 +398,34 @@ TEST_F(VideoViewTest, AutomaticCaptureStopsWhenPhotographsCannotBeStoredAndTakes
         view->SetAutoCapture(false);
         config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, dir.filePath(QStringLiteral("photos")));
     }
+}
+
+TEST_F(VideoViewTest, AutomaticCaptureGoesOnWhileASettingsDialogIsOpenAndTakesItsNewSettings) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    doc.CommandTarget()->Execute(CommandId::AutoCapture);
+    ASSERT_TRUE(view->AutoCaptureOn());
+    // The user opens a modal dialog at once: the page lying there is photographed meanwhile,
+    // in the dialog's own event loop, and new settings stored there are read at the next look.
+    QDialog dialog(view.get());
+    bool photographedWhileOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        photographedWhileOpen = WaitFor([&] { return strip.paths.size() == 1; }, 20000);
+        AutoCaptureSettings settings = AutoCaptureSettings::Read(config);
+        settings.stillMilliseconds = 2000;
+        settings.sound = false;
+        settings.Write(config);
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(photographedWhileOpen);
+    EXPECT_TRUE(view->AutoCaptureOn());
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)});
+    EXPECT_TRUE(QFile::exists(Photo(1)));
+    WaitFor([] { return false; }, 1500); // looks with the new settings at the same page
+    EXPECT_EQ(strip.paths.size(), 1);
+    EXPECT_TRUE(view->AutoCaptureOn());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(VideoViewTest, ZoomStepsStartFromTheFittedPictureAndFitIsOfferedWhileEnlarged) {
