@@ -30,6 +30,7 @@ void CAutoCaptureRunner::SetOn(bool switchOn) {
     if (job.IsRunning())
         job.Wait();
     on = switchOn;
+    stoppedByFailure = false;
     if (on) {
         watcher.Reset();
         shownState = CAutoCaptureWatcher::Waiting::ForPage;
@@ -74,6 +75,8 @@ void CAutoCaptureRunner::Looked(bool take, CAutoCaptureWatcher::Waiting state, i
             return; // switched off meanwhile (the camera stopped, the user chose so)
         if (!stored) {
             SetOn(false);
+            stoppedByFailure = true;
+            emit Changed();
             return;
         }
         timer.start();

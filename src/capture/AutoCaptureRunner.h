@@ -36,6 +36,8 @@ public:
     // Switching on starts afresh: no page counts as taken.
     void SetOn(bool on);
     bool IsOn() const { return on; }
+    // It went off by itself because a photograph could not be stored; until switched on again.
+    bool StoppedByFailure() const { return stoppedByFailure; }
     CAutoCaptureWatcher::Waiting State() const { return shownState; }
     int Taken() const { return shownTaken; }
     // One look now, as the timer does; false when none was started (off, a look under way,
@@ -54,6 +56,7 @@ private:
 
     Hooks hooks;
     bool on = false;
+    bool stoppedByFailure = false;
     QTimer timer;
     // Touched by the looks only while one runs; the user-interface thread keeps its own copy
     // of what they found.

@@ -368,9 +368,11 @@ void CVideoView::SetAutoCapture(bool on) {
 }
 
 QString CVideoView::AutoCaptureText() const {
-    if (!autoCapture.IsOn())
-        return {};
     const auto text = [this](int id) { return context.photo.loadString ? context.photo.loadString(id) : QString(); };
+    // Said on the picture until switched on again: the error message alone does not say that
+    // the pages laid from now on are not being photographed.
+    if (!autoCapture.IsOn())
+        return autoCapture.StoppedByFailure() ? text(kStringAutoStopped) : QString();
     switch (autoCapture.State()) {
     case CAutoCaptureWatcher::Waiting::ForPage:
         return text(kStringAutoWaitingForPage);

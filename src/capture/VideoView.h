@@ -67,6 +67,7 @@ public:
     static constexpr int kStringAutoWaitingForPage = 62951;
     static constexpr int kStringAutoHoldStill = 62952;
     static constexpr int kStringAutoTaken = 62953; // %1: photographs taken since switched on
+    static constexpr int kStringAutoStopped = 63150; // a photograph could not be stored
     static constexpr int kFlashMilliseconds = 300;
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
@@ -109,7 +110,7 @@ public:
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
     const CLiveOutlineTracker& OutlineTracker() const { return outline; }
     CAutoCaptureRunner& AutoCapture() { return autoCapture; }
-    // The indicator's text; empty while automatic capture is off.
+    // The indicator's text; empty while automatic capture is off, unless it went off by itself.
     QString AutoCaptureText() const;
     // A photograph of automatic capture was just confirmed on the picture.
     bool Flashing() const { return flashTimer.isActive(); }

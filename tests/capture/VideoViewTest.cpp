@@ -385,6 +385,7 @@ TEST_F(VideoViewTest, AutomaticCaptureStopsWhenPhotographsCannotBeStoredAndTakes
         EXPECT_EQ(looksDuringError, 0);
         EXPECT_EQ(boxes.shown.size(), 1u); // one clear message, not one per look
         EXPECT_TRUE(strip.paths.isEmpty());
+        EXPECT_EQ(view->AutoCaptureText(), QStringLiteral("string 63150")); // why it went off
         CCmdUI ui(CommandId::AutoCapture);
         doc.CommandTarget()->RunUpdateRule(ui);
         EXPECT_FALSE(ui.IsChecked());
@@ -396,6 +397,7 @@ TEST_F(VideoViewTest, AutomaticCaptureStopsWhenPhotographsCannotBeStoredAndTakes
         EXPECT_TRUE(QFile::exists(strip.paths.front()));
         EXPECT_EQ(boxes.shown.size(), 1u);
         view->SetAutoCapture(false);
+        EXPECT_TRUE(view->AutoCaptureText().isEmpty()); // switched off by the user: nothing to say
         config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, dir.filePath(QStringLiteral("photos")));
     }
 }
