@@ -4,7 +4,9 @@
 // encoded by the camera as its JPEG, decoded, reduced and fed to the watcher, as the live view
 // does. Without arguments it plays sessions/letters20.txt (20 letters, each placed by a hand,
 // pauses of 0.5 to 3 s, one letter left for 30 s) at the default still time of 0.8 s and at
-// a short one of 0.3 s, the book of 12 pages and the open book of 12 spreads; sessions may
+// a short one of 0.3 s (a page lying still for less than the still time cannot be taken),
+// sessions/letters20-calm.txt (pauses of 1.5 to 3 s) at 0.8 s, the book of 12 pages and the
+// open book of 12 spreads; sessions may
 // also be named (letters10, book12, spreads12 or a script file; still time 0.8 s).
 // For each session it prints the photographs per page, the photographs taken while a hand was
 // in the picture or a page was moving, those of an empty desk, the delay from the page lying
@@ -171,6 +173,8 @@ int main(int argc, char** argv) {
         sessions = {
             {QStringLiteral("20 letters, pauses 0.5 to 3 s, letter 9 left 30 s"), letters, 800},
             {QStringLiteral("the same, a short still time"), letters, 300},
+            {QStringLiteral("20 letters, pauses 1.5 to 3 s, letter 9 left 30 s"),
+             QStringLiteral(TESSEL_BENCH_SESSIONS "/letters20-calm.txt"), 800},
             {QStringLiteral("book of 12 pages"), QStringLiteral("book12"), 800},
             {QStringLiteral("book of 12 spreads"), QStringLiteral("spreads12"), 800},
         };
