@@ -1,10 +1,14 @@
-// timed_capture_soak [photographs]
+// timed_capture_soak [photographs] [back-to-back]
 // Timed capture at a 1 s interval with the simulated camera (2592 x 1944) through the live
-// view until `photographs` (default 300) are taken; every 25 photographs it prints the
-// resident memory and the frames painted since the last report, and at the end checks that
-// every photograph is on disk, readable and trimmed (smaller than the frame). Prints figures
-// and the photographs that fail the check; asserts no speed or memory figure.
-// Run it under a display: xvfb-run -a build/bench/capture/timed_capture_soak 300
+// view, beside the thumbnail strip as the window shows it, until `photographs` (default 2000)
+// are taken; with "back-to-back" each photograph follows the last at once through the same
+// path (a 2000-photograph run then takes minutes, not over half an hour). It prints the
+// resident memory before the first photograph and at 500, 1000, 1500 and 2000 (and every 100
+// between, with the frames painted since the last line), and at the end checks that every
+// photograph is on disk, readable and trimmed (smaller than the frame). Prints figures and the
+// photographs that fail the check; asserts no speed or memory figure.
+// Run it under a display, from a build without the sanitizers:
+//   xvfb-run -a build-release/bench/capture/timed_capture_soak 2000 back-to-back
 
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/VideoView.h"
@@ -12,14 +16,18 @@
 #include "config/ConfigFile.h"
 #include "document/PictureTypes.h"
 #include "document/doc/OrdaneDoc.h"
+#include "views/ThumbStrip.h"
+#include "views/ThumbView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -38,7 +46,8 @@ long ResidentKilobytes() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int wanted = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int wanted = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const bool backToBack = argc > 2 && std::strcmp(argv[2], "back-to-back") == 0;
     QTemporaryDir dir;
     CConfigFile config;
     using namespace CaptureKeys;
@@ -62,9 +71,19 @@ int main(int argc, char** argv) {
     context.photo.programFolder = dir.path() + u'/';
     context.document = &doc;
     context.cameraModel = [] { return 1; };
-    CVideoView view(context);
-    view.resize(1200, 900);
-    view.show();
+    // The window's left column and its live pane, at the sizes of a 1600 x 1000 screen.
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* strip = new CThumbView(&doc, [] { return 3; });
+    strip->setFixedWidth(230);
+    strip->Strip().SetThumbnailCacheFolder(dir.filePath(QStringLiteral("thumbnails")));
+    doc.AttachThumbnailStrip(&strip->Strip());
+    auto* live = new CVideoView(context);
+    layout->addWidget(strip);
+    layout->addWidget(live, 1);
+    window.resize(1500, 900);
+    window.show();
+    CVideoView& view = *live;
     if (!view.StartLive()) {
         std::printf("the simulated camera did not start\n");
         return 1;
@@ -72,24 +91,37 @@ int main(int argc, char** argv) {
     // The first photograph is taken at once: wait for the camera's first frame.
     while (!view.Capture().Callback().HasFrame())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    doc.OnStartTimedCapture();
     QElapsedTimer wall;
     wall.start();
-    std::size_t reported = 0;
+    const auto report = [&](std::size_t photographs, std::uint64_t& last) {
+        const std::uint64_t frames = view.Capture().Callback().FrameCount();
+        std::printf("%5zu photographs  %8.1f s  RSS %8ld kB  frames since last %llu\n", photographs,
+                    double(wall.elapsed()) / 1000.0, ResidentKilobytes(),
+                    static_cast<unsigned long long>(frames - last));
+        std::fflush(stdout);
+        last = frames;
+    };
     std::uint64_t lastFrames = 0;
+    report(0, lastFrames);
+    if (!backToBack)
+        doc.OnStartTimedCapture();
+    std::size_t reported = 0;
     while (doc.allPictures.size() < std::size_t(wanted)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (doc.allPictures.size() >= reported + 25) {
-            reported = doc.allPictures.size();
-            const std::uint64_t frames = view.Capture().Callback().FrameCount();
-            std::printf("%4zu photographs  %7.1f s  RSS %8ld kB  frames since last %llu\n", reported,
-                        double(wall.elapsed()) / 1000.0, ResidentKilobytes(),
-                        static_cast<unsigned long long>(frames - lastFrames));
-            std::fflush(stdout);
-            lastFrames = frames;
+        if (backToBack)
+            view.TakePhoto(false);
+        const std::size_t taken = doc.allPictures.size();
+        if (taken >= reported + 100 || (taken == std::size_t(wanted) && taken != reported)) {
+            reported = taken - taken % 100;
+            report(taken, lastFrames);
         }
     }
-    doc.OnStopTimedCapture();
+    if (!backToBack)
+        doc.OnStopTimedCapture();
+    // The strip's last thumbnails drawn and handed over, then once more for the figure.
+    strip->Strip().WaitForAppend();
+    QCoreApplication::processEvents();
+    report(doc.allPictures.size(), lastFrames);
 
     int bad = 0;
     for (const PictureEntry& entry : doc.allPictures) {

@@ -30,6 +30,7 @@ void CAutoCaptureRunner::SetOn(bool switchOn) {
     if (job.IsRunning())
         job.Wait();
     on = switchOn;
+    stoppedByFailure = false;
     if (on) {
         watcher.Reset();
         shownState = CAutoCaptureWatcher::Waiting::ForPage;
@@ -66,7 +67,19 @@ void CAutoCaptureRunner::Looked(bool take, CAutoCaptureWatcher::Waiting state, i
     shownState = state;
     shownTaken = taken;
     if (take && hooks.takePhoto) {
-        hooks.takePhoto();
+        // No looks while the photograph is taken: a question or an error shown meanwhile runs
+        // an event loop of its own, and a page counted as taken there would never be stored.
+        timer.stop();
+        const bool stored = hooks.takePhoto();
+        if (!on)
+            return; // switched off meanwhile (the camera stopped, the user chose so)
+        if (!stored) {
+            SetOn(false);
+            stoppedByFailure = true;
+            emit Changed();
+            return;
+        }
+        timer.start();
         emit PhotoTaken();
     }
     if (changed)

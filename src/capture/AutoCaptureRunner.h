@@ -22,7 +22,10 @@ public:
 
     struct Hooks {
         std::function<WatchedFrame()> readFrame;           // the latest frame, reduced; empty: none yet
-        std::function<void()> takePhoto;                    // the photograph path of a click
+        // The photograph path of a click; false when the photograph could not be stored (a
+        // full disk, a save folder gone): automatic capture then switches itself off, since
+        // every further page would be lost the same way.
+        std::function<bool()> takePhoto;
         std::function<AutoCaptureSettings()> settings;      // read afresh for every look
         std::function<std::int64_t()> clock;                // milliseconds; empty: a steady clock
     };
@@ -33,6 +36,8 @@ public:
     // Switching on starts afresh: no page counts as taken.
     void SetOn(bool on);
     bool IsOn() const { return on; }
+    // It went off by itself because a photograph could not be stored; until switched on again.
+    bool StoppedByFailure() const { return stoppedByFailure; }
     CAutoCaptureWatcher::Waiting State() const { return shownState; }
     int Taken() const { return shownTaken; }
     // One look now, as the timer does; false when none was started (off, a look under way,
@@ -42,7 +47,7 @@ public:
     void Wait() { job.Wait(); }
 
 signals:
-    void Changed();    // what the indicator says has changed
+    void Changed();    // what the indicator says has changed (or automatic capture went off)
     void PhotoTaken(); // one photograph was taken; confirm it to the user
 
 private:
@@ -51,6 +56,7 @@ private:
 
     Hooks hooks;
     bool on = false;
+    bool stoppedByFailure = false;
     QTimer timer;
     // Touched by the looks only while one runs; the user-interface thread keeps its own copy
     // of what they found.

@@ -110,12 +110,12 @@ CAutoCaptureWatcher::PageLook CAutoCaptureWatcher::LookAtPage(const WatchedFrame
         return look;
     std::vector<std::uint8_t> levels = frame.grey; // binarised by the search
     const PageGeom::PaperBounds bounds = PageGeom::FindPaperBoundsInGrey(levels.data(), frame.width, frame.height);
-    if (!bounds.found)
-        return look;
-    const int x0 = std::clamp(std::min(bounds.x0, bounds.x1), 0, frame.width - 1);
-    const int x1 = std::clamp(std::max(bounds.x0, bounds.x1), 0, frame.width - 1);
-    const int y0 = std::clamp(std::min(bounds.y0, bounds.y1), 0, frame.height - 1);
-    const int y1 = std::clamp(std::max(bounds.y0, bounds.y1), 0, frame.height - 1);
+    // No paper edge found: the page may be larger than the view; the whole frame is then
+    // judged as a page without a desk around it (light and printed, or no page at all).
+    const int x0 = bounds.found ? std::clamp(std::min(bounds.x0, bounds.x1), 0, frame.width - 1) : 0;
+    const int x1 = bounds.found ? std::clamp(std::max(bounds.x0, bounds.x1), 0, frame.width - 1) : frame.width - 1;
+    const int y0 = bounds.found ? std::clamp(std::min(bounds.y0, bounds.y1), 0, frame.height - 1) : 0;
+    const int y1 = bounds.found ? std::clamp(std::max(bounds.y0, bounds.y1), 0, frame.height - 1) : frame.height - 1;
     const double all = double(frame.width) * frame.height;
     const double inside = double(x1 - x0 + 1) * double(y1 - y0 + 1);
     if (inside / all < kMinPageShare)

@@ -51,7 +51,7 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
               });
               return frame;
           },
-          [this] { TakePhoto(false); },
+          [this] { return TakePhoto(false); },
           [this] {
               return context.photo.config ? AutoCaptureSettings::Read(*context.photo.config)
                                           : AutoCaptureSettings();
@@ -501,26 +501,30 @@ void CVideoView::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void CVideoView::TakePhoto(bool noSave) {
+bool CVideoView::TakePhoto(bool noSave) {
     // A timer tick while the previous photograph still waits for the user (its overwrite
     // question or error message is open) is let go: otherwise each tick would stack one more
     // modal message on the last and the user could never reach the stop command.
     if (!context.document || !context.photo.config || takingPhoto)
-        return;
+        return true;
     takingPhoto = true;
     const bool preset = context.presetRegionDefined && context.presetRegionDefined();
     const int model = context.cameraModel ? context.cameraModel() : 0;
     const int spread = AutoCaptureSettings::Read(*context.photo.config).bookSpread;
     CPictureBuffer frame;
+    std::vector<CPhotoTaker::Outcome> outcomes;
     // A spread's two pages come from one frame, held while both are taken.
     if (!noSave && spread != AutoCaptureSettings::kSpreadWhole &&
         capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }) &&
         (!DrawingForPhotographs() || PaintDrawingOnPicture(*DrawingForPhotographs(), frame)))
-        BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(), BookSpread::Order(spread), model,
-                               preset);
+        outcomes = BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(),
+                                          BookSpread::Order(spread), model, preset);
     else
-        photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
+        outcomes.push_back(photoTaker.TakePhoto(*context.document, *this, model, preset, noSave));
     takingPhoto = false;
+    return std::none_of(outcomes.begin(), outcomes.end(), [](CPhotoTaker::Outcome outcome) {
+        return outcome == CPhotoTaker::Outcome::WriteFailed || outcome == CPhotoTaker::Outcome::FrameNotSaved;
+    });
 }
 
 CDrawing* CVideoView::DrawingForPhotographs() const {
@@ -559,9 +563,11 @@ void CVideoView::SetAutoCapture(bool on) {
 }
 
 QString CVideoView::AutoCaptureText() const {
-    if (!autoCapture.IsOn())
-        return {};
     const auto text = [this](int id) { return context.photo.loadString ? context.photo.loadString(id) : QString(); };
+    // Said on the picture until switched on again: the error message alone does not say that
+    // the pages laid from now on are not being photographed.
+    if (!autoCapture.IsOn())
+        return autoCapture.StoppedByFailure() ? text(kStringAutoStopped) : QString();
     switch (autoCapture.State()) {
     case CAutoCaptureWatcher::Waiting::ForPage:
         return text(kStringAutoWaitingForPage);

@@ -82,6 +82,7 @@ public:
     static constexpr int kStringAutoWaitingForPage = 62951;
     static constexpr int kStringAutoHoldStill = 62952;
     static constexpr int kStringAutoTaken = 62953; // %1: photographs taken since switched on
+    static constexpr int kStringAutoStopped = 63150; // a photograph could not be stored
     static constexpr int kFlashMilliseconds = 300;
     // Recording's file dialog and its bar.
     static constexpr int kStringRecordStop = 63103;
@@ -115,7 +116,8 @@ public:
     void SetAutoCapture(bool on) override;
     bool AutoCaptureOn() const override { return autoCapture.IsOn(); }
 
-    void TakePhoto(bool noSave);
+    // False when the photograph was to be stored and could not be (the user was told why).
+    bool TakePhoto(bool noSave);
     void ZoomInAt(QPoint client);
     void ZoomOutAt(QPoint client);
     float Zoom() const { return cameraZoom; }
@@ -138,7 +140,7 @@ public:
     // The side-by-side comparison (Compare); null until first opened.
     void OpenCompare();
     CCompareWindow* CompareWindow() const { return compareWindow.get(); }
-    // The indicator's text; empty while automatic capture is off.
+    // The indicator's text; empty while automatic capture is off, unless it went off by itself.
     QString AutoCaptureText() const;
     // A photograph of automatic capture was just confirmed on the picture.
     bool Flashing() const { return flashTimer.isActive(); }

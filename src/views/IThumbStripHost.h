@@ -9,6 +9,8 @@ public:
     virtual int ThumbClientWidth() const = 0;
     // The item at the top of the visible part; -1 when it cannot be told.
     virtual int TopVisibleItem() const = 0;
+    // How many items the visible part holds at most (a row partly in view counts).
+    virtual int VisibleItemCount() const = 0;
     virtual int ScrollValue() const = 0;
     virtual int ScrollMaximum() const = 0;
     virtual void ScrollToItem(int index) = 0;

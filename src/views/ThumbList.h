@@ -10,9 +10,14 @@
 
 // The strip's list: one row per picture with its file name as label and its thumbnail once
 // drawn. Rows without a thumbnail show an empty slot of the box size, so the labels line up.
+// Only a bounded number of thumbnails is held: a session of thousands of photographs would
+// otherwise keep every one of them; those farthest from the rows in view go first and are
+// drawn again when they come back into view.
 class CThumbList : public QAbstractListModel {
     Q_OBJECT
 public:
+    static constexpr int kDefaultThumbnailLimit = 96;
+
     explicit CThumbList(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,9 +41,24 @@ public:
     bool HasThumbnail(int row) const;
     QImage Thumbnail(int row) const;
 
+    // The rows in view, first to last (inclusive); they keep their thumbnails longest.
+    void SetVisibleRows(int first, int last);
+    // At most this many thumbnails are held (at least 1); more are dropped at once.
+    void SetThumbnailLimit(int limit);
+    int ThumbnailLimit() const { return limit; }
+    int HeldThumbnails() const { return held; }
+
 private:
+    // Drops the thumbnails farthest from the rows in view until no more than the limit are
+    // held; `keep` (a row just drawn) stays.
+    void DropFarThumbnails(int keep);
+
     std::vector<PictureEntry> entries;
     std::vector<QImage> thumbnails;
+    int held = 0; // rows with a thumbnail
+    int limit = kDefaultThumbnailLimit;
+    int visibleFirst = 0;
+    int visibleLast = 0;
     QSize boxSize;
     QImage emptySlot;
 };

@@ -18,8 +18,11 @@ CThumbStrip::CThumbStrip(COrdaneDoc* document, std::function<int()> readThumbnai
     : QObject(parent), doc(document), thumbnailNum(std::move(readThumbnailNum)), selection(&list) {
     // The loader hands its thumbnails over on this thread already: no second trip through the queue.
     connect(&loader, &CThumbnailLoader::ThumbnailReady, this, &CThumbStrip::OnThumbnailReady);
-    connect(&loader, &CThumbnailLoader::LoadFinished, this, [this](int) { emit LoadingFinished(); },
-            Qt::QueuedConnection);
+    connect(&loader, &CThumbnailLoader::LoadFinished, this, [this](int) {
+        emit LoadingFinished();
+        if (visibleLoadAsked && !loader.IsLoading())
+            LoadVisibleRows();
+    }, Qt::QueuedConnection);
 }
 
 CThumbStrip::~CThumbStrip() { StopLoading(); }
@@ -148,6 +151,9 @@ void CThumbStrip::AddPicture(const QString& path) {
     }
     list.Append(PictureEntry::FromPath(path));
     currentIndex = ItemCount() - 1;
+    // An added picture is selected and scrolled to: the rows up to it are the ones in view.
+    const int inView = std::max(1, host ? host->VisibleItemCount() : 1);
+    list.SetVisibleRows(std::max(0, currentIndex - inView + 1), currentIndex);
     if (!hasBox)
         ComputeBoxSize();
     if (listed) {
@@ -201,14 +207,56 @@ void CThumbStrip::StartLoading() {
     ComputeBoxSize();
     if (box.isEmpty())
         return; // no valid thumbnail setting yet: nothing can be drawn
-    int first = host->TopVisibleItem();
-    if (first < 0 || first >= ItemCount())
-        first = FirstVisibleItem(ItemCount(), host->ScrollValue(), host->ScrollMaximum());
+    std::vector<bool> wanted;
+    const int first = NoteVisibleRows(wanted);
+    visibleLoadAsked = false;
+    loader.StartFullLoad(Paths(), first, box, std::move(wanted));
+}
+
+QStringList CThumbStrip::Paths() const {
     QStringList paths;
     paths.reserve(ItemCount());
     for (const PictureEntry& entry : list.Entries())
         paths.append(entry.path);
-    loader.StartFullLoad(paths, first, box);
+    return paths;
+}
+
+int CThumbStrip::NoteVisibleRows(std::vector<bool>& wanted) {
+    const int count = ItemCount();
+    int first = host ? host->TopVisibleItem() : 0;
+    if (host && (first < 0 || first >= count))
+        first = FirstVisibleItem(count, host->ScrollValue(), host->ScrollMaximum());
+    first = std::clamp(first, 0, std::max(0, count - 1));
+    const int inView = std::max(1, host ? host->VisibleItemCount() : 1);
+    // Room for the rows in view and a screenful on each side, so a short scroll finds them drawn.
+    list.SetThumbnailLimit(std::max(CThumbList::kDefaultThumbnailLimit, 3 * inView));
+    list.SetVisibleRows(first, std::min(count - 1, first + inView - 1));
+    wanted.assign(std::size_t(count), false);
+    const int from = std::max(0, first - inView);
+    const int to = std::min(count - 1, first + 2 * inView - 1);
+    for (int row = from; row <= to; ++row)
+        wanted[std::size_t(row)] = true;
+    return first;
+}
+
+void CThumbStrip::LoadVisibleRows() {
+    if (ItemCount() == 0 || !host || !hasBox || box.isEmpty() || host->ThumbClientWidth() <= kMinimumLoadWidth)
+        return;
+    if (loader.IsLoading()) {
+        visibleLoadAsked = true;
+        return;
+    }
+    visibleLoadAsked = false;
+    std::vector<bool> wanted;
+    const int first = NoteVisibleRows(wanted);
+    bool missing = false;
+    for (int row = 0; row < ItemCount(); ++row) {
+        if (wanted[std::size_t(row)] && list.HasThumbnail(row))
+            wanted[std::size_t(row)] = false;
+        missing = missing || wanted[std::size_t(row)];
+    }
+    if (missing)
+        loader.StartFullLoad(Paths(), first, box, std::move(wanted));
 }
 
 void CThumbStrip::StopLoading() { loader.Stop(); }

@@ -71,7 +71,12 @@ public:
     // Thumbnails go through the desktop's thumbnail cache in `folder` (empty: no cache).
     void SetThumbnailCacheFolder(const QString& folder);
 
+    // Draws the thumbnails of the rows in view and of as many rows again on each side; the
+    // others are dropped as the list's limit needs and drawn when they come into view.
     void StartLoading();
+    // The view was scrolled or resized: draws what is now near the rows in view and lacks its
+    // thumbnail (after a load under way ends, when one runs).
+    void LoadVisibleRows();
     void StopLoading();
     void WaitForAppend() { loader.WaitForAppend(); }
 
@@ -104,6 +109,10 @@ signals:
 private:
     void OnThumbnailReady(int generation, int row, const QString& path, const QImage& thumbnail);
     void ComputeBoxSize();
+    // The first item in view, told the list with the ones after it; the wanted flags of the
+    // rows to draw: those in view and as many again before and after them.
+    int NoteVisibleRows(std::vector<bool>& wanted);
+    QStringList Paths() const;
     void SelectOnly(int index);
     int ShowMessage(int stringId, unsigned type);
     void ForgetPicture(const QString& path);
@@ -117,6 +126,7 @@ private:
     QString folderPath;
     QSize box;
     bool hasBox = false; // the box was computed since the list was last cleared
+    bool visibleLoadAsked = false; // the view moved while a load ran
     int currentIndex = -1;
     int hitIndex = -1;
     int lastClicked = -1;

@@ -11,10 +11,13 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 constexpr int kLabelHeightLines = 2; // room under each thumbnail for its file name
 constexpr int kItemSpacing = 6;
 constexpr int kRefreshDelay = 200; // milliseconds after the last change of width
+constexpr int kScrollDelay = 80;   // milliseconds after the last scroll step
 } // namespace
 
 CThumbView::CThumbView(COrdaneDoc* document, std::function<int()> thumbnailNum, const CResourceModule* resourceModule,
@@ -48,6 +51,13 @@ CThumbView::CThumbView(COrdaneDoc* document, std::function<int()> thumbnailNum, 
         if (isVisible())
             strip->StartLoading();
     });
+    // Only the thumbnails near the rows in view are held: scrolling draws the others again,
+    // on the loader's workers, once the bar rests for a moment.
+    scrollSettled.setSingleShot(true);
+    scrollSettled.setInterval(kScrollDelay);
+    connect(&scrollSettled, &QTimer::timeout, this, [this] { strip->LoadVisibleRows(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, &scrollSettled, qOverload<>(&QTimer::start));
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, &scrollSettled, qOverload<>(&QTimer::start));
 }
 
 CThumbView::~CThumbView() {
@@ -63,6 +73,16 @@ int CThumbView::ThumbClientWidth() const {
 int CThumbView::TopVisibleItem() const {
     const QModelIndex top = indexAt(QPoint(spacing() + 1, spacing() + 1));
     return top.isValid() ? top.row() : -1;
+}
+
+int CThumbView::VisibleItemCount() const {
+    const QSize grid = gridSize();
+    if (grid.width() <= 0 || grid.height() <= 0)
+        return 1;
+    const int columns = std::max(1, viewport()->width() / grid.width());
+    // A row cut at the top and one at the bottom are in view too.
+    const int rows = viewport()->height() / grid.height() + 2;
+    return columns * rows;
 }
 
 int CThumbView::ScrollValue() const { return verticalScrollBar()->value(); }
@@ -124,4 +144,6 @@ void CThumbView::resizeEvent(QResizeEvent* event) {
     // The box is a share of the width: a wider or narrower strip needs new thumbnails.
     if (event->oldSize().width() != event->size().width() && strip->ItemCount() > 0)
         widthSettled.start();
+    else if (event->oldSize().height() != event->size().height())
+        scrollSettled.start();
 }

@@ -31,6 +31,7 @@ public:
     // IThumbStripHost
     int ThumbClientWidth() const override;
     int TopVisibleItem() const override;
+    int VisibleItemCount() const override;
     int ScrollValue() const override;
     int ScrollMaximum() const override;
     void ScrollToItem(int index) override;
@@ -47,5 +48,6 @@ private:
     std::unique_ptr<CThumbStrip> strip;
     const CResourceModule* module;
     CCommandBinder* binder;
-    QTimer widthSettled; // a new width redraws the thumbnails once the resizing stops
+    QTimer widthSettled;  // a new width redraws the thumbnails once the resizing stops
+    QTimer scrollSettled; // the rows come into view are drawn once the scrolling pauses
 };

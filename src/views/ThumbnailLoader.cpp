@@ -5,6 +5,7 @@
 struct CThumbnailLoader::FullLoad {
     QStringList paths;
     QSize box;
+    std::vector<bool> wanted; // empty: every row
     int generation = 0;
     Renderer renderer;
 };
@@ -20,11 +21,13 @@ CThumbnailLoader::~CThumbnailLoader() {
     Stop();
 }
 
-void CThumbnailLoader::StartFullLoad(const QStringList& paths, int firstVisible, QSize box) {
+void CThumbnailLoader::StartFullLoad(const QStringList& paths, int firstVisible, QSize box,
+                                     std::vector<bool> wanted) {
     Stop();
     auto load = std::make_shared<FullLoad>();
     load->paths = paths;
     load->box = box;
+    load->wanted = std::move(wanted);
     load->generation = ++generation;
     load->renderer = renderer;
     loadGeneration = load->generation;
@@ -45,6 +48,8 @@ void CThumbnailLoader::RunTask(CJobControl& control, const FullLoad& load, Loade
     for (int row : task.Indices(int(load.paths.size()))) {
         if (control.Cancelled())
             return;
+        if (!load.wanted.empty() && (std::size_t(row) >= load.wanted.size() || !load.wanted[std::size_t(row)]))
+            continue;
         const QString& path = load.paths[row];
         const QImage thumbnail = load.renderer(path, load.box);
         if (!thumbnail.isNull() && !control.Cancelled())

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Draws thumbnails on background jobs and hands each finished one to the thread this object
 // lives in; the workers never touch a widget or the strip's list.
@@ -30,9 +31,10 @@ public:
     CThumbnailLoader(const CThumbnailLoader&) = delete;
     CThumbnailLoader& operator=(const CThumbnailLoader&) = delete;
 
-    // Starts a full load of `paths` into `box`-sized thumbnails, row i for paths[i]. The
-    // caller has stopped any earlier full load.
-    void StartFullLoad(const QStringList& paths, int firstVisible, QSize box);
+    // Starts a full load of `paths` into `box`-sized thumbnails, row i for paths[i]; with
+    // `wanted` given (one flag per path), only the rows it flags are drawn. The caller has
+    // stopped any earlier full load.
+    void StartFullLoad(const QStringList& paths, int firstVisible, QSize box, std::vector<bool> wanted = {});
     // Cancels the full load and waits for its loaders; the append loader is waited for too.
     // Thumbnails already drawn are handed over before it returns.
     void Stop();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -199,6 +202,51 @@ TEST(AutoCaptureWatcher, TellsAPageFromABareDeskOrABareLightSurface) {
     white.grey.assign(std::size_t(kWidth) * kHeight, 230);
     EXPECT_FALSE(CAutoCaptureWatcher::LookAtPage(white).present);
     EXPECT_FALSE(CAutoCaptureWatcher::LookAtPage(WatchedFrame()).present);
+}
+
+TEST(AutoCaptureWatcher, BadFramesAreNeverPhotographedAndAPageLargerThanTheViewIsOnce) {
+    const auto frameOf = [](const std::function<int(int x, int y)>& level) {
+        WatchedFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.grey.resize(std::size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                frame.grey[std::size_t(y) * kWidth + std::size_t(x)] = std::uint8_t(std::clamp(level(x, y), 0, 255));
+        return frame;
+    };
+    // Lines of print: every eighth row darker over most of the width.
+    const auto printed = [](int x, int y, int paper) { return (y % 8 < 2 && x % 40 > 4) ? paper - 120 : paper; };
+    const struct {
+        const char* name;
+        std::function<int(int, int)> level;
+        int photographs;
+    } cases[] = {
+        {"black (lens covered, lamp off)", [](int, int) { return 0; }, 0},
+        {"very dark desk with a faint page", [](int x, int y) { return x > 40 && x < 200 && y > 15 && y < 165 ? 22 : 12; }, 0},
+        {"white (overexposed)", [](int, int) { return 255; }, 0},
+        {"overexposed page on an overexposed desk",
+         [](int x, int y) { return x > 40 && x < 200 && y > 15 && y < 165 ? 255 : 250; }, 0},
+        {"a printed page larger than the view", [&](int x, int y) { return printed(x, y, 215); }, 1},
+        {"an overexposed printed page larger than the view", [&](int x, int y) { return printed(x, y, 255); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAutoCaptureWatcher watcher;
+        const WatchedFrame frame = frameOf(c.level);
+        int photographs = 0;
+        for (std::int64_t now = 0; now < 5000; now += kStepMilliseconds)
+            photographs += watcher.Feed(frame, now) ? 1 : 0;
+        EXPECT_EQ(photographs, c.photographs);
+    }
+    // Frames of another size, or none at all, in the middle of a session are let go.
+    CAutoCaptureWatcher watcher;
+    WatchedFrame odd;
+    odd.width = 3;
+    odd.height = 1;
+    odd.grey = {255, 0, 255};
+    for (std::int64_t now = 0; now < 3000; now += kStepMilliseconds)
+        EXPECT_FALSE(watcher.Feed((now / kStepMilliseconds) % 2 ? odd : WatchedFrame(), now));
 }
 
 TEST(AutoCaptureWatcher, ReducesABottomUpColourFrameToTopDownGrey) {

@@ -236,6 +236,7 @@ TEST(SimulatedSession, TheRunnerLooksOffTheInterfaceThreadAndTakesThroughItsHook
     hooks.takePhoto = [&] {
         ++photographs;
         pages.push_back(session.Script().At(now).page);
+        return true;
     };
     hooks.clock = [&] { return now; };
     CAutoCaptureRunner runner(hooks);

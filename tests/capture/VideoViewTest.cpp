@@ -7,6 +7,7 @@
 #include "capture/SimulatedCamera.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/VideoView.h"
+#include "config/AutoCaptureSettings.h"
 #include "config/CaptureSettings.h"
 #include "config/CaptureSettingsForm.h"
 #include "config/ConfigFile.h"
@@ -15,9 +16,11 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
 #include "base/MessageBoxTypes.h"
+#include "base/ReplacingFile.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -27,6 +30,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -323,6 +329,104 @@ TEST_F(VideoViewTest, AutomaticCapturePhotographsTheStillPageOnceAndExcludesTime
     static_cast<CSimulatedCamera*>(view->Capture().Source())->Unplug();
     ASSERT_TRUE(WaitFor([&] { return !view->CameraFailure().isEmpty(); }, 20000));
     EXPECT_FALSE(view->AutoCaptureOn());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A disk that fills up: every write fails with ENOSPC while `full` is set.
+class CFillingDisk : public CFileOperations {
+public:
+    qint64 Write(int fd, const void* data, std::size_t size) const override {
+        if (!full)
+            return CFileOperations::Write(fd, data, size);
+        errno = ENOSPC;
+        return -1;
+    }
+    bool full = true;
+};
+
+TEST_F(VideoViewTest, AutomaticCaptureStopsWhenPhotographsCannotBeStoredAndTakesThePageOnceSwitchedOnAgain) {
+    CFillingDisk disk;
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"a full disk", [&] { disk.full = true; }, [&] { disk.full = false; }},
+        {"the save folder removed (a file in its place)",
+         [&] {
+             config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, gone + QStringLiteral("/photos"));
+             QFile file(gone);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [&] { ASSERT_TRUE(QFile::remove(gone)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.full = false;
+        strip.paths.clear();
+        boxes.shown.clear();
+        VideoViewContext context = SteppedContext(catalog);
+        context.photo.fileOperations = &disk;
+        auto view = StartedView(std::move(context));
+        ASSERT_TRUE(view);
+        c.spoil();
+        // Looks go on while the error is shown; none of them may count the page as taken.
+        int looksDuringError = 0;
+        boxes.onShow = [&](const QString&) {
+            const int before = view->AutoCapture().Taken();
+            WaitFor([] { return false; }, 600);
+            looksDuringError += view->AutoCapture().Taken() - before;
+        };
+        doc.CommandTarget()->Execute(CommandId::AutoCapture);
+        ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return !view->AutoCaptureOn(); }, 5000));
+        boxes.onShow = nullptr;
+        EXPECT_EQ(looksDuringError, 0);
+        EXPECT_EQ(boxes.shown.size(), 1u); // one clear message, not one per look
+        EXPECT_TRUE(strip.paths.isEmpty());
+        EXPECT_EQ(view->AutoCaptureText(), QStringLiteral("string 63150")); // why it went off
+        CCmdUI ui(CommandId::AutoCapture);
+        doc.CommandTarget()->RunUpdateRule(ui);
+        EXPECT_FALSE(ui.IsChecked());
+
+        // Room again: the page still lying there is photographed, so nothing is lost.
+        c.mend();
+        doc.CommandTarget()->Execute(CommandId::AutoCapture);
+        ASSERT_TRUE(WaitFor([&] { return strip.paths.size() == 1; }, 20000));
+        EXPECT_TRUE(QFile::exists(strip.paths.front()));
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        view->SetAutoCapture(false);
+        EXPECT_TRUE(view->AutoCaptureText().isEmpty()); // switched off by the user: nothing to say
+        config.SetString(CaptureKeys::kSection, CaptureKeys::kSavePath, dir.filePath(QStringLiteral("photos")));
+    }
+}
+
+TEST_F(VideoViewTest, AutomaticCaptureGoesOnWhileASettingsDialogIsOpenAndTakesItsNewSettings) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    doc.CommandTarget()->Execute(CommandId::AutoCapture);
+    ASSERT_TRUE(view->AutoCaptureOn());
+    // The user opens a modal dialog at once: the page lying there is photographed meanwhile,
+    // in the dialog's own event loop, and new settings stored there are read at the next look.
+    QDialog dialog(view.get());
+    bool photographedWhileOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        photographedWhileOpen = WaitFor([&] { return strip.paths.size() == 1; }, 20000);
+        AutoCaptureSettings settings = AutoCaptureSettings::Read(config);
+        settings.stillMilliseconds = 2000;
+        settings.sound = false;
+        settings.Write(config);
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(photographedWhileOpen);
+    EXPECT_TRUE(view->AutoCaptureOn());
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)});
+    EXPECT_TRUE(QFile::exists(Photo(1)));
+    WaitFor([] { return false; }, 1500); // looks with the new settings at the same page
+    EXPECT_EQ(strip.paths.size(), 1);
+    EXPECT_TRUE(view->AutoCaptureOn());
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -20,6 +20,7 @@ class CFakeStripHost : public IThumbStripHost {
 public:
     int ThumbClientWidth() const override { return width; }
     int TopVisibleItem() const override { return topItem; }
+    int VisibleItemCount() const override { return visibleCount; }
     int ScrollValue() const override { return 0; }
     int ScrollMaximum() const override { return 0; }
     void ScrollToItem(int index) override { scrolledTo.push_back(index); }
@@ -27,6 +28,7 @@ public:
 
     int width = 300;
     int topItem = 0;
+    int visibleCount = 12;
     std::vector<int> scrolledTo;
     QSize appliedBox;
 };

@@ -383,6 +383,67 @@ TEST_F(ThumbStripTest, BadFilesKeepTheirLabelsWithEmptySlots) {
     }
 }
 
+int HeldThumbnails(CThumbStrip& strip) {
+    int held = 0;
+    for (int row = 0; row < strip.ItemCount(); ++row)
+        held += strip.List().HasThumbnail(row) ? 1 : 0;
+    return held;
+}
+
+TEST_F(ThumbStripTest, ALongSessionHoldsTheThumbnailsNearTheViewOnlyAndDrawsTheOthersWhenScrolledTo) {
+    host.visibleCount = 4;
+    const int limit = CThumbList::kDefaultThumbnailLimit;
+    const int photographs = limit + 60;
+    QStringList paths;
+    for (int i = 0; i < photographs; ++i)
+        paths.append(MakeJpeg(QStringLiteral("photo%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    // Photographs come one by one, each selected and in view at the end of the strip.
+    for (int i = 0; i < photographs; ++i) {
+        host.topItem = std::max(0, i - 3);
+        strip->AddPicture(paths[i]);
+        strip->SelectItem(strip->ItemCount() - 1);
+        strip->WaitForAppend();
+        QCoreApplication::processEvents();
+        ASSERT_LE(HeldThumbnails(*strip), limit) << i;
+    }
+    ASSERT_EQ(StripPaths(), paths);
+    for (int row = photographs - 4; row < photographs; ++row)
+        EXPECT_TRUE(strip->List().HasThumbnail(row)) << row;
+    EXPECT_FALSE(strip->List().HasThumbnail(0));
+
+    // Scrolled back to the start: those rows are drawn again, the far end gives way.
+    const struct {
+        int top;
+    } views[] = {{0}, {photographs / 2}, {photographs - 4}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.top);
+        host.topItem = view.top;
+        strip->LoadVisibleRows();
+        ASSERT_TRUE(WaitForLoads());
+        for (int row = view.top; row < view.top + 4; ++row)
+            EXPECT_TRUE(strip->List().HasThumbnail(row)) << row;
+        EXPECT_LE(HeldThumbnails(*strip), limit);
+        EXPECT_EQ(strip->List().Thumbnail(view.top).size(), strip->BoxSize());
+    }
+
+    // Selection, deletion and the rows after it keep working on a strip that holds few thumbnails.
+    host.topItem = 0;
+    strip->LoadVisibleRows();
+    ASSERT_TRUE(WaitForLoads());
+    strip->SelectItem(2);
+    EXPECT_EQ(strip->SelectedPaths(), QStringList({paths[2]}));
+    boxes.answers = {MessageBox::IdYes};
+    strip->OnDelete();
+    EXPECT_FALSE(QFile::exists(paths[2]));
+    EXPECT_EQ(strip->ItemCount(), photographs - 1);
+    EXPECT_EQ(strip->ItemPath(2), paths[3]);
+    strip->LoadVisibleRows();
+    ASSERT_TRUE(WaitForLoads());
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE(strip->List().HasThumbnail(row)) << row;
+    EXPECT_LE(HeldThumbnails(*strip), limit);
+}
+
 TEST_F(ThumbStripTest, ManyPicturesAppearAtOnceAndFillIn) {
     // Zero-byte files cost nothing to try; the list must still show every item at once.
     for (int i = 0; i < 5000; ++i)
