@@ -208,6 +208,18 @@ bool CEngine::EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std
     return true;
 }
 
+bool CEngine::LoadSettings(RecognizeRequest& request, std::string& message) const
+{
+    const std::string languages = Languages();
+    if (!CheckLanguageFiles(dataPath, languages, message))
+        return false;
+    request.dataPath = dataPath;
+    request.languages = languages;
+    request.variables = config.variables;
+    request.variables.emplace_back("debug_file", "/dev/null");
+    return true;
+}
+
 bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
                       PreparedImage& prepared, int& code, std::string& message) const
 {
@@ -236,17 +248,11 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
                   " x " + std::to_string(regionHeight) + " pixels).";
         return false;
     }
-    const std::string languages = Languages();
-    if (!CheckLanguageFiles(dataPath, languages, message)) {
+    RecognizeRequest& request = prepared.request;
+    if (!LoadSettings(request, message)) {
         code = GR_ERR_DATA;
         return false;
     }
-
-    RecognizeRequest& request = prepared.request;
-    request.dataPath = dataPath;
-    request.languages = languages;
-    request.variables = config.variables;
-    request.variables.emplace_back("debug_file", "/dev/null");
     request.pageSegMode = static_cast<uint32_t>(pageSegMode);
     request.flags = flags;
     request.resolution = static_cast<uint32_t>(config.resolution);
@@ -470,6 +476,24 @@ int CEngine::RunQueue(const Queue& queue)
                 CWorkerPool::Instance().Release(std::move(extra));
         }
     } giveBack{*this, slots, borrowed};
+
+    // Every helper of the batch is started now and loads its language data while the first
+    // pictures are still being decoded and handed over; a helper started for a picture would
+    // begin loading only once that picture had arrived. A helper that cannot be started or
+    // told is dealt with when it is given its first picture, as before.
+    if (count > 0) {
+        RecognizeRequest settings;
+        std::string ignored;
+        if (LoadSettings(settings, ignored)) {
+            constexpr std::chrono::seconds kPreloadSend(5);
+            const auto deadline = CFrameChannel::Clock::now() + kPreloadSend;
+            for (Slot& slot : slots) {
+                int code = GR_OK;
+                if (EnsureWorker(*slot.worker, code, ignored) && !(*slot.worker)->Preload(settings, deadline))
+                    slot.worker->reset();
+            }
+        }
+    }
 
     const uint32_t flags = WholePictureFlags();
     const int pageSegMode = WholePicturePageSegMode();

@@ -219,6 +219,22 @@ bool CWorkerProcess::Recognize(const RecognizeRequest& request,
            ReceiveReply(deadline, lines, words, code, message);
 }
 
+bool CWorkerProcess::Preload(const RecognizeRequest& request, CFrameChannel::Clock::time_point deadline)
+{
+    if (broken || socketFd < 0 || sending)
+        return false;
+    RecognizeRequest settings;
+    settings.dataPath = request.dataPath;
+    settings.languages = request.languages;
+    settings.variables = request.variables;
+    const auto status = channel.Send(kLoadRequest, Encode(settings), deadline);
+    if (status == CFrameChannel::Status::Ok)
+        return true;
+    int code = 0;
+    std::string message;
+    return Fail(status, code, message);
+}
+
 void CWorkerProcess::Begin(const std::vector<uint8_t>& encoded)
 {
     outgoing.resize(8 + encoded.size());

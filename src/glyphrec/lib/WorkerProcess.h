@@ -28,6 +28,11 @@ public:
                    std::vector<RecognizedLine>& lines, std::vector<RecognizedWord>& words,
                    int& code, std::string& message);
 
+    // Asks an idle worker to load the request's language data ahead of its first picture
+    // (the request's picture, if any, is not sent). False when it could not be sent; the
+    // worker is then broken.
+    bool Preload(const RecognizeRequest& request, CFrameChannel::Clock::time_point deadline);
+
     // A recognition driven without ever blocking, so that one thread keeps several workers
     // busy and a worker that hangs holds up nobody else: Begin queues the request; every time
     // poll reports the events asked for by Events(), Pump moves what it can.

@@ -129,6 +129,12 @@ bool CTessRecognizer::EnsureLoaded(const RecognizeRequest& request, ErrorReply& 
     return true;
 }
 
+bool CTessRecognizer::Load(const RecognizeRequest& request)
+{
+    ErrorReply ignored;
+    return EnsureLoaded(request, ignored);
+}
+
 bool CTessRecognizer::Recognize(const RecognizeRequest& request,
                                 std::vector<RecognizedLine>& lines, ErrorReply& error)
 {
