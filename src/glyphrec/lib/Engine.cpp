@@ -85,7 +85,8 @@ void CopyText(const std::string& text, char* buffer, int bufferSize)
 } // namespace
 
 struct CEngine::PreparedImage {
-    RecognizeRequest request;
+    RecognizeRequest request; // without its pixels, which only `encoded` holds
+    std::vector<uint8_t> encoded; // the request as it goes over the wire, rows last
     int offsetX = 0;
     int offsetY = 0;
 };
@@ -258,9 +259,14 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
     request.resolution = static_cast<uint32_t>(config.resolution);
     request.width = static_cast<uint32_t>(regionWidth);
     request.height = static_cast<uint32_t>(regionHeight);
+    // The rows go straight into the message, whose encoding ends with them: a picture is
+    // copied once on its way to the socket, not once more for every step.
+    std::vector<uint8_t>& encoded = prepared.encoded;
     try {
-        request.pixels.resize(size_t(regionWidth) * size_t(regionHeight));
+        encoded = Encode(request);
+        encoded.reserve(encoded.size() + size_t(regionWidth) * size_t(regionHeight));
     } catch (const std::bad_alloc&) {
+        encoded = {};
         code = GR_ERR_MEMORY;
         message = "Not enough memory to hand the picture to the recogniser.";
         return false;
@@ -270,16 +276,16 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
     for (int y = 0; y < regionHeight; ++y) {
         const unsigned char* row = image->rows[top + y];
         if (!row) {
+            encoded = {};
             message = "Row " + std::to_string(top + y) + " of the picture is missing.";
             return false;
         }
-        uint8_t* out = request.pixels.data() + size_t(y) * size_t(regionWidth);
         if (!rescale) {
-            std::memcpy(out, row + left, size_t(regionWidth));
+            encoded.insert(encoded.end(), row + left, row + left + regionWidth);
             continue;
         }
         for (int x = 0; x < regionWidth; ++x)
-            out[x] = static_cast<uint8_t>(std::min(255, row[left + x] * 255 / maxValue));
+            encoded.push_back(static_cast<uint8_t>(std::min(255, row[left + x] * 255 / maxValue)));
     }
     prepared.offsetX = left;
     prepared.offsetY = top;
@@ -304,7 +310,7 @@ bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
     std::vector<RecognizedLine> lines;
     std::vector<RecognizedWord> words;
     const auto deadline = Deadline(prepared.request.width, prepared.request.height);
-    const bool answered = worker->Recognize(prepared.request, deadline, lines, words, code, message);
+    const bool answered = worker->Recognize(prepared.encoded, deadline, lines, words, code, message);
     ReturnWorker(); // a broken one is stopped there
     if (!answered)
         return Fail(code, message);
@@ -514,7 +520,7 @@ int CEngine::RunQueue(const Queue& queue)
                 continue;
             }
             slot.deadline = Deadline(prepared.request.width, prepared.request.height);
-            (*slot.worker)->Begin(Encode(prepared.request));
+            (*slot.worker)->Begin(std::move(prepared.encoded));
             slot.index = index;
             slot.offsetX = prepared.offsetX;
             slot.offsetY = prepared.offsetY;
