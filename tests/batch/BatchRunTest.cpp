@@ -496,6 +496,40 @@ TEST_F(BatchRunTest, AnInterruptedRunBeginsNoFurtherPicture) {
     EXPECT_TRUE(Files(environment.temporaryFolder).isEmpty());
 }
 
+// Ctrl+C while the texts are read: the texts written so far stay whole, no further picture is
+// handed to the engine, and neither the combined text nor the PDF is written.
+TEST_F(BatchRunTest, AnInterruptDuringRecognitionKeepsTheTextsWrittenWhole) {
+    QStringList inputs;
+    for (int i = 0; i < 5; ++i)
+        inputs << Photo(QStringLiteral("p%1.jpg").arg(i), i);
+    CFakeOcrEngine engine;
+    int read = 0;
+    engine.batchImage = [&](const GR_Image&, QList<QByteArray>& texts) {
+        if (++read == 2)
+            interrupt = 2; // the signal comes while the second picture is read
+        texts = {QByteArray("text of page ") + QByteArray::number(read)};
+        return 0;
+    };
+    environment.engine = &engine;
+    const QString texts = Path(QStringLiteral("texts"));
+    const BatchResult result = Run(QStringList{QStringLiteral("--jobs=1"), QStringLiteral("--unprocessed"),
+                                               QStringLiteral("--text-folder"), texts, QStringLiteral("--text"),
+                                               Path(QStringLiteral("all.txt")), QStringLiteral("--pdf"),
+                                               Path(QStringLiteral("all.pdf"))} +
+                                   inputs);
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_LE(read, 2) << "a picture was handed over after the interrupt";
+    const QStringList written = Files(texts);
+    EXPECT_LE(written.size(), 2);
+    for (const QString& name : written) {
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+        EXPECT_TRUE(BatchPictures::Bytes(texts + u'/' + name).startsWith("text of page ")) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("all.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("all.pdf"))));
+    EXPECT_TRUE(Files(environment.temporaryFolder).isEmpty());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
