@@ -141,7 +141,8 @@ def main():
         largest = max(counts + [int(x) for x in args.pdf_pages.split(",")])
         source = os.path.join(tmp, "photos")
         made = min(largest, 50)
-        run([photos_tool, source, str(made)], dry=dry)
+        # The photographs are drawn with Qt's painter, which needs no display.
+        run([photos_tool, source, str(made)], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), dry=dry)
         everything = sorted(os.path.join(source, n) for n in os.listdir(source)) if not dry else []
 
         def photos(count):
