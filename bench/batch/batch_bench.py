@@ -21,7 +21,9 @@ Figures:
   recognition  the same photographs read: tessel-batch --unprocessed --text-folder against
                <cores> tesseract processes with OMP_THREAD_LIMIT=1, on each core count (taskset),
                with the words each found: tesseract reads less of a page turned on a desk and
-               spends less time on it, so the time per word read is printed beside the ratio.
+               spends less time on it, so the time per word read is printed beside the ratio,
+               and both read the pages tessel-batch straightened from the photographs too
+               (the same text for both: the ratio of the engines alone).
   photo-step   the photograph step per picture: tessel-batch --no-recognition against
                ImageMagick `convert -deskew 40% -trim`, <cores> at a time, on each core count.
   pdf          PDF export of the pictures as they are (--unprocessed --no-recognition) of 50
@@ -179,26 +181,38 @@ def main():
                     line += " | img2pdf/ocrmypdf not installed"
                 print(line + "  [load %s]" % load())
 
+        def recognition(label, count, files, cores):
+            ours, _ = median(taskset(cores, [batch, "--quiet", "--unprocessed", "--jobs", str(cores),
+                                             "--text-folder", out] + files),
+                             args.runs, dry=dry, before=lambda: fresh(out))
+            ours_words = words_in_texts(out) if not dry else 0
+            line = "%3d %s, %2d cores: tessel-batch %7.2f s (%d words)" % (count, label, cores, ours, ours_words)
+            if have["tesseract"]:
+                command = "printf '%%s\\n' %s | taskset -c 0-%d xargs -P %d -I{} sh -c " \
+                          "'tesseract \"$1\" \"%s/$(basename \"$1\" .jpg)\" >/dev/null 2>&1' _ {}" % (
+                              " ".join("'%s'" % f for f in files), cores - 1, cores, out)
+                theirs, _ = median(command, args.runs, env=plain_env, dry=dry, shell=True, before=lambda: fresh(out))
+                theirs_words = words_in_texts(out) if not dry else 0
+                per_word = (ours / ours_words) / (theirs / theirs_words) if ours_words and theirs_words else 0
+                line += " | %d x tesseract %7.2f s (%d words) | ratio %.2f (target <= 1.1), per word read %.2f" % (
+                    cores, theirs, theirs_words, ours / theirs if theirs else 0, per_word)
+            print(line + "  [load %s]" % load())
+
         if "recognition" in only:
-            print("\n== recognition of the photographs")
+            print("\n== recognition of the photographs as shot, and of the pages tessel-batch straightened from them")
+            print("   (as shot, tesseract reads less of a turned page and spends less time on it; the straightened")
+            print("   pages give both the same text to read)")
             for count in counts:
                 files = photos(count)
+                straight = os.path.join(tmp, "straight-%d" % count)
+                if not dry:
+                    fresh(straight)
+                run([batch, "--quiet", "--no-recognition", "--naming", "input", "--format", "jpg", "--quality", "95",
+                     "--pictures-folder", straight] + files, dry=dry)
+                pages = sorted(os.path.join(straight, n) for n in os.listdir(straight)) if not dry else ["%s/*.jpg" % straight]
                 for cores in core_counts:
-                    ours, _ = median(taskset(cores, [batch, "--quiet", "--unprocessed", "--jobs", str(cores),
-                                                     "--text-folder", out] + files),
-                                     args.runs, dry=dry, before=lambda: fresh(out))
-                    ours_words = words_in_texts(out) if not dry else 0
-                    line = "%3d photos, %2d cores: tessel-batch %7.2f s (%d words)" % (count, cores, ours, ours_words)
-                    if have["tesseract"]:
-                        command = "printf '%%s\\n' %s | taskset -c 0-%d xargs -P %d -I{} sh -c " \
-                                  "'tesseract \"$1\" \"%s/$(basename \"$1\" .jpg)\" >/dev/null 2>&1' _ {}" % (
-                                      " ".join("'%s'" % f for f in files), cores - 1, cores, out)
-                        theirs, _ = median(command, args.runs, env=plain_env, dry=dry, shell=True, before=lambda: fresh(out))
-                        theirs_words = words_in_texts(out) if not dry else 0
-                        per_word = (ours / ours_words) / (theirs / theirs_words) if ours_words and theirs_words else 0
-                        line += " | %d x tesseract %7.2f s (%d words) | ratio %.2f (target <= 1.1), per word read %.2f" % (
-                            cores, theirs, theirs_words, ours / theirs if theirs else 0, per_word)
-                    print(line + "  [load %s]" % load())
+                    recognition("photos", count, files, cores)
+                    recognition("pages ", count, pages, cores)
 
         if "photo-step" in only:
             print("\n== photograph step per picture")
