@@ -5,6 +5,9 @@ run: medians of several rounds, with the load average before and after each figu
 usage: batch_bench.py BUILD [--counts 10,50] [--runs 3] [--cores 2,4,8,16] [--pdf-pages 50,500]
                       [--only end-to-end,recognition,photo-step,pdf] [--dry-run]
 
+--cores takes counts and ranges ("2-16" is every count from 2 to 16); counts above the cores
+this process may use are left out, and that number itself is always measured.
+
 BUILD is a Release build folder (see README, "Benchmarks") in which `tessel-batch` and
 `batch_photos` are built:
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=OFF
@@ -16,7 +19,11 @@ Figures:
   end-to-end   N photographs -> straightened pages + searchable PDF: tessel-batch against
                img2pdf + ocrmypdf --deskew -j <cores>; also the words pdftotext finds in each.
   recognition  the same photographs read: tessel-batch --unprocessed --text-folder against
-               <cores> tesseract processes with OMP_THREAD_LIMIT=1, on each core count (taskset).
+               <cores> tesseract processes with OMP_THREAD_LIMIT=1, on each core count (taskset),
+               with the words each found: tesseract reads less of a page turned on a desk and
+               spends less time on it, so the time per word read is printed beside the ratio,
+               and both read the pages tessel-batch straightened from the photographs too
+               (the same text for both: the ratio of the engines alone).
   photo-step   the photograph step per picture: tessel-batch --no-recognition against
                ImageMagick `convert -deskew 40% -trim`, <cores> at a time, on each core count.
   pdf          PDF export of the pictures as they are (--unprocessed --no-recognition) of 50
@@ -73,6 +80,35 @@ def words_in(pdf):
     return len(text.split())
 
 
+def pdf_pages(pdf):
+    """Pages of a PDF by pdfinfo; None when it cannot tell."""
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    for line in info.splitlines():
+        if line.startswith("Pages:"):
+            return int(line.split()[1])
+    return None
+
+
+def words_in_texts(folder):
+    total = 0
+    for name in os.listdir(folder):
+        if name.endswith(".txt"):
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as text:
+                total += len(text.read().split())
+    return total
+
+
+def core_list(text, available):
+    counts = set()
+    for part in text.split(","):
+        if "-" in part:
+            low, high = (int(x) for x in part.split("-", 1))
+            counts.update(range(low, high + 1))
+        elif part:
+            counts.add(int(part))
+    return sorted({c for c in counts if 1 <= c <= available} | {available})
+
+
 def fresh(folder):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -95,7 +131,7 @@ def main():
         if not os.access(tool, os.X_OK):
             sys.exit("not built: %s" % tool)
     available = len(os.sched_getaffinity(0))
-    core_counts = sorted({c for c in (int(x) for x in args.cores.split(",")) if c <= available} | {available})
+    core_counts = core_list(args.cores, available)
     counts = [int(x) for x in args.counts.split(",")]
     only = set(args.only.split(","))
     dry = args.dry_run
@@ -107,9 +143,8 @@ def main():
         largest = max(counts + [int(x) for x in args.pdf_pages.split(",")])
         source = os.path.join(tmp, "photos")
         made = min(largest, 50)
-        # The photographs are drawn with Qt's painter: no display needed.
-        run([photos_tool, source, str(made)], env=dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen")),
-            dry=dry)
+        # The photographs are drawn with Qt's painter, which needs no display.
+        run([photos_tool, source, str(made)], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), dry=dry)
         everything = sorted(os.path.join(source, n) for n in os.listdir(source)) if not dry else []
 
         def photos(count):
@@ -140,29 +175,44 @@ def main():
                         " ".join("'%s'" % f for f in files), joined, available, joined, theirs_pdf)
                     theirs, _ = median(command, args.runs, dry=dry, shell=True, before=lambda: fresh(out))
                     theirs_words = words_in(theirs_pdf) if not dry and have["pdftotext"] else 0
-                    line += " | img2pdf + ocrmypdf %7.2f s (%d words) | %.1fx faster" % (
+                    line += " | img2pdf + ocrmypdf %7.2f s (%d words) | %.1fx faster (target >= 3, words >= theirs)" % (
                         theirs, theirs_words, theirs / ours if ours else 0)
                 else:
                     line += " | img2pdf/ocrmypdf not installed"
                 print(line + "  [load %s]" % load())
 
+        def recognition(label, count, files, cores):
+            ours, _ = median(taskset(cores, [batch, "--quiet", "--unprocessed", "--jobs", str(cores),
+                                             "--text-folder", out] + files),
+                             args.runs, dry=dry, before=lambda: fresh(out))
+            ours_words = words_in_texts(out) if not dry else 0
+            line = "%3d %s, %2d cores: tessel-batch %7.2f s (%d words)" % (count, label, cores, ours, ours_words)
+            if have["tesseract"]:
+                command = "printf '%%s\\n' %s | taskset -c 0-%d xargs -P %d -I{} sh -c " \
+                          "'tesseract \"$1\" \"%s/$(basename \"$1\" .jpg)\" >/dev/null 2>&1' _ {}" % (
+                              " ".join("'%s'" % f for f in files), cores - 1, cores, out)
+                theirs, _ = median(command, args.runs, env=plain_env, dry=dry, shell=True, before=lambda: fresh(out))
+                theirs_words = words_in_texts(out) if not dry else 0
+                per_word = (ours / ours_words) / (theirs / theirs_words) if ours_words and theirs_words else 0
+                line += " | %d x tesseract %7.2f s (%d words) | ratio %.2f (target <= 1.1), per word read %.2f" % (
+                    cores, theirs, theirs_words, ours / theirs if theirs else 0, per_word)
+            print(line + "  [load %s]" % load())
+
         if "recognition" in only:
-            print("\n== recognition of the photographs")
+            print("\n== recognition of the photographs as shot, and of the pages tessel-batch straightened from them")
+            print("   (as shot, tesseract reads less of a turned page and spends less time on it; the straightened")
+            print("   pages give both the same text to read)")
             for count in counts:
                 files = photos(count)
+                straight = os.path.join(tmp, "straight-%d" % count)
+                if not dry:
+                    fresh(straight)
+                run([batch, "--quiet", "--no-recognition", "--naming", "input", "--format", "jpg", "--quality", "95",
+                     "--pictures-folder", straight] + files, dry=dry)
+                pages = sorted(os.path.join(straight, n) for n in os.listdir(straight)) if not dry else ["%s/*.jpg" % straight]
                 for cores in core_counts:
-                    ours, _ = median(taskset(cores, [batch, "--quiet", "--unprocessed", "--jobs", str(cores),
-                                                     "--text-folder", out] + files),
-                                     args.runs, dry=dry, before=lambda: fresh(out))
-                    line = "%3d photos, %2d cores: tessel-batch %7.2f s" % (count, cores, ours)
-                    if have["tesseract"]:
-                        command = "printf '%%s\\n' %s | taskset -c 0-%d xargs -P %d -I{} sh -c " \
-                                  "'tesseract \"$1\" \"%s/$(basename \"$1\" .jpg)\" >/dev/null 2>&1' _ {}" % (
-                                      " ".join("'%s'" % f for f in files), cores - 1, cores, out)
-                        theirs, _ = median(command, args.runs, env=plain_env, dry=dry, shell=True, before=lambda: fresh(out))
-                        line += " | %d x tesseract %7.2f s | ratio %.2f (target <= 1.1)" % (
-                            cores, theirs, ours / theirs if theirs else 0)
-                    print(line + "  [load %s]" % load())
+                    recognition("photos", count, files, cores)
+                    recognition("pages ", count, pages, cores)
 
         if "photo-step" in only:
             print("\n== photograph step per picture")
@@ -184,16 +234,22 @@ def main():
 
         if "pdf" in only:
             print("\n== PDF export of the pictures as they are")
+            peaks = {}
             for pages in (int(x) for x in args.pdf_pages.split(",")):
                 files = photos(pages)
                 pdf = os.path.join(out, "pages.pdf")
                 ours, peak = median([batch, "--quiet", "--unprocessed", "--no-recognition", "--pdf", pdf] + files,
                                     args.runs, dry=dry, before=lambda: fresh(out))
+                if not dry and pdf_pages(pdf) != pages:
+                    sys.exit("the PDF of %d pictures has %s pages" % (pages, pdf_pages(pdf)))
                 cat, _ = median("cat %s > %s" % (" ".join("'%s'" % f for f in files), os.path.join(out, "all.jpg")),
                                 args.runs, dry=dry, shell=True, before=lambda: fresh(out))
+                peaks[pages] = peak
                 print("%4d pages: tessel-batch %7.2f s, peak %6.1f MiB | cat %6.2f s | %.2fx cat (target <= 1.5)  [load %s]" % (
                     pages, ours, peak / 1024.0, cat, ours / cat if cat else 0, load()))
-            print("(peak memory of 50 and 500 pages should lie within 10 % of each other)")
+            if len(peaks) > 1 and min(peaks.values()) > 0:
+                print("peak memory of %d pages / %d pages: %.2f (target within 10 %%)" % (
+                    max(peaks), min(peaks), peaks[max(peaks)] / peaks[min(peaks)]))
 
 
 if __name__ == "__main__":

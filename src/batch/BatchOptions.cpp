@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // The options that take a value.
@@ -150,13 +152,14 @@ bool Apply(Option option, const QString& name, const QString& value, BatchOption
 } // namespace
 
 bool ParseLanguageList(const QString& text, QStringList& languages, QString& error) {
-    // The names of the engine's language data files: lower-case letters, digits and '_'.
-    static const QRegularExpression name(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    // Whether each name stands for installed language data is known only once the
+    // configuration says where the data lies; here only the list's form is checked.
     QStringList parsed;
     for (const QString& part : text.split(QRegularExpression(QStringLiteral("[+,]")))) {
         const QString language = part.trimmed();
-        if (!name.match(language).hasMatch()) {
-            error = QStringLiteral("\"%1\" is not a language name such as eng, deu or chi_sim").arg(language);
+        if (language.isEmpty() || language.contains(u'/') ||
+            std::any_of(language.cbegin(), language.cend(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            error = QStringLiteral("\"%1\" is not a language name such as eng, deu or German").arg(language);
             return false;
         }
         if (!parsed.contains(language))
@@ -260,8 +263,9 @@ QString BatchUsageText() {
         "\n"
         "Recognition:\n"
         "  --no-recognition       read no text (only --pictures-folder and --pdf)\n"
-        "  --languages LIST       document languages, e.g. deu+eng (installed language data\n"
-        "                         names); default: those of the interface language\n"
+        "  --languages LIST       document languages, e.g. deu+eng or German+English (language\n"
+        "                         data names or the names Document Languages shows); default:\n"
+        "                         those chosen in the window, else the interface language's\n"
         "  --mode 1|2             1 finds the page layout (default), 2 reads one block\n"
         "  --no-text-layer        a PDF of pictures only\n"
         "\n"

@@ -20,7 +20,7 @@ struct BatchOptions {
     bool recognise = true;
     bool textLayer = true; // the PDF's invisible text over each page
     bool process = true;   // find the page, straighten, trim and turn
-    QStringList languages; // document languages ("deu", "eng"); empty: the interface language's
+    QStringList languages; // document languages as given ("deu", "German"); empty: the stored choice
     int mode = 1;          // recognition mode 1 (layout found) or 2 (one block)
 
     // The photograph steps and the written pictures.
@@ -52,9 +52,10 @@ struct BatchCommandLine {
 // never starts on a command line it would fail on half-way.
 BatchCommandLine ParseBatchCommandLine(const QStringList& arguments);
 
-// The document languages of --languages: installed language data names (as the engine's data
-// folder holds them: "eng", "deu", "chi_sim"), joined by '+' or ','. False, with the offending
-// name in `error`, for anything else; an empty list is an error too.
+// The document languages of --languages, joined by '+' or ',': language data names ("eng",
+// "chi_sim") or the names the Document Languages dialog shows ("German"), each once. False,
+// with the offending name in `error`, for an empty name or one no language can have; whether
+// a name is installed is for the run to find out.
 bool ParseLanguageList(const QString& text, QStringList& languages, QString& error);
 
 // The text of --help.

@@ -11,6 +11,7 @@
 #include "document/PictureTypes.h"
 #include "document/pdf/PdfExport.h"
 #include "document/picture/PictureBuffer.h"
+#include "recognition/DocumentLanguages.h"
 #include "recognition/PictureFileRecognition.h"
 #include "recognition/RecognitionPrompts.h"
 #include "recognition/RecognitionSession.h"
@@ -364,15 +365,11 @@ QString ShownName(const QString& path) {
     return shown;
 }
 
-QString EngineConfigText(const QString& configured, const QStringList& languages, int parallel) {
+QString EngineConfigText(const QString& configured, int parallel) {
     // Later lines win over earlier ones, so the configured file stays as it is above them.
     QString text = configured;
     if (!text.isEmpty() && !text.endsWith(u'\n'))
         text += u'\n';
-    if (!languages.isEmpty()) {
-        const QString list = languages.join(u'+');
-        text += QStringLiteral("mode1.languages = %1\nmode2.languages = %1\n").arg(list);
-    }
     text += QStringLiteral("parallel = %1\n").arg(std::clamp(parallel, 1, kEngineParallelMax));
     return text;
 }
@@ -432,14 +429,8 @@ private:
         choice.steps.page = CaptureSettings::PageDimensions(config, pageName);
         choice.steps.imageDirection = options.turn.value_or(settings.imageDirection);
         choice.steps.pageLook = settings.pageLook;
-        if (options.recognise) {
-            const QString data = environment.programFolder +
-                                 config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath"));
-            for (const QString& language : options.languages)
-                if (!QFileInfo::exists(data + u'/' + language + QStringLiteral(".traineddata")))
-                    return Usage(QStringLiteral("the language \"%1\" is not installed (no %1.traineddata in %2)")
-                                     .arg(language, QDir::cleanPath(data)));
-        }
+        if (options.recognise && !ChooseLanguages())
+            return false;
         jobs = options.jobs > 0 ? options.jobs : UsableCores();
 
         items = CollectInputs(options, environment, reporter, result);
@@ -485,6 +476,30 @@ private:
         return true;
     }
 
+    // The documents' languages as the window reads them: those given, by the names the
+    // Document Languages dialog takes, else the choice stored from that dialog, leaving out
+    // what is no longer installed, as the window does; none: the interface language's list.
+    bool ChooseLanguages() {
+        const QString data = QDir::cleanPath(environment.programFolder +
+                                             config.GetString(QStringLiteral("OCR_INDENTIFY"), QStringLiteral("DataPath")));
+        const QStringList installed = DocumentLanguages::Installed(data);
+        if (options.languages.isEmpty()) {
+            documentLanguages = DocumentLanguages::EngineSetting(
+                DocumentLanguages::SplitNames(DocumentLanguages::Stored(config)), installed);
+            return true;
+        }
+        const CLanguageNames names(text(DocumentLanguages::kNamesString));
+        QStringList unknown;
+        documentLanguages = DocumentLanguages::EngineSetting(options.languages, installed, names, &unknown);
+        if (unknown.isEmpty())
+            return true;
+        QStringList offered;
+        for (const QString& code : installed)
+            offered << QStringLiteral("%1 (%2)").arg(code, names.Name(code));
+        return Usage(QStringLiteral("the language \"%1\" is not installed in %2 (installed: %3)")
+                         .arg(unknown.first(), data, offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", "))));
+    }
+
     bool WritesPictures() const { return !options.picturesFolder.isEmpty(); }
     QString PicturePath(const QString& folder, const Item& item) const {
         return folder + u'/' + item.stem + u'.' + choice.format;
@@ -498,8 +513,13 @@ private:
     // read as they are.
     bool ProducePictures() {
         if (!options.process && !WritesPictures()) {
-            for (Item& item : items)
+            for (int i = 0; i < int(items.size()); ++i) {
+                Item& item = items[std::size_t(i)];
+                if (item.failed)
+                    continue;
                 item.workPath = item.input;
+                readable.push_back(i);
+            }
             return true;
         }
         std::vector<int> pending; // the items still in the run
@@ -542,11 +562,12 @@ private:
             return true;
         CRecognitionSession session(config, environment.programFolder, environment.engine);
         session.SetUiLanguage(environment.languageCode);
+        session.SetDocumentLanguages(documentLanguages);
         QFile configured(EngineConfigPath(environment));
         if (configured.open(QIODevice::ReadOnly)) {
             const QString own = scratch->filePath(QStringLiteral("Tracer_pc.cfg"));
             const QByteArray bytes =
-                EngineConfigText(QString::fromUtf8(configured.readAll()), options.languages, jobs).toUtf8();
+                EngineConfigText(QString::fromUtf8(configured.readAll()), jobs).toUtf8();
             if (WriteWhole(own, bytes.constData(), bytes.size()) == 0)
                 session.SetEngineConfigFile(own);
         }
@@ -662,6 +683,7 @@ private:
     BatchResult result;
     PictureChoice choice;
     int jobs = 1;
+    QString documentLanguages; // engine setting ("deu+eng"); empty: the interface language's
     std::vector<Item> items;
     std::vector<int> readable; // the items with a picture to read, in input order
     std::optional<QTemporaryDir> scratch; // the run's own files, gone with it

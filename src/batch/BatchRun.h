@@ -55,9 +55,9 @@ struct BatchResult {
 // order through the replacing writer, so a run that stops leaves only whole files behind.
 BatchResult RunBatch(const BatchOptions& options, const BatchEnvironment& environment, IBatchReporter& reporter);
 
-// The engine configuration of a run: the configured one with its document languages (when
-// given: read in both modes) and the number of pictures recognised at the same time replaced.
-QString EngineConfigText(const QString& configured, const QStringList& languages, int parallel);
+// The engine configuration of a run: the configured one with the number of pictures
+// recognised at the same time replaced.
+QString EngineConfigText(const QString& configured, int parallel);
 
 // A name as shown in a message: control characters (a newline in a file name) written as
 // escapes, so that every message stays one line.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +183,82 @@ TEST_F(BatchCommandLineTest, AFullDiskFailsEveryPictureWithoutAHalfFile) {
             << outcome.err.toStdString();
     EXPECT_TRUE(Files(out).isEmpty()) << Files(out).join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("all.pdf"))));
+}
+
+// A disk that fills up half-way, as a small tmpfs of the run's own (a private mount
+// namespace, so nobody else sees it): the pictures and the PDF that fit are written whole, the
+// others are named with the reason, and nothing half written or temporary is left on it.
+TEST_F(BatchCommandLineTest, ADiskThatFillsUpKeepsWhatFitsWholeAndNamesTheRest) {
+    const QStringList photos = DeskPhotos(3, QStringLiteral("in"));
+    const struct {
+        const char* what;
+        int kib;
+        QStringList options;
+        int picturesWritten; // -1: no pictures asked for
+        bool pdfWritten;
+    } cases[] = {
+        // An unprocessed 480 x 360 BMP takes some 507 KiB: one fits, the next two do not; the
+        // PDF of the one written fits beside it.
+        {"pictures", 800, {QStringLiteral("--unprocessed"), QStringLiteral("--format=bmp"), QStringLiteral("--pictures-folder"),
+                           QStringLiteral("pictures")}, 1, true},
+        // Three photographs of some 20 KiB each make a PDF larger than the disk.
+        {"pdf", 32, {QStringLiteral("--unprocessed")}, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString disk = Path(QStringLiteral("disk-%1").arg(QLatin1String(c.what)));
+        const QString left = disk + QStringLiteral("-left"); // what the run left on the disk
+        QDir().mkpath(disk);
+        QDir().mkpath(left);
+        QStringList arguments = {QStringLiteral("--no-recognition"), QStringLiteral("--naming=input")};
+        for (const QString& option : c.options)
+            arguments << (option == u"pictures" ? disk + QStringLiteral("/pictures") : option);
+        arguments << QStringLiteral("--pdf") << disk + QStringLiteral("/all.pdf");
+        arguments += photos;
+
+        // unshare [--user --map-root-user] --mount sh -c '<mount, run, copy out>' sh DISK LEFT program ARGS
+        QStringList command;
+        if (::geteuid() != 0)
+            command << QStringLiteral("--user") << QStringLiteral("--map-root-user");
+        command << QStringLiteral("--mount") << QStringLiteral("/bin/sh") << QStringLiteral("-c")
+                << QStringLiteral("mount -t tmpfs -o size=%1k tessel-test \"$1\" || exit 99; disk=$1; left=$2; shift 2; "
+                                  "\"$@\"; code=$?; cp -a \"$disk\"/. \"$left\"/ || exit 98; exit $code")
+                       .arg(c.kib)
+                << QStringLiteral("sh") << disk << left << program;
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral("unshare"), command + arguments);
+        ASSERT_TRUE(process.waitForStarted(30000));
+        ASSERT_TRUE(process.waitForFinished(480000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        if (process.exitCode() == 99 || err.startsWith(QStringLiteral("unshare:")))
+            GTEST_SKIP() << "this machine gives no private tmpfs: " << err.toStdString();
+        ASSERT_NE(process.exitCode(), 98) << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+
+        // Every failure told with the disk's own reason, one line each.
+        EXPECT_TRUE(err.contains(QStringLiteral("No space left on device"))) << err.toStdString();
+        const QStringList pictures = Files(left + QStringLiteral("/pictures"));
+        if (c.picturesWritten >= 0) {
+            ASSERT_EQ(pictures.size(), c.picturesWritten) << pictures.join(u' ').toStdString();
+            for (int i = c.picturesWritten; i < photos.size(); ++i)
+                EXPECT_TRUE(err.contains(photos[i] + QStringLiteral(": ") + disk + QStringLiteral("/pictures/photo ")))
+                    << i << ": " << err.toStdString();
+        }
+        for (const QString& name : pictures) {
+            EXPECT_FALSE(name.startsWith(u'.')) << "a temporary file was left: " << name.toStdString();
+            CPictureBuffer picture;
+            EXPECT_TRUE(picture.Load(left + QStringLiteral("/pictures/") + name, kPictureTypeBmp)) << name.toStdString();
+        }
+        const QStringList top = Files(left);
+        EXPECT_EQ(top.contains(QStringLiteral("all.pdf")), c.pdfWritten) << top.join(u' ').toStdString();
+        for (const QString& name : top)
+            EXPECT_FALSE(name.startsWith(u'.')) << "a temporary file was left: " << name.toStdString();
+        if (c.pdfWritten)
+            EXPECT_EQ(PdfTools::RenderedPages(left + QStringLiteral("/all.pdf")), c.picturesWritten);
+        else
+            EXPECT_TRUE(err.contains(disk + QStringLiteral("/all.pdf"))) << err.toStdString();
+    }
 }
 
 // The real engine on photographed pages: texts, one combined text and a searchable PDF, and a

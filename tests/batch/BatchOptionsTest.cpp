@@ -64,21 +64,23 @@ TEST(BatchOptionsTest, UsageErrorsSayWhatIsWrong) {
     EXPECT_EQ(ParseBatchCommandLine({QStringLiteral("--version")}).request, BatchCommandLine::Request::Version);
 }
 
-TEST(BatchOptionsTest, LanguageListsAreDataFileNames) {
+// Data names or shown names, each once; which of them are installed the run finds out.
+TEST(BatchOptionsTest, LanguageListsAreNamesJoinedByPlusOrComma) {
     QStringList languages;
     QString error;
     EXPECT_TRUE(ParseLanguageList(QStringLiteral("chi_sim+eng"), languages, error));
     EXPECT_EQ(languages, QStringList({QStringLiteral("chi_sim"), QStringLiteral("eng")}));
-    for (const char* wrong : {"", "eng+", "ENG", "../eng", "deu eng", "1eng"})
+    EXPECT_TRUE(ParseLanguageList(QStringLiteral("German, Chinese (Simplified)+German"), languages, error));
+    EXPECT_EQ(languages, QStringList({QStringLiteral("German"), QStringLiteral("Chinese (Simplified)")}));
+    for (const char* wrong : {"", "eng+", "+eng", "eng,,deu", "../eng", "de\x01u"})
         EXPECT_FALSE(ParseLanguageList(QLatin1String(wrong), languages, error)) << wrong;
 }
 
-TEST(BatchOptionsTest, TheEngineConfigurationGetsTheRunsLanguagesAndHelpers) {
+TEST(BatchOptionsTest, TheEngineConfigurationGetsTheRunsHelpers) {
     const QString configured = QStringLiteral("languages.en = eng\nmode1.languages = ui\nparallel = 4");
-    EXPECT_EQ(EngineConfigText(configured, {QStringLiteral("deu"), QStringLiteral("eng")}, 6),
-              configured + QStringLiteral("\nmode1.languages = deu+eng\nmode2.languages = deu+eng\nparallel = 6\n"));
-    // No languages: the interface language's stay; more helpers than the engine takes are cut.
-    EXPECT_EQ(EngineConfigText(configured, {}, 64), configured + QStringLiteral("\nparallel = 16\n"));
+    EXPECT_EQ(EngineConfigText(configured, 6), configured + QStringLiteral("\nparallel = 6\n"));
+    // More helpers than the engine takes are cut.
+    EXPECT_EQ(EngineConfigText(configured, 64), configured + QStringLiteral("\nparallel = 16\n"));
 }
 
 TEST(BatchOptionsTest, ShownNamesAndProgressStayOnOneLine) {

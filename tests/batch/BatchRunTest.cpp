@@ -4,6 +4,7 @@
 #include "BatchPictures.h"
 #include "FakeOcrEngine.h"
 #include "LockedFolder.h"
+#include "PdfTools.h"
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
@@ -11,7 +12,9 @@
 #include "capture/StillCrop.h"
 #include "config/ConfigFile.h"
 #include "document/picture/PictureBuffer.h"
+#include "glyphrec.h"
 #include "platform/resources/ResourceModule.h"
+#include "recognition/DocumentLanguages.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,7 +248,7 @@ TEST_F(BatchRunTest, AFolderGivesItsPicturesInNameOrderAndNamesTheRest) {
 // The texts of a run, read by a stand-in engine: one per picture, named after the input when
 // no pictures are written, in input order in the combined text; a picture the engine cannot
 // read is named with the engine's reason and leaves an empty page there. The engine starts
-// with the run's own configuration: its languages and as many helpers as jobs.
+// with the run's own configuration (as many helpers as jobs) and the languages given.
 TEST_F(BatchRunTest, TextsAreWrittenPerPictureAndCombinedInInputOrder) {
     CFakeOcrEngine engine;
     int image = 0;
@@ -280,11 +283,75 @@ TEST_F(BatchRunTest, TextsAreWrittenPerPictureAndCombinedInInputOrder) {
               QByteArray("page 0\r\nsecond line\r\n\f\fpage 2\r\nsecond line\r\n"));
 
     EXPECT_EQ(engine.uiLanguage, QByteArray("en"));
-    EXPECT_TRUE(engineConfig.endsWith("mode1.languages = deu+eng\nmode2.languages = deu+eng\nparallel = 3\n"))
-        << engineConfig.toStdString();
+    EXPECT_EQ(engine.documentLanguages, QByteArray("deu+eng"));
+    EXPECT_TRUE(engineConfig.endsWith("\nparallel = 3\n")) << engineConfig.toStdString();
     EXPECT_TRUE(engineConfig.startsWith(BatchPictures::Bytes(programFolder + QStringLiteral("ocr/Tracer_pc.cfg"))));
     // The run's own files went with it.
     EXPECT_TRUE(Files(environment.temporaryFolder).isEmpty());
+}
+
+// The documents' languages as the window reads them: those given on the command line by the
+// names the Document Languages dialog takes, else the choice stored from that dialog (what is
+// no longer installed left out), else the interface language's list (no setting).
+TEST_F(BatchRunTest, DocumentLanguagesAreTheGivenOrTheStoredChoice) {
+    const QString photo = Photo(QStringLiteral("page.jpg"), 1);
+    const struct {
+        const char* stored;
+        const char* given; // null: no --languages
+        const char* engine;
+    } cases[] = {
+        {"fra+eng", nullptr, "fra+eng"},
+        {"fra+xx_gone+eng", nullptr, "fra+eng"},
+        {"", nullptr, ""},
+        {"fra", "German,eng", "deu+eng"},
+        {"", "Chinese (Simplified)+English+chi_sim", "chi_sim+eng"},
+        {"", "POL", "pol"},
+    };
+    for (const auto& c : cases) {
+        CFakeOcrEngine engine;
+        engine.lineTexts = {QByteArray("line")};
+        environment.engine = &engine;
+        DocumentLanguages::Store(config, QLatin1String(c.stored));
+        QStringList arguments = {QStringLiteral("--text-folder"), Path(QStringLiteral("texts")), photo};
+        if (c.given)
+            arguments.prepend(QStringLiteral("--languages=") + QLatin1String(c.given));
+        const BatchResult result = Run(arguments);
+        EXPECT_EQ(result.completed, 1) << c.stored << " / " << (c.given ? c.given : "-") << ": "
+                                       << reporter.failures.join(u'\n').toStdString();
+        EXPECT_EQ(engine.documentLanguages, QByteArray(c.engine)) << c.stored << " / " << (c.given ? c.given : "-");
+    }
+    // A name that stands for no installed language stops the run before any work, named.
+    CFakeOcrEngine engine;
+    environment.engine = &engine;
+    const BatchResult refused = Run({QStringLiteral("--languages=eng+Klingon"), QStringLiteral("--text-folder"),
+                                     Path(QStringLiteral("refused")), photo});
+    EXPECT_TRUE(refused.usageError.contains(QStringLiteral("\"Klingon\" is not installed"))) << refused.usageError.toStdString();
+    EXPECT_TRUE(refused.usageError.contains(QStringLiteral("deu (German)"))) << refused.usageError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("refused"))));
+    EXPECT_TRUE(engine.calls.isEmpty());
+}
+
+// Without the photograph steps the inputs themselves are read and make the PDF's pages.
+TEST_F(BatchRunTest, UnprocessedPicturesAreReadAndExportedAsGiven) {
+    CFakeOcrEngine engine;
+    QList<QSize> read;
+    engine.batchImage = [&](const GR_Image& picture, QList<QByteArray>& texts) {
+        read << QSize(picture.width, picture.height);
+        texts = {QByteArray("line")};
+        return 0;
+    };
+    environment.engine = &engine;
+    const QStringList photos = {Photo(QStringLiteral("first.jpg"), 1), Photo(QStringLiteral("second.png"), 2)};
+    const QString texts = Path(QStringLiteral("texts"));
+    const QString pdf = Path(QStringLiteral("all.pdf"));
+    const BatchResult result =
+        Run(QStringList{QStringLiteral("--unprocessed"), QStringLiteral("--text-folder"), texts, QStringLiteral("--pdf"), pdf} +
+            photos);
+    EXPECT_EQ(result.completed, 2) << reporter.failures.join(u'\n').toStdString();
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(read, QList<QSize>({QSize(480, 360), QSize(480, 360)}));
+    EXPECT_EQ(Files(texts), QStringList({QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
+    EXPECT_EQ(PdfTools::RenderedPages(pdf), 2);
 }
 
 // Every kind of bad picture fails alone, named with its reason; the good ones are all done.
@@ -425,6 +492,40 @@ TEST_F(BatchRunTest, AnInterruptedRunBeginsNoFurtherPicture) {
     EXPECT_TRUE(result.interrupted);
     // At most the one picture under way when it came is finished.
     EXPECT_LE(Files(out).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("all.pdf"))));
+    EXPECT_TRUE(Files(environment.temporaryFolder).isEmpty());
+}
+
+// Ctrl+C while the texts are read: the texts written so far stay whole, no further picture is
+// handed to the engine, and neither the combined text nor the PDF is written.
+TEST_F(BatchRunTest, AnInterruptDuringRecognitionKeepsTheTextsWrittenWhole) {
+    QStringList inputs;
+    for (int i = 0; i < 5; ++i)
+        inputs << Photo(QStringLiteral("p%1.jpg").arg(i), i);
+    CFakeOcrEngine engine;
+    int read = 0;
+    engine.batchImage = [&](const GR_Image&, QList<QByteArray>& texts) {
+        if (++read == 2)
+            interrupt = 2; // the signal comes while the second picture is read
+        texts = {QByteArray("text of page ") + QByteArray::number(read)};
+        return 0;
+    };
+    environment.engine = &engine;
+    const QString texts = Path(QStringLiteral("texts"));
+    const BatchResult result = Run(QStringList{QStringLiteral("--jobs=1"), QStringLiteral("--unprocessed"),
+                                               QStringLiteral("--text-folder"), texts, QStringLiteral("--text"),
+                                               Path(QStringLiteral("all.txt")), QStringLiteral("--pdf"),
+                                               Path(QStringLiteral("all.pdf"))} +
+                                   inputs);
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_LE(read, 2) << "a picture was handed over after the interrupt";
+    const QStringList written = Files(texts);
+    EXPECT_LE(written.size(), 2);
+    for (const QString& name : written) {
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+        EXPECT_TRUE(BatchPictures::Bytes(texts + u'/' + name).startsWith("text of page ")) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("all.txt"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("all.pdf"))));
     EXPECT_TRUE(Files(environment.temporaryFolder).isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
@@ -861,6 +862,60 @@ TEST(GlyphrecHelperProcess, ABatchReadsOnePicturePerCoreAsFarAsTheMemoryGoes)
         EXPECT_EQ(askedAtOnce, c.expected) << "no picture is taken up before a helper is free";
         EXPECT_EQ(recognised.load(), c.expected + 2);
     }
+}
+
+namespace {
+
+// Bytes the process has read so far (files and sockets), from /proc/<pid>/io; -1 unknown.
+long long BytesRead(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+} // namespace
+
+TEST(GlyphrecHelperProcess, EveryHelperOfABatchHasLoadedItsLanguageWhenItsFirstPictureComes)
+{
+    // The helpers started for a batch load their language data while the pictures are still
+    // being handed over: a helper stopped as it takes its first picture has read the language
+    // file already, not only the picture.
+    QTemporaryDir dir;
+    const std::string config = ConfigWith(dir, "parallel = 2\nmode1.languages = eng\n");
+    const QImage page = EnglishPage(32, 700);
+    const long long languageFile = QFileInfo(QString::fromStdString(DataPath() + "/eng.traineddata")).size();
+    ASSERT_GT(languageFile, 0);
+    PageQueue queue(std::vector<QImage>(3, page));
+    CHeldHelpers held;
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en", 1, DataPath(), config));
+    const size_t helpers = size_t(GR_extGetParallelism(engine.handle));
+    std::atomic<int> recognised{-1};
+    std::thread batch([&] { recognised = queue.Run(engine.handle); });
+    const bool allHeld = WaitFor([&] { return held.Held().size() >= helpers || recognised.load() >= 0; },
+                                 std::chrono::seconds(120));
+    std::map<pid_t, long long> readBeforePicture;
+    for (const auto& [pid, width] : held.Held())
+        readBeforePicture[pid] = BytesRead(pid);
+    const bool ended = WaitFor(
+        [&] {
+            held.ContinueAllBut(-1);
+            return recognised.load() >= 0;
+        },
+        std::chrono::seconds(300));
+    if (!ended)
+        EndIdleHelpers(); // never leave the batch thread waiting
+    batch.join();
+    ASSERT_TRUE(allHeld && ended);
+    EXPECT_EQ(recognised.load(), 3);
+    ASSERT_EQ(readBeforePicture.size(), helpers);
+    for (const auto& [pid, bytes] : readBeforePicture)
+        EXPECT_GE(bytes, languageFile) << "helper " << pid << " had read only " << bytes << " bytes";
 }
 
 TEST(GlyphrecBadInput, ImagesThatCannotBeRecognised)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <memory>
 
 using namespace glyphrec;
@@ -56,6 +58,30 @@ PixPtr OnDesk(Pix* page, int deskWidth, int deskHeight, int x, int y, double deg
 }
 
 } // namespace
+
+// The grey bytes of a row go into a Pix and come back as Leptonica's own pixel calls see them,
+// for every width's remainder of four.
+TEST(PageStraightening, RowsCopyIntoAPixAndBackByteForByte)
+{
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 13}) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < width * 3; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+        PageGeom::GreyPlane plane = PageGeom::GreyPlane::FromTopDown(bytes.data(), width, 3, width);
+        PixPtr pix(PixFromPlane(plane));
+        ASSERT_TRUE(pix);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < width; ++col) {
+                l_uint32 value = 0;
+                pixGetPixel(pix.get(), col, row, &value);
+                EXPECT_EQ(value, bytes[std::size_t(row * width + col)]) << width << ": " << col << "," << row;
+            }
+        std::vector<std::uint8_t> back;
+        const PageGeom::GreyPlane again = PlaneFromPix(pix.get(), back);
+        EXPECT_EQ(again.width, width);
+        EXPECT_EQ(back, bytes) << width;
+    }
+}
 
 TEST(PageStraightening, UprightPicturesAreReadAsTheyAre)
 {

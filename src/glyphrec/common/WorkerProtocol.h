@@ -14,7 +14,11 @@ enum MessageType : uint32_t {
     kRecognizeReply = 2,
     kErrorReply = 3,
     // Follows every kRecognizeReply: the words of the same recognition with their boxes.
-    kWordsReply = 4
+    kWordsReply = 4,
+    // A RecognizeRequest without a picture: load its language data now, so that the
+    // pictures that follow find it loaded. Never answered; a failure to load is told by the
+    // recognition that follows, which tries again.
+    kLoadRequest = 5
 };
 
 // Bits of RecognizeRequest::flags.

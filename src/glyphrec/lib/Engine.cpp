@@ -85,7 +85,8 @@ void CopyText(const std::string& text, char* buffer, int bufferSize)
 } // namespace
 
 struct CEngine::PreparedImage {
-    RecognizeRequest request;
+    RecognizeRequest request; // without its pixels, which only `encoded` holds
+    std::vector<uint8_t> encoded; // the request as it goes over the wire, rows last
     int offsetX = 0;
     int offsetY = 0;
 };
@@ -208,6 +209,18 @@ bool CEngine::EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std
     return true;
 }
 
+bool CEngine::LoadSettings(RecognizeRequest& request, std::string& message) const
+{
+    const std::string languages = Languages();
+    if (!CheckLanguageFiles(dataPath, languages, message))
+        return false;
+    request.dataPath = dataPath;
+    request.languages = languages;
+    request.variables = config.variables;
+    request.variables.emplace_back("debug_file", "/dev/null");
+    return true;
+}
+
 bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
                       PreparedImage& prepared, int& code, std::string& message) const
 {
@@ -236,25 +249,24 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
                   " x " + std::to_string(regionHeight) + " pixels).";
         return false;
     }
-    const std::string languages = Languages();
-    if (!CheckLanguageFiles(dataPath, languages, message)) {
+    RecognizeRequest& request = prepared.request;
+    if (!LoadSettings(request, message)) {
         code = GR_ERR_DATA;
         return false;
     }
-
-    RecognizeRequest& request = prepared.request;
-    request.dataPath = dataPath;
-    request.languages = languages;
-    request.variables = config.variables;
-    request.variables.emplace_back("debug_file", "/dev/null");
     request.pageSegMode = static_cast<uint32_t>(pageSegMode);
     request.flags = flags;
     request.resolution = static_cast<uint32_t>(config.resolution);
     request.width = static_cast<uint32_t>(regionWidth);
     request.height = static_cast<uint32_t>(regionHeight);
+    // The rows go straight into the message, whose encoding ends with them: a picture is
+    // copied once on its way to the socket, not once more for every step.
+    std::vector<uint8_t>& encoded = prepared.encoded;
     try {
-        request.pixels.resize(size_t(regionWidth) * size_t(regionHeight));
+        encoded = Encode(request);
+        encoded.reserve(encoded.size() + size_t(regionWidth) * size_t(regionHeight));
     } catch (const std::bad_alloc&) {
+        encoded = {};
         code = GR_ERR_MEMORY;
         message = "Not enough memory to hand the picture to the recogniser.";
         return false;
@@ -264,16 +276,16 @@ bool CEngine::Prepare(const GR_Image* image, int pageSegMode, uint32_t flags,
     for (int y = 0; y < regionHeight; ++y) {
         const unsigned char* row = image->rows[top + y];
         if (!row) {
+            encoded = {};
             message = "Row " + std::to_string(top + y) + " of the picture is missing.";
             return false;
         }
-        uint8_t* out = request.pixels.data() + size_t(y) * size_t(regionWidth);
         if (!rescale) {
-            std::memcpy(out, row + left, size_t(regionWidth));
+            encoded.insert(encoded.end(), row + left, row + left + regionWidth);
             continue;
         }
         for (int x = 0; x < regionWidth; ++x)
-            out[x] = static_cast<uint8_t>(std::min(255, row[left + x] * 255 / maxValue));
+            encoded.push_back(static_cast<uint8_t>(std::min(255, row[left + x] * 255 / maxValue)));
     }
     prepared.offsetX = left;
     prepared.offsetY = top;
@@ -298,7 +310,7 @@ bool CEngine::Recognize(const GR_Image* image, int pageSegMode, uint32_t flags,
     std::vector<RecognizedLine> lines;
     std::vector<RecognizedWord> words;
     const auto deadline = Deadline(prepared.request.width, prepared.request.height);
-    const bool answered = worker->Recognize(prepared.request, deadline, lines, words, code, message);
+    const bool answered = worker->Recognize(prepared.encoded, deadline, lines, words, code, message);
     ReturnWorker(); // a broken one is stopped there
     if (!answered)
         return Fail(code, message);
@@ -471,6 +483,24 @@ int CEngine::RunQueue(const Queue& queue)
         }
     } giveBack{*this, slots, borrowed};
 
+    // Every helper of the batch is started now and loads its language data while the first
+    // pictures are still being decoded and handed over; a helper started for a picture would
+    // begin loading only once that picture had arrived. A helper that cannot be started or
+    // told is dealt with when it is given its first picture, as before.
+    if (count > 0) {
+        RecognizeRequest settings;
+        std::string ignored;
+        if (LoadSettings(settings, ignored)) {
+            constexpr std::chrono::seconds kPreloadSend(5);
+            const auto deadline = CFrameChannel::Clock::now() + kPreloadSend;
+            for (Slot& slot : slots) {
+                int code = GR_OK;
+                if (EnsureWorker(*slot.worker, code, ignored) && !(*slot.worker)->Preload(settings, deadline))
+                    slot.worker->reset();
+            }
+        }
+    }
+
     const uint32_t flags = WholePictureFlags();
     const int pageSegMode = WholePicturePageSegMode();
     int next = 0;
@@ -490,7 +520,7 @@ int CEngine::RunQueue(const Queue& queue)
                 continue;
             }
             slot.deadline = Deadline(prepared.request.width, prepared.request.height);
-            (*slot.worker)->Begin(Encode(prepared.request));
+            (*slot.worker)->Begin(std::move(prepared.encoded));
             slot.index = index;
             slot.offsetX = prepared.offsetX;
             slot.offsetY = prepared.offsetY;

@@ -64,6 +64,9 @@ public:
 
 private:
     struct PreparedImage;
+    // The data folder, languages and variables every request carries; false (the message
+    // saying why) when a language file is missing.
+    bool LoadSettings(RecognizeRequest& request, std::string& message) const;
     bool Prepare(const GR_Image* image, int pageSegMode, uint32_t flags, PreparedImage& prepared,
                  int& code, std::string& message) const;
     bool EnsureWorker(std::unique_ptr<CWorkerProcess>& slot, int& code, std::string& message);

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -210,22 +211,37 @@ bool CWorkerProcess::ReceiveReply(CFrameChannel::Clock::time_point deadline,
     return false;
 }
 
-bool CWorkerProcess::Recognize(const RecognizeRequest& request,
+bool CWorkerProcess::Recognize(const std::vector<uint8_t>& encodedRequest,
                                CFrameChannel::Clock::time_point deadline,
                                std::vector<RecognizedLine>& lines,
                                std::vector<RecognizedWord>& words, int& code, std::string& message)
 {
-    return SendRequest(Encode(request), deadline, code, message) &&
+    return SendRequest(encodedRequest, deadline, code, message) &&
            ReceiveReply(deadline, lines, words, code, message);
 }
 
-void CWorkerProcess::Begin(const std::vector<uint8_t>& encoded)
+bool CWorkerProcess::Preload(const RecognizeRequest& request, CFrameChannel::Clock::time_point deadline)
 {
-    outgoing.resize(8 + encoded.size());
-    const uint32_t header[2] = {kRecognizeRequest, static_cast<uint32_t>(encoded.size())};
+    if (broken || socketFd < 0 || sending)
+        return false;
+    RecognizeRequest settings;
+    settings.dataPath = request.dataPath;
+    settings.languages = request.languages;
+    settings.variables = request.variables;
+    const auto status = channel.Send(kLoadRequest, Encode(settings), deadline);
+    if (status == CFrameChannel::Status::Ok)
+        return true;
+    int code = 0;
+    std::string message;
+    return Fail(status, code, message);
+}
+
+void CWorkerProcess::Begin(std::vector<uint8_t> encodedRequest)
+{
+    outgoing = std::move(encodedRequest);
+    const uint32_t header[2] = {kRecognizeRequest, static_cast<uint32_t>(outgoing.size())};
     for (int i = 0; i < 8; ++i)
-        outgoing[size_t(i)] = static_cast<uint8_t>(header[i / 4] >> (8 * (i % 4)));
-    std::copy(encoded.begin(), encoded.end(), outgoing.begin() + 8);
+        outgoingHeader[i] = static_cast<uint8_t>(header[i / 4] >> (8 * (i % 4)));
     sent = 0;
     sending = true;
     incoming.clear();
@@ -311,8 +327,20 @@ CWorkerProcess::Pumped CWorkerProcess::Pump(bool& recognised, std::vector<Recogn
         message = "The recognition helper process is gone.";
         return Pumped::Failed;
     }
-    while (sending && sent < outgoing.size()) {
-        const ssize_t n = ::send(socketFd, outgoing.data() + sent, outgoing.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    constexpr size_t kHeader = sizeof outgoingHeader;
+    while (sending && sent < kHeader + outgoing.size()) {
+        // The header and the payload in one call, from wherever the last one stopped.
+        iovec parts[2];
+        int partCount = 0;
+        if (sent < kHeader)
+            parts[partCount++] = iovec{outgoingHeader + sent, kHeader - sent};
+        const size_t payloadSent = sent > kHeader ? sent - kHeader : 0;
+        if (payloadSent < outgoing.size())
+            parts[partCount++] = iovec{outgoing.data() + payloadSent, outgoing.size() - payloadSent};
+        msghdr frame{};
+        frame.msg_iov = parts;
+        frame.msg_iovlen = size_t(partCount);
+        const ssize_t n = ::sendmsg(socketFd, &frame, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += size_t(n);
             continue;

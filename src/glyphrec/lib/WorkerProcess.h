@@ -24,15 +24,20 @@ public:
     // Sends a request and waits for its answer until the deadline. On failure fills code and
     // message (codes of glyphrec.h); the worker is then broken unless the recogniser itself
     // reported the error.
-    bool Recognize(const RecognizeRequest& request, CFrameChannel::Clock::time_point deadline,
+    bool Recognize(const std::vector<uint8_t>& encodedRequest, CFrameChannel::Clock::time_point deadline,
                    std::vector<RecognizedLine>& lines, std::vector<RecognizedWord>& words,
                    int& code, std::string& message);
+
+    // Asks an idle worker to load the request's language data ahead of its first picture
+    // (the request's picture, if any, is not sent). False when it could not be sent; the
+    // worker is then broken.
+    bool Preload(const RecognizeRequest& request, CFrameChannel::Clock::time_point deadline);
 
     // A recognition driven without ever blocking, so that one thread keeps several workers
     // busy and a worker that hangs holds up nobody else: Begin queues the request; every time
     // poll reports the events asked for by Events(), Pump moves what it can.
     enum class Pumped { Pending, Replied, Failed };
-    void Begin(const std::vector<uint8_t>& encoded);
+    void Begin(std::vector<uint8_t> encodedRequest);
     short Events() const;
     // Replied: the worker's answer is in lines and words, or, when the recogniser itself
     // failed, false in `recognised` with its code and message. Failed: the worker is broken
@@ -66,8 +71,9 @@ private:
     CFrameChannel channel;
     bool broken = false;
     bool reaped = false;
-    std::vector<uint8_t> outgoing; // the frame Begin queued, until it is sent
-    size_t sent = 0;
+    uint8_t outgoingHeader[8] = {}; // of the frame Begin queued
+    std::vector<uint8_t> outgoing;  // its payload, until it is sent
+    size_t sent = 0;                // of the header and the payload
     bool sending = false;
     std::vector<uint8_t> incoming; // what arrived of the reply so far
 };

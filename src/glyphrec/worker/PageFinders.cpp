@@ -118,9 +118,7 @@ Pix* PixFromPlane(const PageGeom::GreyPlane& grey)
     const int wpl = pixGetWpl(pix);
     for (int row = 0; row < grey.height; ++row) {
         l_uint32* line = data + row * wpl;
-        const std::uint8_t* levels = grey.Row(grey.height - 1 - row);
-        for (int col = 0; col < grey.width; ++col)
-            SET_DATA_BYTE(line, col, levels[col]);
+        RowToPix(grey.Row(grey.height - 1 - row), line, grey.width);
     }
     return pix;
 }
@@ -139,9 +137,7 @@ PageGeom::GreyPlane PlaneFromPix(Pix* grey, std::vector<std::uint8_t>& levels)
     const int wpl = pixGetWpl(grey);
     for (int row = 0; row < height; ++row) {
         const l_uint32* line = data + row * wpl;
-        std::uint8_t* out = levels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int col = 0; col < width; ++col)
-            out[col] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, col));
+        RowFromPix(line, levels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width), width);
     }
     return PageGeom::GreyPlane::FromTopDown(levels.data(), width, height, width);
 }

@@ -48,10 +48,7 @@ Pix* FlattenLeaningPage(Pix* grey, const PageGeom::GreyPlane& plane, PageGeometr
     l_uint32* data = pixGetData(page.get());
     const int wpl = pixGetWpl(page.get());
     for (int row = 0; row < flat.height; ++row) {
-        l_uint32* line = data + row * wpl;
-        const std::uint8_t* in = flattened.data() + std::size_t(row) * std::size_t(flat.width);
-        for (int col = 0; col < flat.width; ++col)
-            SET_DATA_BYTE(line, col, in[col]);
+        RowToPix(flattened.data() + std::size_t(row) * std::size_t(flat.width), data + row * wpl, flat.width);
     }
     pixCopyResolution(page.get(), grey);
     geometry = PageGeometry{};

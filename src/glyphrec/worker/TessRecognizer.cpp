@@ -1,6 +1,7 @@
 #include "TessRecognizer.h"
 
 #include "../glyphrec.h"
+#include "LeptHandle.h"
 #include "LineWords.h"
 #include "PageStraightening.h"
 #include "TextCleanup.h"
@@ -30,12 +31,8 @@ Pix* MakeGreyPix(const RecognizeRequest& request)
         return nullptr;
     const int wpl = pixGetWpl(pix);
     l_uint32* data = pixGetData(pix);
-    for (uint32_t y = 0; y < request.height; ++y) {
-        l_uint32* line = data + y * wpl;
-        const uint8_t* src = request.pixels.data() + size_t{y} * request.width;
-        for (uint32_t x = 0; x < request.width; ++x)
-            SET_DATA_BYTE(line, x, src[x]);
-    }
+    for (uint32_t y = 0; y < request.height; ++y)
+        RowToPix(request.pixels.data() + size_t{y} * request.width, data + y * wpl, static_cast<int>(request.width));
     pixSetResolution(pix, static_cast<l_int32>(request.resolution),
                      static_cast<l_int32>(request.resolution));
     return pix;
@@ -127,6 +124,12 @@ bool CTessRecognizer::EnsureLoaded(const RecognizeRequest& request, ErrorReply& 
     }
     loadedKey = key;
     return true;
+}
+
+bool CTessRecognizer::Load(const RecognizeRequest& request)
+{
+    ErrorReply ignored;
+    return EnsureLoaded(request, ignored);
 }
 
 bool CTessRecognizer::Recognize(const RecognizeRequest& request,

@@ -25,6 +25,9 @@ public:
     // On failure returns false and fills error (code from glyphrec.h).
     bool Recognize(const RecognizeRequest& request, std::vector<RecognizedLine>& lines,
                    ErrorReply& error);
+    // Loads the request's language data unless it is loaded already (its picture, if any,
+    // is not read); false when it cannot be loaded.
+    bool Load(const RecognizeRequest& request);
     // The words of the last successful Recognize, of the reading whose lines it returned.
     const std::vector<RecognizedWord>& Words() const { return words; }
 

@@ -59,6 +59,12 @@ int main(int argc, char** argv)
         if (channel.Receive(type, payload, forever) != CFrameChannel::Status::Ok)
             return 0; // the library went away
         RecognizeRequest request;
+        if (type == kLoadRequest) {
+            // Unanswered, so whatever it held cannot put the replies out of step.
+            if (Decode(payload, request))
+                recognizer.Load(request);
+            continue;
+        }
         if (type != kRecognizeRequest || !Decode(payload, request)) {
             channel.Send(kErrorReply, Encode(ErrorReply{GR_ERR_PROTOCOL, "Malformed request."}),
                          forever);
