@@ -133,8 +133,10 @@ bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings&
         // The page is flat and holds no desk: the paper-size cut keeps what it would have
         // kept of the page, with no wedge over it.
         CropFlatToPage(picture, flat, frameWidth, frameHeight, settings);
+        settings.orientation.Apply(picture);
     } else {
         changed = CropToPage(picture, settings.cameraModel, settings.page);
+        changed = settings.orientation.Apply(picture) || changed;
         const int longer = std::max(picture.Width(), picture.Height()), shorter = std::min(picture.Width(), picture.Height());
         if (longer > kMaxStripAspect * shorter)
             changed = TrimToPaper(picture) || changed;

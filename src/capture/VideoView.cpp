@@ -8,6 +8,7 @@
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "config/LiveOutlineSetting.h"
+#include "document/PictureTypes.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
@@ -31,10 +32,20 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
       capture(*context.catalog, context.profilePath), photoTaker(context.photo),
       timedTimer(context.makeTimedCaptureTimer ? context.makeTimedCaptureTimer()
                                                : std::make_unique<CQtRepeatingTimer>()),
+      shown(capture, *this, context.profilePath,
+            CLiveShownPicture::Hooks{
+                [this] { viewport()->update(); },
+                [this] {
+                    return context.photo.config ? photoTaker.TemporaryBitmapPath() + QStringLiteral(".frozen")
+                                                : QString();
+                },
+                [this](QPainter& painter, QSize drawn, QPoint origin) {
+                    DrawOutline(painter, drawn, origin, QPoint(0, 0));
+                }}),
       autoCapture(CAutoCaptureRunner::Hooks{
           [this] {
               WatchedFrame frame;
-              capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+              shown.ReadShownFrame([&](const CPictureBuffer& latest) {
                   frame = WatchedFrame::Reduce(latest, CAutoCaptureRunner::kWatchWidth);
               });
               return frame;
@@ -88,6 +99,7 @@ void CVideoView::OnDeviceFailed(const QString& detail) {
     // ends too: every tick would only add a message about a frame that cannot be had.
     const QString text = context.photo.loadString ? context.photo.loadString(kStringCameraStopped) : QString();
     failure = text.isEmpty() ? detail : text + u'\n' + detail;
+    shown.SetCameraStopped();
     refreshTimer.stop();
     if (context.document)
         context.document->OnStopTimedCapture();
@@ -118,6 +130,7 @@ void CVideoView::RegisterCommands() {
         ui.SetCheck(states().actualChecked);
     });
     commands.OnCommand(CommandId::LivePrint, [this] { PrintLiveFrame(); });
+    shown.RegisterCommands(commands);
 }
 
 void CVideoView::PrintLiveFrame() {
@@ -168,6 +181,7 @@ bool CVideoView::StartLive() {
     }
     UpdatePageMarker();
     UpdateOutlineSetting();
+    shown.CameraOpened();
     // A graph that does not run leaves a blank pane, unless the camera sends a kind of picture
     // that cannot be shown at all: the pane says which.
     if (!capture.StartPreview() && !capture.UnshowableFormat().isEmpty()) {
@@ -205,10 +219,12 @@ QSize CVideoView::FrameSize() const {
 
 QString CVideoView::CameraName() const { return capture.Source() ? capture.Source()->FriendlyName() : QString(); }
 
-QSize CVideoView::DrawnSize() const { return LiveZoom::DrawnSize(FrameSize(), viewport()->size(), cameraZoom); }
+QSize CVideoView::DrawnSize() const {
+    return LiveZoom::DrawnSize(shown.Shown(FrameSize()), viewport()->size(), cameraZoom);
+}
 
 int CVideoView::FittedFrameWidth() const {
-    return LiveZoom::DrawnSize(FrameSize(), viewport()->size(), LiveZoom::kMin).width();
+    return LiveZoom::DrawnSize(shown.Shown(FrameSize()), viewport()->size(), LiveZoom::kMin).width();
 }
 
 void CVideoView::paintEvent(QPaintEvent* event) {
@@ -225,14 +241,16 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     // is made here, the search runs elsewhere.
     const qint64 now = clock.elapsed();
     const bool offer = refreshPending && outline.WantsFrame(now);
-    const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        painter.drawImage(origin, scaler.Scale(frame, drawnSize, scroll, client));
+    // A frozen picture stays when the camera stops; it is said over it.
+    const bool drawn = (failure.isEmpty() || shown.Frozen()) && shown.ReadShownFrame([&](const CPictureBuffer& frame) {
+        painter.drawImage(origin, scaler.Scale(frame, shown.Orientation(), drawnSize, scroll, client));
         if (offer)
             outline.OfferFrame(frame, now);
     });
     if (drawn) {
         SetScrollRange(drawnSize.width(), drawnSize.height());
         DrawOutline(painter, drawnSize, origin, scroll);
+        PaintFailureNote(painter);
     }
     else if (!failure.isEmpty())
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
@@ -251,7 +269,8 @@ void CVideoView::DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, 
     // An outline of a frame of another size belongs to a picture no longer shown.
     if (!found.visible || found.frameSize != FrameSize())
         return;
-    const QPolygonF shown = CLiveOutlineTracker::ToView(found.corners, found.frameSize, drawnSize, origin, scroll);
+    const QPolygonF onScreen = CLiveOutlineTracker::ToView(shown.ToShown(found.corners, found.frameSize),
+                                                           shown.Shown(found.frameSize), drawnSize, origin, scroll);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen pen{QColor::fromRgba(kOutlineColour)};
@@ -259,7 +278,7 @@ void CVideoView::DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, 
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(shown);
+    painter.drawPolygon(onScreen);
     painter.restore();
 }
 
@@ -336,14 +355,27 @@ void CVideoView::TakePhoto(bool noSave) {
     const int model = context.cameraModel ? context.cameraModel() : 0;
     const int spread = AutoCaptureSettings::Read(*context.photo.config).bookSpread;
     CPictureBuffer frame;
+    photoTaker.SetOrientation(shown.Orientation());
+    IPhotoFrameSource& frames = shown.PhotoSource(); // the frozen frame while frozen
     // A spread's two pages come from one frame, held while both are taken.
-    if (!noSave && spread != AutoCaptureSettings::kSpreadWhole &&
-        capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }))
-        BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(), BookSpread::Order(spread), model,
-                               preset);
+    if (!noSave && spread != AutoCaptureSettings::kSpreadWhole && SpreadFrame(frames, frame)) {
+        // The gutter runs down the page as the user sees it: a turned spread is cut once
+        // turned, without the paper-size cut, which goes by the camera's own frame.
+        const bool turned = shown.Orientation().Apply(frame);
+        photoTaker.SetOrientation({});
+        BookSpread::TakeSpread(photoTaker, *context.document, frame, frames.VideoWidth(), BookSpread::Order(spread),
+                               turned ? 0 : model, preset);
+    }
     else
-        photoTaker.TakePhoto(*context.document, *this, model, preset, noSave);
+        photoTaker.TakePhoto(*context.document, frames, model, preset, noSave);
     takingPhoto = false;
+}
+
+bool CVideoView::SpreadFrame(IPhotoFrameSource& frames, CPictureBuffer& frame) {
+    // As the photograph path reads it: the frame without its marker, through the temporary bitmap.
+    const QString path = photoTaker.TemporaryBitmapPath();
+    const bool read = frames.SaveCurrentFrameAsBmp(path) && frame.Load(path, kTypeBmp);
+    return read && (frame.Bpp() == 24 || frame.ConvertTo24Bits());
 }
 
 void CVideoView::StartTimedCapture() {
@@ -395,6 +427,15 @@ void CVideoView::PaintAutoCapture(QPainter& painter) {
     painter.drawRoundedRect(box, 6, 6);
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void CVideoView::PaintFailureNote(QPainter& painter) {
+    if (failure.isEmpty())
+        return;
+    const QRect band(0, viewport()->height() * 3 / 4, viewport()->width(), viewport()->height() / 4);
+    painter.fillRect(band, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(band.adjusted(12, 6, -12, -6), Qt::AlignCenter | Qt::TextWordWrap, failure);
 }
 
 void CVideoView::ConfirmAutoPhoto() {

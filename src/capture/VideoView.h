@@ -3,7 +3,8 @@
 #include "capture/AutoCaptureRunner.h"
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
-#include "capture/LiveFrameScaler.h"
+#include "capture/LiveShownPicture.h"
+#include "capture/OrientedFrameScaler.h"
 #include "capture/LiveOutlineTracker.h"
 #include "capture/PhotoFrameSource.h"
 #include "capture/PhotoTaker.h"
@@ -83,6 +84,7 @@ public:
     QString CameraName() const override;
     QSize FrameSize() const override;
     void SetFrameSizeListener(std::function<void()> listener) override { frameSizeListener = std::move(listener); }
+    IPresentedPicture* Presented() override { return &shown; }
 
     // ILiveView
     float CameraZoom() const override { return cameraZoom; }
@@ -108,6 +110,8 @@ public:
     const CPhotoTaker& PhotoTaker() const { return photoTaker; }
     const CLiveOutlineTracker& OutlineTracker() const { return outline; }
     CAutoCaptureRunner& AutoCapture() { return autoCapture; }
+    // The picture as shown: frozen or live, turned and mirrored.
+    CLiveShownPicture& Shown() { return shown; }
     // The indicator's text; empty while automatic capture is off.
     QString AutoCaptureText() const;
     // A photograph of automatic capture was just confirmed on the picture.
@@ -143,7 +147,11 @@ private:
     // uses no number and asks nothing about existing files.
     void PrintLiveFrame();
     void PaintAutoCapture(QPainter& painter);
+    // The camera's failure over a frozen picture, which stays.
+    void PaintFailureNote(QPainter& painter);
     void ConfirmAutoPhoto();
+    // The frame a spread is cut from, as a photograph would read it from `frames`.
+    bool SpreadFrame(IPhotoFrameSource& frames, CPictureBuffer& frame);
 
     VideoViewContext context;
     CCaptureGraph capture;
@@ -154,7 +162,7 @@ private:
     bool refreshPending = false;
     QTimer refreshTimer;
     std::unique_ptr<CRepeatingTimer> timedTimer;
-    CLiveFrameScaler scaler;
+    COrientedFrameScaler scaler;
     bool takingPhoto = false; // a photograph is under way (it may be waiting for the user)
     QPoint pressPoint;
     QPoint pressScroll;
@@ -165,6 +173,8 @@ private:
     CLiveOutlineTracker outline;
     QElapsedTimer clock; // when a frame is offered to the page search
     QTimer flashTimer;
+    // Freeze, turn and mirror; after the capture graph, whose frames it shows.
+    CLiveShownPicture shown;
     // After the capture graph, so that it stops looking before the frames go.
     CAutoCaptureRunner autoCapture;
 };

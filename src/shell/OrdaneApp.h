@@ -61,6 +61,8 @@ struct AppEnvironment {
     CVideoDeviceControl* deviceManager = nullptr;
     // Makes the camera view of live mode; null: live mode cannot start.
     std::function<ILiveViewPane*(QWidget* parent)> liveViewFactory;
+    // Whether a camera is connected, for starting in live mode; null: none is.
+    std::function<bool()> cameraPresent;
     bool showMainFrame = true;
     // How long a second copy keeps offering its picture to a running copy that is still
     // starting before it gives up.
@@ -147,6 +149,9 @@ protected:
 private:
     void RegisterCommands();
     void RegisterSettingsCommands();
+    void RegisterPresentingCommands();
+    // Live mode at start when the setting asks for it and a camera is there.
+    void StartInLiveWhenAsked();
     void RegisterOutsideProgramCommands();
     void OnCaptureSettings();
     void OnOperationDone(int finishedCommand);
@@ -232,4 +237,5 @@ private:
     CCommandTarget pictureViewTarget;
     std::unique_ptr<CPrintCommands> printCommands;
     bool running = false;
+    bool startInLivePending = false; // a restarted copy starts live once the old one is gone
 };

@@ -85,6 +85,10 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         };
         return new CVideoView(std::move(context), parent);
     };
+    environment.cameraPresent = [this] {
+        std::vector<VideoDeviceInfo> found;
+        return cameras->Enumerate(found) && !found.empty();
+    };
     app = std::make_unique<COrdaneApp>(std::move(environment));
 }
 
