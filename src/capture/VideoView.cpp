@@ -430,6 +430,20 @@ void CVideoView::PaintAutoCapture(QPainter& painter) {
 }
 
 void CVideoView::PaintFailureNote(QPainter& painter) {
+    if (shown.Frozen()) {
+        // The user sees that the camera's picture does not move on its own now.
+        const QString text = context.photo.loadString ? context.photo.loadString(kStringFrozen) : QString();
+        if (!text.isEmpty()) {
+            const QFontMetrics metrics(painter.font());
+            const QSize size(metrics.horizontalAdvance(text) + 16, metrics.height() + 10);
+            const QRect box(QPoint(viewport()->width() - size.width() - 12, 12), size);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(20, 90, 170, 200));
+            painter.drawRoundedRect(box, 6, 6);
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
+        }
+    }
     if (failure.isEmpty())
         return;
     const QRect band(0, viewport()->height() * 3 / 4, viewport()->width(), viewport()->height() / 4);

@@ -69,6 +69,7 @@ public:
     static constexpr int kStringAutoHoldStill = 62952;
     static constexpr int kStringAutoTaken = 62953; // %1: photographs taken since switched on
     static constexpr int kFlashMilliseconds = 300;
+    static constexpr int kStringFrozen = 63021; // the note on a frozen picture
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -147,7 +148,7 @@ private:
     // uses no number and asks nothing about existing files.
     void PrintLiveFrame();
     void PaintAutoCapture(QPainter& painter);
-    // The camera's failure over a frozen picture, which stays.
+    // That the picture is frozen, and the camera's failure over a frozen picture, which stays.
     void PaintFailureNote(QPainter& painter);
     void ConfirmAutoPhoto();
     // The frame a spread is cut from, as a photograph would read it from `frames`.

@@ -10,10 +10,16 @@
 #include <QWindow>
 
 namespace {
+// Screens of separate X screens may share a name: the place and size tell them apart.
+QString ScreenKey(const QScreen* screen) {
+    const QRect g = screen->geometry();
+    return QStringLiteral("%1 %2,%3 %4x%5").arg(screen->name()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
 QStringList ScreenNames() {
     QStringList names;
     for (const QScreen* screen : QGuiApplication::screens())
-        names.append(screen->name());
+        names.append(ScreenKey(screen));
     return names;
 }
 } // namespace
@@ -50,7 +56,7 @@ void CFullScreenPresenter::MoveToNextScreen() {
     const int next = PresenterScreens::Next(int(screens.size()), int(screens.indexOf(TargetScreen())));
     if (next < 0)
         return;
-    chosenScreen = screens[next]->name();
+    chosenScreen = ScreenKey(screens[next]);
     ShowOn(screens[next]);
 }
 

@@ -50,5 +50,5 @@ private:
     Hooks hooks;
     std::unique_ptr<CPresenterWindow> window;
     QPointer<QScreen> shownOn;
-    QString chosenScreen; // the user's choice in this run, by the screen's name
+    QString chosenScreen; // the user's choice in this run, by the screen's name and place
 };
