@@ -180,6 +180,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (fullScreen)
+        fullScreen->Leave(); // the picture goes with the window
     QMainWindow::closeEvent(event);
 }
 

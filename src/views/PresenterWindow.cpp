@@ -14,6 +14,8 @@ CPresenterWindow::CPresenterWindow(std::function<IPresentedPicture*()> pictureSo
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), source(std::move(pictureSource)) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the source covers every pixel
     setAttribute(Qt::WA_NoSystemBackground);
+    // It only ever shows what the main window has: it never keeps the program running alone.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     connect(&pollTimer, &QTimer::timeout, this, &CPresenterWindow::Poll);

@@ -207,3 +207,14 @@ TEST_F(FullScreenTest, AScreenThatGoesTakesTheFullScreenBackToTheWindowAndSaysSo
     ASSERT_TRUE(router.Execute(CommandId::FullScreen));
     EXPECT_TRUE(presenter->IsShown());
 }
+
+TEST_F(FullScreenTest, ClosingTheMainWindowTakesTheFullScreenWithIt) {
+    ASSERT_TRUE(router.Execute(CommandId::FullScreen));
+    CFullScreenPresenter* presenter = frame->FullScreen();
+    ASSERT_TRUE(presenter->IsShown());
+    // Alone on the projector it would keep the program from ending (after Exit, or the
+    // restart a language switch asks for).
+    EXPECT_FALSE(presenter->Window()->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(presenter->IsShown());
+}
