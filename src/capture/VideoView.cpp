@@ -147,15 +147,30 @@ void CVideoView::PrintLiveFrame() {
     if (!painter.begin(&printer))
         return;
     const int mode = context.printScaleMode ? context.printScaleMode() : 94;
-    capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        const QRect target = LivePrintRect(frame.Width(), frame.Height(), printer.width(), printer.height(),
-                                           printer.logicalDpiX(), printer.logicalDpiY(), mode);
-        const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
-        painter.translate(target.left(), target.top() + target.height());
-        painter.scale(1.0, -1.0); // the frame's rows run bottom-up
-        painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
+    // What the pane shows: the frozen frame while frozen, turned and mirrored as it is shown.
+    CPictureBuffer turned;
+    shown.ReadShownFrame([&](const CPictureBuffer& latest) {
+        if (!shown.Orientation().IsIdentity()) {
+            turned = latest;
+            shown.Orientation().Apply(turned);
+            return;
+        }
+        PrintFrame(painter, printer, latest, mode);
     });
+    if (turned.IsValid())
+        PrintFrame(painter, printer, turned, mode);
     painter.end();
+}
+
+void CVideoView::PrintFrame(QPainter& painter, QPrinter& printer, const CPictureBuffer& frame, int mode) {
+    const QRect target = LivePrintRect(frame.Width(), frame.Height(), printer.width(), printer.height(),
+                                       printer.logicalDpiX(), printer.logicalDpiY(), mode);
+    const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
+    painter.save();
+    painter.translate(target.left(), target.top() + target.height());
+    painter.scale(1.0, -1.0); // the frame's rows run bottom-up
+    painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
+    painter.restore();
 }
 
 void CVideoView::UpdatePageMarker() {

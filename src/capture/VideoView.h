@@ -144,9 +144,10 @@ private:
     void DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, QPoint scroll);
     QSize DrawnSize() const;
     void OnDeviceFailed(const QString& detail);
-    // Prints the live frame as it is, marker included. No photograph is taken for it: printing
-    // uses no number and asks nothing about existing files.
+    // Prints the live frame as the pane shows it (frozen, turned), marker included. No
+    // photograph is taken for it: printing uses no number and asks nothing about existing files.
     void PrintLiveFrame();
+    static void PrintFrame(QPainter& painter, QPrinter& printer, const CPictureBuffer& frame, int mode);
     void PaintAutoCapture(QPainter& painter);
     // That the picture is frozen, and the camera's failure over a frozen picture, which stays.
     void PaintFailureNote(QPainter& painter);
