@@ -541,10 +541,11 @@ TEST_F(VideoViewTest, FreezeHoldsOneFrameForThePictureAndEveryPhotographUntilLet
     ASSERT_TRUE(MoreFrames(*view, 3));
     EXPECT_EQ(presented->PresentedVersion(), version);
 
-    // Each frame of the camera has noise of its own: two photographs are alike only when
-    // both are of the frozen frame.
+    // The desk changes under the frozen picture: the photographs stay those of the frozen frame.
     view->TakePhoto();
-    ASSERT_TRUE(MoreFrames(*view, 2));
+    auto* camera = static_cast<CSimulatedCamera*>(view->Capture().Source());
+    ASSERT_TRUE(camera->SetControl(CSimulatedCamera::kBrightness, 40));
+    ASSERT_TRUE(MoreFrames(*view, 4));
     view->TakePhoto();
     ASSERT_EQ(strip.paths.size(), 2);
     EXPECT_FALSE(FileBytes(Photo(1)).isEmpty());
@@ -555,10 +556,8 @@ TEST_F(VideoViewTest, FreezeHoldsOneFrameForThePictureAndEveryPhotographUntilLet
     ASSERT_TRUE(MoreFrames(*view, 2));
     EXPECT_NE(presented->PresentedVersion(), version);
     view->TakePhoto();
-    ASSERT_TRUE(MoreFrames(*view, 2));
-    view->TakePhoto();
-    ASSERT_EQ(strip.paths.size(), 4);
-    EXPECT_NE(FileBytes(Photo(3)), FileBytes(Photo(4)));
+    ASSERT_EQ(strip.paths.size(), 3);
+    EXPECT_NE(FileBytes(Photo(2)), FileBytes(Photo(3)));
     EXPECT_TRUE(boxes.shown.empty());
 }
 
