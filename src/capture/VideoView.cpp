@@ -68,6 +68,8 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     outline.SetChangedListener([this] { viewport()->update(); });
     connect(&capture, &CCaptureGraph::FrameSizeChanged, this, [this] {
         outline.Reset(); // found on frames of the old size
+        if (shown.Frozen())
+            shown.ToggleFreeze(); // the user asked for the picture anew, at another size
         if (frameSizeListener)
             frameSizeListener();
     });

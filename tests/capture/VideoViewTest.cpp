@@ -622,3 +622,39 @@ TEST_F(VideoViewTest, TurnAndMirrorAreKeptForTheCameraAndPhotographsFollowThem) 
     EXPECT_EQ(CCameraOrientationStore(dir.filePath(QStringLiteral("profile.ini"))).Stored(view->Capture().HardwareId()),
               LiveOrientation{});
 }
+
+TEST_F(VideoViewTest, AnotherPictureSizeLetsTheFrozenPictureGo) {
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    view->CommandTarget()->Execute(CommandId::LiveFreeze);
+    ASSERT_TRUE(view->Shown().Frozen());
+    // A frame of the old size on a pane laid out for the new one would be drawn out of shape.
+    ASSERT_TRUE(view->Capture().ChooseFrameSize(QSize(1280, 960)));
+    EXPECT_FALSE(view->Shown().Frozen());
+    ASSERT_TRUE(WaitFor([&] { return view->Capture().Callback().HasFrame(); }, 20000));
+    view->TakePhoto();
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)});
+}
+
+TEST_F(VideoViewTest, ASpreadsPhotographsHoldNoPartOfThePageMarker) {
+    // The marker is painted into the frames the pane shows; photographs are of the frames as
+    // the camera sent them, a spread's two pages too.
+    config.SetInt(CaptureKeys::kSection, AutoCaptureSettings::kBookSpreadKey, 1);
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->Capture().PageMarker().IsEmpty());
+    view->TakePhoto();
+    ASSERT_FALSE(strip.paths.isEmpty());
+    for (const QString& path : strip.paths) {
+        CPictureBuffer photo;
+        ASSERT_TRUE(photo.Load(path, kTypeJpg));
+        ASSERT_TRUE(photo.ConvertTo24Bits());
+        int red = 0;
+        for (int y = 0; y < photo.Height(); ++y)
+            for (int x = 0; x < photo.Width(); ++x) {
+                const QRgb c = photo.PixelColor(x, y);
+                red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+        EXPECT_EQ(red, 0) << path.toStdString();
+    }
+}
