@@ -73,6 +73,8 @@ public:
     // shown (an H264 stream); empty otherwise.
     const QString& UnshowableFormat() const { return unshowableFormat; }
     CCaptureSource* Source() const { return source.get(); }
+    // The opened camera's kind (its USB id), by which what the user chose for it is kept.
+    const QString& HardwareId() const { return hardwareId; }
     // latestFrame, read under the callback's lock.
     const CFrameGrabberCallback& Callback() const { return callback; }
 

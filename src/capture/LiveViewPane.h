@@ -6,6 +6,7 @@
 #include <functional>
 
 class CCommandTarget;
+class IPresentedPicture;
 class ILiveView;
 class QWidget;
 
@@ -29,4 +30,6 @@ public:
     // Called whenever the frames change size while the camera is shown (the user picked another
     // picture size), so that what the status bar says follows.
     virtual void SetFrameSizeListener(std::function<void()> listener) { (void)listener; }
+    // What a screen of its own (full screen) shows of the camera; null: nothing.
+    virtual IPresentedPicture* Presented() { return nullptr; }
 };

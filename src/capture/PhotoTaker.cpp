@@ -107,6 +107,7 @@ CPhotoTaker::Outcome CPhotoTaker::TakePhoto(COrdaneDoc& document, IPhotoFrameSou
     steps.zoom = document.zoom;
     steps.imageDirection = settings.imageDirection;
     steps.pageLook = settings.pageLook;
+    steps.orientation = orientation;
     ApplyPhotographSteps(picture, steps);
 
     if (noSave)

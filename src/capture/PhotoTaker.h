@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/LiveOrientation.h"
 #include "config/PhotoNaming.h"
 #include "document/picture/PictureBuffer.h"
 
@@ -64,14 +65,20 @@ public:
     // Dots per inch stamped on a photograph taken at this frame width.
     static int ResolutionForWidth(int videoWidth);
 
+    // How the live picture is turned and mirrored: each photograph follows it.
+    void SetOrientation(const LiveOrientation& turn) { orientation = turn; }
+    const LiveOrientation& Orientation() const { return orientation; }
+    // The temporary bitmap a frame passes through (its folder made when missing).
+    QString TemporaryBitmapPath() const;
+
 private:
     QString String(int id) const;
     int Ask(const QString& text, unsigned type);
-    QString TemporaryBitmapPath() const;
     // 0, or the system's error number.
     int WritePhotograph(const QString& path, const std::vector<std::uint8_t>& bytes) const;
 
     PhotoTakerContext context;
     std::unique_ptr<CPictureBuffer> lastStill;
     QString lastPath;
+    LiveOrientation orientation;
 };

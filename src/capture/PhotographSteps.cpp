@@ -142,7 +142,8 @@ bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings&
     const bool cutAhead = PageCropRect(settings.cameraModel, frameWidth, frameHeight, settings.page, frameCut);
     {
         // The frame's grey levels serve both the search for the page as a quadrilateral and,
-        // where that does not apply and no cut changed the frame, the turn and trim.
+        // where that does not apply and neither a cut nor the camera's turn changed the frame,
+        // the turn and trim.
         CPictureGreyLevels grey;
         const bool greyRead = picture.IsValid() && !picture.HasAlpha() && !picture.HasSelection() && grey.Read(picture);
         if (greyRead && FlattenPageOn(picture, grey, &flat, cutAhead)) {
@@ -150,8 +151,10 @@ bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings&
             // The page is flat and holds no desk: the paper-size cut keeps what it would have
             // kept of the page, with no wedge over it.
             CropFlatToPage(picture, flat, frameWidth, frameHeight, settings);
+            settings.orientation.Apply(picture);
         } else {
             changed = CropToPage(picture, settings.cameraModel, settings.page);
+            changed = settings.orientation.Apply(picture) || changed;
             const int longer = std::max(picture.Width(), picture.Height()), shorter = std::min(picture.Width(), picture.Height());
             if (longer > kMaxStripAspect * shorter)
                 changed = TrimToPaper(picture) || changed;

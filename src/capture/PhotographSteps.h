@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/LiveOrientation.h"
 #include "config/CaptureSettings.h"
 #include "pagegeometry/PageCorners.h"
 #include "pagegeometry/PageWarp.h"
@@ -21,6 +22,9 @@ struct PhotographStepSettings {
     float zoom = 1.0f;
     int imageDirection = CaptureSettings::kNoTurn;
     int pageLook = CaptureSettings::kLookDocument; // the capture setting of the same name
+    // How the live picture was turned and mirrored on the screen: the photograph is turned the
+    // same way right after the cut to the paper size, which goes by the camera's own frame.
+    LiveOrientation orientation;
 };
 
 // The page flattened: found as a quadrilateral on the whole frame and warped onto an upright
@@ -33,6 +37,7 @@ bool FlattenPage(CPictureBuffer& picture, PageGeom::FlatPage* flat = nullptr, bo
 
 // Every step a photograph goes through, in order: the page found and flattened on the whole
 // frame (or, where that does not apply, the cut to the paper size and then the turn and trim),
-// the cut to the paper size mapped onto the flattened page, the page's finish in its look (the
+// the cut to the paper size mapped onto the flattened page, the live picture's orientation
+// (before the straightening, which reads the lines of text as the user sees them), the page's finish in its look (the
 // light evened, a curl flattened), the quarter turn, the preset region. Both the live view and the batch tool call this. True when the picture changed.
 bool ApplyPhotographSteps(CPictureBuffer& picture, const PhotographStepSettings& settings);

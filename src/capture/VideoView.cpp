@@ -11,6 +11,7 @@
 #include "config/CaptureSettings.h"
 #include "config/ConfigFile.h"
 #include "config/LiveOutlineSetting.h"
+#include "document/PictureTypes.h"
 #include "document/doc/OrdaneDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/commands/CommandIds.h"
@@ -38,15 +39,52 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The frame a photograph is made of with the drawing on it, whichever frame that is (the
+// camera's or the frozen one); without a drawing, the frame as it is.
+class CDrawnFrameSource : public IPhotoFrameSource {
+public:
+    CDrawnFrameSource(IPhotoFrameSource& frames, CDrawing* drawing) : frames(frames), drawing(drawing) {}
+    bool SaveCurrentFrameAsBmp(const QString& path) override {
+        if (!frames.SaveCurrentFrameAsBmp(path))
+            return false;
+        if (!drawing)
+            return true;
+        CPictureBuffer frame;
+        if (!frame.Load(path, kTypeBmp) || (frame.Bpp() != 24 && !frame.ConvertTo24Bits()) ||
+            !PaintDrawingOnPicture(*drawing, frame))
+            return false;
+        return SaveFrameAsBmp(path, CaptureFrame{frame.Bits(), frame.EffWidth(), frame.Width(), frame.Height()});
+    }
+    int VideoWidth() const override { return frames.VideoWidth(); }
+
+private:
+    IPhotoFrameSource& frames;
+    CDrawing* drawing;
+};
+
+} // namespace
+
 CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     : QAbstractScrollArea(parent), context(std::move(viewContext)),
       capture(*context.catalog, context.profilePath), photoTaker(context.photo),
       timedTimer(context.makeTimedCaptureTimer ? context.makeTimedCaptureTimer()
                                                : std::make_unique<CQtRepeatingTimer>()),
+      shown(capture, *this, context.profilePath,
+            CLiveShownPicture::Hooks{
+                [this] { viewport()->update(); },
+                [this] {
+                    return context.photo.config ? photoTaker.TemporaryBitmapPath() + QStringLiteral(".frozen")
+                                                : QString();
+                },
+                [this](QPainter& painter, QSize drawn, QPoint origin) {
+                    DrawOutline(painter, drawn, origin, QPoint(0, 0));
+                }}),
       autoCapture(CAutoCaptureRunner::Hooks{
           [this] {
               WatchedFrame frame;
-              capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+              shown.ReadShownFrame([&](const CPictureBuffer& latest) {
                   frame = WatchedFrame::Reduce(latest, CAutoCaptureRunner::kWatchWidth);
               });
               return frame;
@@ -79,6 +117,8 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     connect(&capture, &CCaptureGraph::FrameSizeChanged, this, [this] {
         outline.Reset(); // found on frames of the old size
         recording.FrameSizeChanged();
+        if (shown.Frozen())
+            shown.ToggleFreeze(); // the user asked for the picture anew, at another size
         if (frameSizeListener)
             frameSizeListener();
     });
@@ -123,6 +163,7 @@ void CVideoView::OnDeviceFailed(const QString& detail) {
     // ends too: every tick would only add a message about a frame that cannot be had.
     const QString text = context.photo.loadString ? context.photo.loadString(kStringCameraStopped) : QString();
     failure = text.isEmpty() ? detail : text + u'\n' + detail;
+    shown.SetCameraStopped();
     refreshTimer.stop();
     if (context.document)
         context.document->OnStopTimedCapture();
@@ -154,6 +195,7 @@ void CVideoView::RegisterCommands() {
         ui.SetCheck(states().actualChecked);
     });
     commands.OnCommand(CommandId::LivePrint, [this] { PrintLiveFrame(); });
+    shown.RegisterCommands(commands);
     commands.OnCommand(CommandId::RecordVideo, [this] { ToggleRecording(); });
     commands.OnUpdate(CommandId::RecordVideo, [this](CCmdUI& ui) {
         ui.Enable(recording.IsRecording() || (!recording.IsActive() && failure.isEmpty() && capture.IsRunning()));
@@ -256,21 +298,30 @@ void CVideoView::PrintLiveFrame() {
     if (!painter.begin(&printer))
         return;
     const int mode = context.printScaleMode ? context.printScaleMode() : 94;
-    capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-        const QRect target = LivePrintRect(frame.Width(), frame.Height(), printer.width(), printer.height(),
-                                           printer.logicalDpiX(), printer.logicalDpiY(), mode);
-        const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
-        painter.translate(target.left(), target.top() + target.height());
-        painter.scale(1.0, -1.0); // the frame's rows run bottom-up
-        painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
-        if (CDrawing* drawing = DrawingForPhotographs()) {
-            painter.resetTransform();
-            painter.translate(target.topLeft());
-            painter.scale(qreal(target.width()) / frame.Width(), qreal(target.height()) / frame.Height());
-            drawing->PaintOnFrame(painter, QSize(frame.Width(), frame.Height()));
-        }
+    // What the pane shows: the frozen frame while frozen, turned and mirrored as it is shown.
+    CPictureBuffer turned;
+    shown.ReadShownFrame([&](const CPictureBuffer& latest) {
+        turned = latest;
     });
+    if (turned.IsValid()) {
+        // The drawing lay on the camera's frame: it goes on before the frame is turned.
+        if (CDrawing* drawing = DrawingForPhotographs())
+            PaintDrawingOnPicture(*drawing, turned);
+        shown.Orientation().Apply(turned);
+        PrintFrame(painter, printer, turned, mode);
+    }
     painter.end();
+}
+
+void CVideoView::PrintFrame(QPainter& painter, QPrinter& printer, const CPictureBuffer& frame, int mode) {
+    const QRect target = LivePrintRect(frame.Width(), frame.Height(), printer.width(), printer.height(),
+                                       printer.logicalDpiX(), printer.logicalDpiY(), mode);
+    const QImage rows(frame.Bits(), frame.Width(), frame.Height(), frame.EffWidth(), QImage::Format_BGR888);
+    painter.save();
+    painter.translate(target.left(), target.top() + target.height());
+    painter.scale(1.0, -1.0); // the frame's rows run bottom-up
+    painter.drawImage(QRect(0, 0, target.width(), target.height()), rows);
+    painter.restore();
 }
 
 void CVideoView::UpdatePageMarker() {
@@ -296,6 +347,7 @@ bool CVideoView::StartLive() {
     }
     UpdatePageMarker();
     UpdateOutlineSetting();
+    shown.CameraOpened();
     // A graph that does not run leaves a blank pane, unless the camera sends a kind of picture
     // that cannot be shown at all: the pane says which.
     if (!capture.StartPreview() && !capture.UnshowableFormat().isEmpty()) {
@@ -333,10 +385,12 @@ QSize CVideoView::FrameSize() const {
 
 QString CVideoView::CameraName() const { return capture.Source() ? capture.Source()->FriendlyName() : QString(); }
 
-QSize CVideoView::DrawnSize() const { return LiveZoom::DrawnSize(FrameSize(), viewport()->size(), cameraZoom); }
+QSize CVideoView::DrawnSize() const {
+    return LiveZoom::DrawnSize(shown.Shown(FrameSize()), viewport()->size(), cameraZoom);
+}
 
 int CVideoView::FittedFrameWidth() const {
-    return LiveZoom::DrawnSize(FrameSize(), viewport()->size(), LiveZoom::kMin).width();
+    return LiveZoom::DrawnSize(shown.Shown(FrameSize()), viewport()->size(), LiveZoom::kMin).width();
 }
 
 void CVideoView::paintEvent(QPaintEvent* event) {
@@ -362,8 +416,9 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     if (strokeOnly)
         painter.drawImage(origin, *lastScaled);
     else
-        drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
-            lastScaled = &scaler.Scale(frame, drawnSize, scroll, client);
+        // A frozen picture stays when the camera stops; it is said over it.
+        drawn = (failure.isEmpty() || shown.Frozen()) && shown.ReadShownFrame([&](const CPictureBuffer& frame) {
+            lastScaled = &scaler.Scale(frame, shown.Orientation(), drawnSize, scroll, client);
             lastScaledFor = scaledFor;
             painter.drawImage(origin, *lastScaled);
             if (offer)
@@ -372,6 +427,7 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     if (drawn) {
         SetScrollRange(drawnSize.width(), drawnSize.height());
         DrawOutline(painter, drawnSize, origin, scroll);
+        PaintFailureNote(painter);
     }
     else if (!failure.isEmpty())
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, failure);
@@ -392,7 +448,8 @@ void CVideoView::DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, 
     // An outline of a frame of another size belongs to a picture no longer shown.
     if (!found.visible || found.frameSize != FrameSize())
         return;
-    const QPolygonF shown = CLiveOutlineTracker::ToView(found.corners, found.frameSize, drawnSize, origin, scroll);
+    const QPolygonF onScreen = CLiveOutlineTracker::ToView(shown.ToShown(found.corners, found.frameSize),
+                                                           shown.Shown(found.frameSize), drawnSize, origin, scroll);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen pen{QColor::fromRgba(kOutlineColour)};
@@ -400,7 +457,7 @@ void CVideoView::DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, 
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(shown);
+    painter.drawPolygon(onScreen);
     painter.restore();
 }
 
@@ -444,12 +501,23 @@ bool CVideoView::DrawingOn() const { return context.drawing && context.drawing->
 QTransform CVideoView::ViewToFrame() const {
     const QSize frame = FrameSize();
     const QSize drawnSize = DrawnSize();
-    if (frame.isEmpty() || drawnSize.isEmpty())
+    const QSize shownSize = shown.Shown(frame);
+    if (frame.isEmpty() || drawnSize.isEmpty() || shownSize.isEmpty())
         return {};
     const QPoint origin = LiveZoom::DrawnOrigin(drawnSize, viewport()->size());
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    return QTransform::fromTranslate(scroll.x() - origin.x(), scroll.y() - origin.y()) *
-           QTransform::fromScale(qreal(frame.width()) / drawnSize.width(), qreal(frame.height()) / drawnSize.height());
+    const QTransform viewToShown =
+        QTransform::fromTranslate(scroll.x() - origin.x(), scroll.y() - origin.y()) *
+        QTransform::fromScale(qreal(shownSize.width()) / drawnSize.width(), qreal(shownSize.height()) / drawnSize.height());
+    // The drawing lies on the camera's own frame, so a turned or mirrored picture is undone.
+    const LiveOrientation& turn = shown.Orientation();
+    if (turn.IsIdentity())
+        return viewToShown;
+    const QPointF o = turn.ToShown(QPointF(0, 0), frame), x = turn.ToShown(QPointF(frame.width(), 0), frame),
+                  y = turn.ToShown(QPointF(0, frame.height()), frame);
+    const QTransform frameToShown((x.x() - o.x()) / frame.width(), (x.y() - o.y()) / frame.width(),
+                                  (y.x() - o.x()) / frame.height(), (y.y() - o.y()) / frame.height(), o.x(), o.y());
+    return viewToShown * frameToShown.inverted();
 }
 
 void CVideoView::UpdateDrawnStroke(const QRectF& before) {
@@ -513,14 +581,20 @@ bool CVideoView::TakePhoto(bool noSave) {
     const int spread = AutoCaptureSettings::Read(*context.photo.config).bookSpread;
     CPictureBuffer frame;
     std::vector<CPhotoTaker::Outcome> outcomes;
+    photoTaker.SetOrientation(shown.Orientation());
+    IPhotoFrameSource& source = shown.PhotoSource(); // the frozen frame while frozen
+    CDrawnFrameSource frames(source, DrawingForPhotographs());
     // A spread's two pages come from one frame, held while both are taken.
-    if (!noSave && spread != AutoCaptureSettings::kSpreadWhole &&
-        capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }) &&
-        (!DrawingForPhotographs() || PaintDrawingOnPicture(*DrawingForPhotographs(), frame)))
-        outcomes = BookSpread::TakeSpread(photoTaker, *context.document, frame, VideoWidth(),
-                                          BookSpread::Order(spread), model, preset);
+    if (!noSave && spread != AutoCaptureSettings::kSpreadWhole && SpreadFrame(frames, frame)) {
+        // The gutter runs down the page as the user sees it: a turned spread is cut once
+        // turned, without the paper-size cut, which goes by the camera's own frame.
+        const bool turned = shown.Orientation().Apply(frame);
+        photoTaker.SetOrientation({});
+        outcomes = BookSpread::TakeSpread(photoTaker, *context.document, frame, frames.VideoWidth(),
+                                          BookSpread::Order(spread), turned ? 0 : model, preset);
+    }
     else
-        outcomes.push_back(photoTaker.TakePhoto(*context.document, *this, model, preset, noSave));
+        outcomes.push_back(photoTaker.TakePhoto(*context.document, frames, model, preset, noSave));
     takingPhoto = false;
     return std::none_of(outcomes.begin(), outcomes.end(), [](CPhotoTaker::Outcome outcome) {
         return outcome == CPhotoTaker::Outcome::WriteFailed || outcome == CPhotoTaker::Outcome::FrameNotSaved;
@@ -533,16 +607,13 @@ CDrawing* CVideoView::DrawingForPhotographs() const {
     return &context.drawing->LiveDrawing();
 }
 
-bool CVideoView::SaveCurrentFrameAsBmp(const QString& path) {
-    CDrawing* drawing = DrawingForPhotographs();
-    if (!drawing)
-        return capture.SaveCurrentFrameAsBmp(path);
-    // The drawing goes onto a copy of the frame the picture shows, where it lay on the frame.
-    CPictureBuffer frame;
-    if (!capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) { frame = latest; }) ||
-        !PaintDrawingOnPicture(*drawing, frame))
-        return false;
-    return SaveFrameAsBmp(path, CaptureFrame{frame.Bits(), frame.EffWidth(), frame.Width(), frame.Height()});
+bool CVideoView::SaveCurrentFrameAsBmp(const QString& path) { return capture.SaveCurrentFrameAsBmp(path); }
+
+bool CVideoView::SpreadFrame(IPhotoFrameSource& frames, CPictureBuffer& frame) {
+    // As the photograph path reads it: the frame without its marker, through the temporary bitmap.
+    const QString path = photoTaker.TemporaryBitmapPath();
+    const bool read = frames.SaveCurrentFrameAsBmp(path) && frame.Load(path, kTypeBmp);
+    return read && (frame.Bpp() == 24 || frame.ConvertTo24Bits());
 }
 
 void CVideoView::StartTimedCapture() {
@@ -596,6 +667,29 @@ void CVideoView::PaintAutoCapture(QPainter& painter) {
     painter.drawRoundedRect(box, 6, 6);
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void CVideoView::PaintFailureNote(QPainter& painter) {
+    if (shown.Frozen()) {
+        // The user sees that the camera's picture does not move on its own now.
+        const QString text = context.photo.loadString ? context.photo.loadString(kStringFrozen) : QString();
+        if (!text.isEmpty()) {
+            const QFontMetrics metrics(painter.font());
+            const QSize size(metrics.horizontalAdvance(text) + 16, metrics.height() + 10);
+            const QRect box(QPoint(viewport()->width() - size.width() - 12, 12), size);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(20, 90, 170, 200));
+            painter.drawRoundedRect(box, 6, 6);
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
+        }
+    }
+    if (failure.isEmpty())
+        return;
+    const QRect band(0, viewport()->height() * 3 / 4, viewport()->width(), viewport()->height() / 4);
+    painter.fillRect(band, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(band.adjusted(12, 6, -12, -6), Qt::AlignCenter | Qt::TextWordWrap, failure);
 }
 
 void CVideoView::ConfirmAutoPhoto() {

@@ -3,7 +3,8 @@
 #include "capture/AutoCaptureRunner.h"
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
-#include "capture/LiveFrameScaler.h"
+#include "capture/LiveShownPicture.h"
+#include "capture/OrientedFrameScaler.h"
 #include "capture/LiveOutlineTracker.h"
 #include "capture/LiveRecording.h"
 #include "capture/PhotoFrameSource.h"
@@ -89,6 +90,7 @@ public:
     static constexpr int kStringRecordStopTip = 63106;
     static constexpr int kStringRecordTitle = 63107;
     static constexpr int kStringRecordFilter = 63113;
+    static constexpr int kStringFrozen = 63021; // the note on a frozen picture
 
     CVideoView(VideoViewContext context, QWidget* parent = nullptr);
     ~CVideoView() override;
@@ -104,6 +106,7 @@ public:
     QString CameraName() const override;
     QSize FrameSize() const override;
     void SetFrameSizeListener(std::function<void()> listener) override { frameSizeListener = std::move(listener); }
+    IPresentedPicture* Presented() override { return &shown; }
 
     // ILiveView
     float CameraZoom() const override { return cameraZoom; }
@@ -140,6 +143,8 @@ public:
     // The side-by-side comparison (Compare); null until first opened.
     void OpenCompare();
     CCompareWindow* CompareWindow() const { return compareWindow.get(); }
+    // The picture as shown: frozen or live, turned and mirrored.
+    CLiveShownPicture& Shown() { return shown; }
     // The indicator's text; empty while automatic capture is off, unless it went off by itself.
     QString AutoCaptureText() const;
     // A photograph of automatic capture was just confirmed on the picture.
@@ -173,17 +178,22 @@ private:
     void DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, QPoint scroll);
     QSize DrawnSize() const;
     void OnDeviceFailed(const QString& detail);
-    // Prints the live frame as it is, marker included. No photograph is taken for it: printing
-    // uses no number and asks nothing about existing files.
+    // Prints the live frame as the pane shows it (frozen, turned), marker included. No
+    // photograph is taken for it: printing uses no number and asks nothing about existing files.
     void PrintLiveFrame();
+    static void PrintFrame(QPainter& painter, QPrinter& printer, const CPictureBuffer& frame, int mode);
     void PaintAutoCapture(QPainter& painter);
     // The drawing, when photographs carry it and it has any stroke; null otherwise.
     CDrawing* DrawingForPhotographs() const;
     bool DrawingOn() const;
     void UpdateDrawnStroke(const QRectF& before);
-    void ConfirmAutoPhoto();
     void UpdateRecordingBar();
     void Warn(const QString& text);
+    // That the picture is frozen, and the camera's failure over a frozen picture, which stays.
+    void PaintFailureNote(QPainter& painter);
+    void ConfirmAutoPhoto();
+    // The frame a spread is cut from, as a photograph would read it from `frames`.
+    bool SpreadFrame(IPhotoFrameSource& frames, CPictureBuffer& frame);
 
     VideoViewContext context;
     CCaptureGraph capture;
@@ -194,7 +204,7 @@ private:
     bool refreshPending = false;
     QTimer refreshTimer;
     std::unique_ptr<CRepeatingTimer> timedTimer;
-    CLiveFrameScaler scaler;
+    COrientedFrameScaler scaler;
     // What the last paint drew the frame with, for a paint of the stroke under the pointer.
     struct ScaledFor {
         QSize drawn;
@@ -215,6 +225,8 @@ private:
     CLiveOutlineTracker outline;
     QElapsedTimer clock; // when a frame is offered to the page search
     QTimer flashTimer;
+    // Freeze, turn and mirror; after the capture graph, whose frames it shows.
+    CLiveShownPicture shown;
     // After the capture graph, so that it stops looking before the frames go.
     CAutoCaptureRunner autoCapture;
     // After the capture graph too: the file is closed before the frames go.

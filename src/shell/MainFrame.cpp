@@ -13,6 +13,8 @@
 #include "shell/RecognizeViewPane.h"
 #include "views/PictureToolBar.h"
 #include "views/SkinRebar.h"
+#include "views/FullScreenPresenter.h"
+#include "views/PicturePresentation.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -71,6 +73,7 @@ CMainFrame::CMainFrame(const CResourceModule& resourceModule, CCommandBinder& co
 }
 
 CMainFrame::~CMainFrame() {
+    fullScreen.reset(); // it shows the views below
     CloseLiveView();
     // The document outlives the frame: it must not reach the views once they are gone.
     if (document) {
@@ -117,6 +120,7 @@ bool CMainFrame::Create(COrdaneDoc* doc) {
     frameTarget.OnUpdate(CommandId::ToggleLeftColumn, [this](CCmdUI& ui) { ui.SetCheck(leftColumn.IsHidden()); });
 
     CreatePanes();
+    CreateFullScreen();
     SizePanes();
     UpdateFrameTitle();
     titleUpdate.start();
@@ -176,6 +180,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (fullScreen)
+        fullScreen->Leave(); // the picture goes with the window
     QMainWindow::closeEvent(event);
 }
 

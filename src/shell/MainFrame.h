@@ -15,6 +15,8 @@
 
 class CCommandBinder;
 class CFixedSplitter;
+class CFullScreenPresenter;
+class CPicturePresentation;
 class ILiveViewPane;
 class CLeftFormView;
 class CMessageBoxHost;
@@ -71,6 +73,8 @@ public:
     // Without a factory the camera never starts and the frame stays in picture mode.
     void SetLiveViewFactory(LiveViewFactory factory) { liveViewFactory = std::move(factory); }
     ILiveViewPane* LiveViewPane() const { return liveView; }
+    // Full screen: what the upper right pane shows on a screen of its own.
+    CFullScreenPresenter* FullScreen() const { return fullScreen.get(); }
 
     QToolBar* ToolBar() const { return toolBar; }
     CSkinRebar* ToolBand() const { return toolBand; }
@@ -157,6 +161,9 @@ private:
     // A closed recognition pane takes no keys: it gives the focus to the view above it and
     // cannot get it back until it opens.
     void KeepFocusOutOfClosedPane();
+    // Full screen's commands, its toolbar and its keys (MainFramePresenting.cpp).
+    void CreateFullScreen();
+    QToolBar* MakePresenterToolBar();
 
     const CResourceModule& module;
     CCommandBinder& binder;
@@ -186,4 +193,6 @@ private:
     int printScaleMode = 94;
     const CCommandTarget* pictureViewTarget = nullptr;
     QTimer titleUpdate; // the title follows the document's name when the program is idle
+    std::unique_ptr<CPicturePresentation> picturePresentation;
+    std::unique_ptr<CFullScreenPresenter> fullScreen;
 };

@@ -228,6 +228,11 @@ bool COrdaneApp::InitInstance() {
     // Only now: a picture accepted earlier would be lost if the start failed on the way.
     if (instanceLock->IsHeld())
         ListenForHandOff();
+    // The copy a restart replaces may still hold the camera until it is gone.
+    if (instanceLock->IsHeld() || !HasArgument(QStringLiteral("-r")))
+        StartInLiveWhenAsked();
+    else
+        startInLivePending = true;
     return true;
 }
 
@@ -308,6 +313,8 @@ void COrdaneApp::RetryInstanceLock() {
     lockRetryTimer.stop();
     if (lock == CSingleInstanceLock::Outcome::Acquired && running)
         ListenForHandOff();
+    if (running && std::exchange(startInLivePending, false))
+        StartInLiveWhenAsked();
 }
 
 void COrdaneApp::ListenForHandOff() {

@@ -66,6 +66,8 @@ struct AppEnvironment {
     // Opens the side-by-side comparison of two photographs (Compare outside live mode, where
     // the live view offers its own); null: the command is not offered there.
     std::function<void()> comparePictures;
+    // Whether a camera is connected, for starting in live mode; null: none is.
+    std::function<bool()> cameraPresent;
     bool showMainFrame = true;
     // How long a second copy keeps offering its picture to a running copy that is still
     // starting before it gives up.
@@ -155,6 +157,9 @@ protected:
 private:
     void RegisterCommands();
     void RegisterSettingsCommands();
+    void RegisterPresentingCommands();
+    // Live mode at start when the setting asks for it and a camera is there.
+    void StartInLiveWhenAsked();
     void RegisterOutsideProgramCommands();
     void OnCaptureSettings();
     void OnOperationDone(int finishedCommand);
@@ -246,4 +251,5 @@ private:
     std::unique_ptr<CDrawingSession> drawing;
     CDrawingToolBar* drawingToolBar = nullptr; // owned by the frame
     bool running = false;
+    bool startInLivePending = false; // a restarted copy starts live once the old one is gone
 };

@@ -14,6 +14,7 @@
 void COrdaneApp::RegisterSettingsCommands() {
     appTarget.OnCommand(CommandId::CaptureSettings, [this] { OnCaptureSettings(); });
     appTarget.OnUpdate(CommandId::CaptureSettings, [](CCmdUI& ui) { ui.Enable(true); });
+    RegisterPresentingCommands();
 }
 
 void COrdaneApp::OnCaptureSettings() {

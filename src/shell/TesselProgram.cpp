@@ -112,6 +112,10 @@ CTesselProgram::CTesselProgram(AppEnvironment environment, const QString& simula
         compareWindow->raise();
         compareWindow->activateWindow();
     };
+    environment.cameraPresent = [this] {
+        std::vector<VideoDeviceInfo> found;
+        return cameras->Enumerate(found) && !found.empty();
+    };
     app = std::make_unique<COrdaneApp>(std::move(environment));
 }
 

@@ -1,6 +1,9 @@
 #include "DocumentFakes.h"
 
 #include "capture/CameraControlMemory.h"
+#include "capture/CameraOrientationStore.h"
+#include "document/PictureTypes.h"
+#include "document/doc/IPresentedPicture.h"
 #include "capture/CaptureSource.h"
 #include "capture/PageGeometry.h"
 #include "capture/RepeatingTimer.h"
@@ -610,4 +613,152 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+namespace {
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Waits until the camera has sent `count` more frames.
+bool MoreFrames(CVideoView& view, std::uint64_t count) {
+    const std::uint64_t from = view.Capture().Callback().FrameCount();
+    return WaitFor([&] { return view.Capture().Callback().FrameCount() >= from + count; }, 20000);
+}
+} // namespace
+
+TEST_F(VideoViewTest, FreezeHoldsOneFrameForThePictureAndEveryPhotographUntilLetGo) {
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    bool checked = true;
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveFreeze, &checked));
+    EXPECT_FALSE(checked);
+    view->CommandTarget()->Execute(CommandId::LiveFreeze);
+    ASSERT_TRUE(view->Shown().Frozen());
+    EXPECT_TRUE(Enabled(*view, CommandId::LiveFreeze, &checked));
+    EXPECT_TRUE(checked);
+
+    // The camera goes on; what is shown does not.
+    IPresentedPicture* presented = view->Presented();
+    const std::uint64_t version = presented->PresentedVersion();
+    ASSERT_TRUE(MoreFrames(*view, 3));
+    EXPECT_EQ(presented->PresentedVersion(), version);
+
+    // The desk changes under the frozen picture: the photographs stay those of the frozen frame.
+    view->TakePhoto();
+    auto* camera = static_cast<CSimulatedCamera*>(view->Capture().Source());
+    ASSERT_TRUE(camera->SetControl(CSimulatedCamera::kBrightness, 40));
+    ASSERT_TRUE(MoreFrames(*view, 4));
+    view->TakePhoto();
+    ASSERT_EQ(strip.paths.size(), 2);
+    EXPECT_FALSE(FileBytes(Photo(1)).isEmpty());
+    EXPECT_EQ(FileBytes(Photo(1)), FileBytes(Photo(2)));
+
+    view->CommandTarget()->Execute(CommandId::LiveFreeze);
+    EXPECT_FALSE(view->Shown().Frozen());
+    ASSERT_TRUE(MoreFrames(*view, 2));
+    EXPECT_NE(presented->PresentedVersion(), version);
+    view->TakePhoto();
+    ASSERT_EQ(strip.paths.size(), 3);
+    EXPECT_NE(FileBytes(Photo(2)), FileBytes(Photo(3)));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(VideoViewTest, AFrozenPictureOutlivesTheCameraAndCanStillBePhotographed) {
+    auto view = StartedView(SteppedContext(catalog));
+    ASSERT_TRUE(view);
+    view->CommandTarget()->Execute(CommandId::LiveFreeze);
+    ASSERT_TRUE(view->Shown().Frozen());
+    static_cast<CSimulatedCamera*>(view->Capture().Source())->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return !view->CameraFailure().isEmpty(); }, 20000));
+
+    // The frozen picture stays on the pane, with what happened said over it.
+    bool drawn = view->Shown().ReadShownFrame([](const CPictureBuffer&) {});
+    EXPECT_TRUE(drawn);
+    const QImage pane = view->viewport()->grab().toImage();
+    const QColor background = view->palette().color(QPalette::Window);
+    EXPECT_NE(pane.pixelColor(pane.width() / 2, pane.height() / 3), background);
+    view->TakePhoto();
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)});
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Let go, there is nothing left to show or freeze again.
+    view->CommandTarget()->Execute(CommandId::LiveFreeze);
+    EXPECT_FALSE(view->Shown().Frozen());
+    drawn = view->Shown().ReadShownFrame([](const CPictureBuffer&) {});
+    EXPECT_FALSE(drawn);
+    EXPECT_FALSE(Enabled(*view, CommandId::LiveFreeze));
+    EXPECT_FALSE(view->Shown().ToggleFreeze());
+}
+
+TEST_F(VideoViewTest, TurnAndMirrorAreKeptForTheCameraAndPhotographsFollowThem) {
+    QSize upright;
+    {
+        auto view = StartedView(Context(catalog));
+        ASSERT_TRUE(view);
+        view->TakePhoto();
+        CPictureBuffer photo;
+        ASSERT_TRUE(photo.Load(Photo(1), kTypeJpg));
+        upright = QSize(photo.Width(), photo.Height());
+        const int fitted = view->FittedFrameWidth();
+        view->CommandTarget()->Execute(CommandId::LiveTurnRight);
+        view->CommandTarget()->Execute(CommandId::LiveMirror);
+        EXPECT_EQ(view->Shown().Orientation(), (LiveOrientation{1, true}));
+        // Turned, the picture stands upright in the pane: narrower than before.
+        EXPECT_LT(view->FittedFrameWidth(), fitted);
+        bool checked = false;
+        EXPECT_TRUE(Enabled(*view, CommandId::LiveMirror, &checked));
+        EXPECT_TRUE(checked);
+    }
+    // The next time this camera is opened, it comes back turned.
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Shown().Orientation(), (LiveOrientation{1, true}));
+    view->TakePhoto();
+    CPictureBuffer photo;
+    ASSERT_TRUE(photo.Load(Photo(2), kTypeJpg));
+    EXPECT_EQ(QSize(photo.Width(), photo.Height()), upright.transposed());
+    // Turned back, it is the camera's own picture again, and the profile forgets it.
+    view->CommandTarget()->Execute(CommandId::LiveMirror);
+    view->CommandTarget()->Execute(CommandId::LiveTurnLeft);
+    EXPECT_TRUE(view->Shown().Orientation().IsIdentity());
+    EXPECT_EQ(CCameraOrientationStore(dir.filePath(QStringLiteral("profile.ini"))).Stored(view->Capture().HardwareId()),
+              LiveOrientation{});
+}
+
+TEST_F(VideoViewTest, AnotherPictureSizeLetsTheFrozenPictureGo) {
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    view->CommandTarget()->Execute(CommandId::LiveFreeze);
+    ASSERT_TRUE(view->Shown().Frozen());
+    // A frame of the old size on a pane laid out for the new one would be drawn out of shape.
+    ASSERT_TRUE(view->Capture().ChooseFrameSize(QSize(1280, 960)));
+    EXPECT_FALSE(view->Shown().Frozen());
+    ASSERT_TRUE(WaitFor([&] { return view->Capture().Callback().HasFrame(); }, 20000));
+    view->TakePhoto();
+    EXPECT_EQ(strip.paths, QStringList{Photo(1)});
+}
+
+TEST_F(VideoViewTest, ASpreadsPhotographsHoldNoPartOfThePageMarker) {
+    // The marker is painted into the frames the pane shows; photographs are of the frames as
+    // the camera sent them, a spread's two pages too.
+    config.SetInt(CaptureKeys::kSection, AutoCaptureSettings::kBookSpreadKey, 1);
+    auto view = StartedView(Context(catalog));
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->Capture().PageMarker().IsEmpty());
+    view->TakePhoto();
+    ASSERT_FALSE(strip.paths.isEmpty());
+    for (const QString& path : strip.paths) {
+        CPictureBuffer photo;
+        ASSERT_TRUE(photo.Load(path, kTypeJpg));
+        ASSERT_TRUE(photo.ConvertTo24Bits());
+        int red = 0;
+        for (int y = 0; y < photo.Height(); ++y)
+            for (int x = 0; x < photo.Width(); ++x) {
+                const QRgb c = photo.PixelColor(x, y);
+                red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+        EXPECT_EQ(red, 0) << path.toStdString();
+    }
 }

@@ -353,6 +353,83 @@ QMap<int, Glyph> Glyphs() {
         p.drawEllipse(QPointF(6, 11), 2, 2);
     };
     g[32792] = [](QPainter& p) { Gear(p); };
+    // Presenting. Full screen: a dark screen with four corner arrows pointing outwards.
+    g[63000] = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.6));
+        p.setBrush(QColor(30, 40, 52));
+        p.drawRoundedRect(QRectF(5, 7, 22, 16), 2, 2);
+        p.setPen(Pen(kYellow, 2.2));
+        const QPointF corners[] = {{3, 4}, {29, 4}, {29, 26}, {3, 26}};
+        const QPointF inward[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) {
+            const QPointF c = corners[i];
+            const QPointF d = inward[i];
+            p.drawLine(c, c + QPointF(d.x() * 6, 0));
+            p.drawLine(c, c + QPointF(0, d.y() * 6));
+            p.drawLine(c, c + d * 5);
+        }
+    };
+    // Full screen on the next screen: two screens and an arrow from the first to the second.
+    g[63006] = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.4));
+        p.setBrush(kPaper);
+        p.drawRoundedRect(QRectF(2, 8, 13, 10), 1.5, 1.5);
+        p.setBrush(QColor(30, 40, 52));
+        p.drawRoundedRect(QRectF(16, 12, 14, 11), 1.5, 1.5);
+        p.drawLine(QPointF(23, 23), QPointF(23, 27));
+        p.drawLine(QPointF(19, 28), QPointF(27, 28));
+        p.setPen(Pen(kGreen, 2.4));
+        p.drawLine(QPointF(7, 4), QPointF(21, 4));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawPolygon(QPolygonF() << QPointF(20, 0) << QPointF(26, 4) << QPointF(20, 8));
+    };
+    // Freeze: a snowflake of three crossed bars with small branches, in ice blue.
+    g[63001] = [](QPainter& p) {
+        const QColor ice(40, 140, 220);
+        p.setPen(Pen(ice, 2.6));
+        const QPointF c(16, 16);
+        for (int i = 0; i < 6; ++i) {
+            const qreal a = qDegreesToRadians(90.0 + 60.0 * i);
+            const QPointF d(qCos(a), -qSin(a));
+            const QPointF n(-d.y(), d.x());
+            p.drawLine(c, c + d * 13);
+            const QPointF b = c + d * 8;
+            p.drawLine(b, b + (d + n) * 3.5);
+            p.drawLine(b, b + (d - n) * 3.5);
+        }
+    };
+    // Turning the live picture: the little live screen of the view switch under a turn arrow.
+    const auto LiveScreen = [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.2));
+        p.setBrush(QColor(30, 40, 52));
+        p.drawRoundedRect(QRectF(10, 11, 12, 10), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 200, 120));
+        p.drawPolygon(QPolygonF() << QPointF(11, 20) << QPointF(15, 15) << QPointF(18, 18) << QPointF(21, 20));
+    };
+    g[63002] = [LiveScreen](QPainter& p) {
+        LiveScreen(p);
+        CurvedArrow(p, true, kBlue);
+    };
+    g[63003] = [LiveScreen](QPainter& p) {
+        LiveScreen(p);
+        CurvedArrow(p, false, kBlue);
+    };
+    // Mirroring the live picture: a dark and a light half about a dashed axis, a live screen each.
+    g[63004] = [](QPainter& p) {
+        p.setPen(QPen(kGrey, 1.5, Qt::DashLine));
+        p.drawLine(QPointF(16, 2), QPointF(16, 30));
+        p.setPen(Pen(kInk, 1.4));
+        p.setBrush(QColor(30, 40, 52));
+        p.drawRoundedRect(QRectF(2, 8, 11, 16), 1.5, 1.5);
+        p.setBrush(QColor(120, 200, 120));
+        p.drawPolygon(QPolygonF() << QPointF(4, 21) << QPointF(10, 12) << QPointF(10, 21));
+        p.setBrush(kPaper);
+        p.drawRoundedRect(QRectF(19, 8, 11, 16), 1.5, 1.5);
+        p.setBrush(QColor(170, 220, 170));
+        p.drawPolygon(QPolygonF() << QPointF(28, 21) << QPointF(22, 12) << QPointF(22, 21));
+    };
     g[32799] = [](QPainter& p) {
         Magnifier(p, QPointF(13, 13), 9);
         p.setPen(Pen(kInk, 2.4));

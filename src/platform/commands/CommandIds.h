@@ -51,6 +51,14 @@ constexpr int ForgetPresetRegion = 32867;
 constexpr int LiveFit = 32861;
 constexpr int LiveActualSize = 32862;
 constexpr int LivePrint = 32805;
+// Presenting: the picture on a screen of its own, and the live picture held, turned, mirrored.
+constexpr int FullScreen = 63000;    // the shown picture fills a screen (the projector's)
+constexpr int LiveFreeze = 63001;    // holds the live picture, or lets it go again
+constexpr int LiveTurnRight = 63002; // a quarter turn clockwise
+constexpr int LiveTurnLeft = 63003;  // a quarter turn counter-clockwise
+constexpr int LiveMirror = 63004;    // left and right swapped
+constexpr int StartInLive = 63005;   // setting: start in live mode when a camera is there
+constexpr int FullScreenNextScreen = 63006; // full screen on the next screen, chosen for the run
 
 // Programs and pages outside Tessel.
 constexpr int VideoRecorder = 32858;
