@@ -34,7 +34,7 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
       autoCapture(CAutoCaptureRunner::Hooks{
           [this] {
               WatchedFrame frame;
-              capture.Callback().ReadLatestFrame([&](const CPictureBuffer& latest) {
+              capture.Callback().ReadLatestFrame([&](const CLiveFrame& latest) {
                   frame = WatchedFrame::Reduce(latest, CAutoCaptureRunner::kWatchWidth);
               });
               return frame;
@@ -219,13 +219,14 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     const QSize drawnSize = DrawnSize();
     const QPoint origin = LiveZoom::DrawnOrigin(drawnSize, client);
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    // Only the visible part is stretched, into a buffer the scaler keeps: no copy or
-    // conversion of the whole frame, and nothing allocated per frame.
+    // Only the visible part is stretched, into a buffer the scaler keeps, converted from the
+    // decoder's layout pixel by pixel: no copy or conversion of the whole frame, and nothing
+    // allocated per frame.
     // A refresh that the page search wants hands it the same frame: only a small grey copy
     // is made here, the search runs elsewhere.
     const qint64 now = clock.elapsed();
     const bool offer = refreshPending && outline.WantsFrame(now);
-    const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+    const bool drawn = failure.isEmpty() && capture.Callback().ReadLatestFrame([&](const CLiveFrame& frame) {
         painter.drawImage(origin, scaler.Scale(frame, drawnSize, scroll, client));
         if (offer)
             outline.OfferFrame(frame, now);

@@ -1,0 +1,94 @@
+#include "capture/LiveFrame.h"
+
+#include "document/picture/PictureBuffer.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint8_t Level(std::int32_t value) {
+    return std::uint8_t(std::clamp<std::int32_t>(value >> 16, 0, 255));
+}
+
+void YuvToBgr(const YuvToRgb& m, int y, int u, int v, std::uint8_t* bgr) {
+    const std::int32_t luma = (y - m.yOffset) * m.yScale + 32768; // rounded at the shift
+    u -= 128;
+    v -= 128;
+    bgr[0] = Level(luma + m.bFromU * u);
+    bgr[1] = Level(luma + m.gFromU * u + m.gFromV * v);
+    bgr[2] = Level(luma + m.rFromV * v);
+}
+
+// Paints the part of [from, to) of the row that the columns fall in.
+void Red(int from, int to, const int* columns, int count, std::uint8_t* bgr) {
+    if (from >= to)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (columns[i] >= from && columns[i] < to) {
+            bgr[3 * i] = 0;
+            bgr[3 * i + 1] = 0;
+            bgr[3 * i + 2] = 255;
+        }
+    }
+}
+
+constexpr int kMarkerBar = 4; // as the painted marker's
+
+} // namespace
+
+void CLiveFrame::SampleRow(int fromTop, const int* columns, int count, std::uint8_t* bgr) const {
+    const int height = frame.height;
+    if (count <= 0 || fromTop < 0 || fromTop >= height)
+        return;
+    switch (frame.layout) {
+    case CaptureLayout::Bgr: {
+        const std::uint8_t* row = frame.Row(height - 1 - fromTop);
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t* p = row + std::ptrdiff_t(columns[i]) * 3;
+            bgr[3 * i] = p[0];
+            bgr[3 * i + 1] = p[1];
+            bgr[3 * i + 2] = p[2];
+        }
+        break;
+    }
+    case CaptureLayout::I420: {
+        const std::uint8_t* y = frame.planes[0] + std::ptrdiff_t(fromTop) * frame.planeStrides[0];
+        const std::uint8_t* u = frame.planes[1] + std::ptrdiff_t(fromTop / 2) * frame.planeStrides[1];
+        const std::uint8_t* v = frame.planes[2] + std::ptrdiff_t(fromTop / 2) * frame.planeStrides[2];
+        for (int i = 0; i < count; ++i) {
+            const int x = columns[i];
+            YuvToBgr(frame.matrix, y[x], u[x / 2], v[x / 2], bgr + 3 * i);
+        }
+        break;
+    }
+    case CaptureLayout::Yuy2: {
+        const std::uint8_t* row = frame.planes[0] + std::ptrdiff_t(fromTop) * frame.planeStrides[0];
+        for (int i = 0; i < count; ++i) {
+            const int x = columns[i];
+            const std::uint8_t* pair = row + std::ptrdiff_t(x / 2) * 4;
+            YuvToBgr(frame.matrix, pair[(x & 1) * 2], pair[1], pair[3], bgr + 3 * i);
+        }
+        break;
+    }
+    }
+    if (marker.IsEmpty())
+        return;
+    // The marker's four bars, as the bitmap has them painted: rows counted from the bottom.
+    const int row = height - 1 - fromTop;
+    const int width = frame.width;
+    const int left = std::max(marker.left, 0);
+    const int right = std::min(marker.right, width);
+    if ((row >= marker.top && row < marker.top + kMarkerBar) ||
+        (row >= marker.bottom - kMarkerBar && row < marker.bottom))
+        Red(left, right, columns, count, bgr);
+    if (row >= marker.top && row < marker.bottom) {
+        Red(left, std::min(marker.left + kMarkerBar, width), columns, count, bgr);
+        Red(std::max(marker.right - kMarkerBar, 0), right, columns, count, bgr);
+    }
+}
+
+CLiveFrame CLiveFrame::OfBitmap(const CPictureBuffer& picture) {
+    if (picture.Bpp() != 24 || !picture.IsValid())
+        return {};
+    return CLiveFrame(CaptureFrame{picture.Bits(), picture.EffWidth(), picture.Width(), picture.Height()}, PageRect{});
+}
