@@ -6,11 +6,11 @@
 
 namespace {
 
-std::uint8_t Level(std::int32_t value) {
+[[gnu::always_inline]] inline std::uint8_t Level(std::int32_t value) {
     return std::uint8_t(std::clamp<std::int32_t>(value >> 16, 0, 255));
 }
 
-void YuvToBgr(const YuvToRgb& m, int y, int u, int v, std::uint8_t* bgr) {
+[[gnu::always_inline]] inline void YuvToBgr(const YuvToRgb& m, int y, int u, int v, std::uint8_t* bgr) {
     const std::int32_t luma = (y - m.yOffset) * m.yScale + 32768; // rounded at the shift
     u -= 128;
     v -= 128;
@@ -55,18 +55,20 @@ void CLiveFrame::SampleRow(int fromTop, const int* columns, int count, std::uint
         const std::uint8_t* y = frame.planes[0] + std::ptrdiff_t(fromTop) * frame.planeStrides[0];
         const std::uint8_t* u = frame.planes[1] + std::ptrdiff_t(fromTop / 2) * frame.planeStrides[1];
         const std::uint8_t* v = frame.planes[2] + std::ptrdiff_t(fromTop / 2) * frame.planeStrides[2];
+        const YuvToRgb m = frame.matrix;
         for (int i = 0; i < count; ++i) {
             const int x = columns[i];
-            YuvToBgr(frame.matrix, y[x], u[x / 2], v[x / 2], bgr + 3 * i);
+            YuvToBgr(m, y[x], u[x >> 1], v[x >> 1], bgr + 3 * i);
         }
         break;
     }
     case CaptureLayout::Yuy2: {
         const std::uint8_t* row = frame.planes[0] + std::ptrdiff_t(fromTop) * frame.planeStrides[0];
+        const YuvToRgb m = frame.matrix;
         for (int i = 0; i < count; ++i) {
             const int x = columns[i];
-            const std::uint8_t* pair = row + std::ptrdiff_t(x / 2) * 4;
-            YuvToBgr(frame.matrix, pair[(x & 1) * 2], pair[1], pair[3], bgr + 3 * i);
+            const std::uint8_t* pair = row + std::ptrdiff_t(x >> 1) * 4;
+            YuvToBgr(m, pair[(x & 1) * 2], pair[1], pair[3], bgr + 3 * i);
         }
         break;
     }

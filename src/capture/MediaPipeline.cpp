@@ -144,8 +144,14 @@ bool WriteBgr(const GstVideoFrame& video, std::uint8_t* target, std::ptrdiff_t t
         for (int row = 0; row < height; ++row)
             std::memcpy(lowest + std::size_t(row) * step, rows + row * stride, std::size_t(width) * 3);
     } else {
+        // The converter wants the frames' timing and shape alike on both sides.
         GstVideoInfo out;
-        gst_video_info_set_format(&out, GST_VIDEO_FORMAT_BGR, guint(width), guint(height));
+        gst_video_info_set_interlaced_format(&out, GST_VIDEO_FORMAT_BGR, GST_VIDEO_INFO_INTERLACE_MODE(&video.info),
+                                             guint(width), guint(height));
+        out.fps_n = video.info.fps_n;
+        out.fps_d = video.info.fps_d;
+        out.par_n = video.info.par_n;
+        out.par_d = video.info.par_d;
         out.stride[0] = gint(step);
         out.size = bytes;
         GstBuffer* buffer = gst_buffer_new_wrapped_full(GstMemoryFlags(0), lowest, bytes, 0, bytes, nullptr, nullptr);
