@@ -42,6 +42,9 @@ WatchedFrame WatchedFrame::Reduce(const CLiveFrame& frame, int targetWidth) {
     // The samples of one row of cells, kSamples per cell, and their pixels.
     std::vector<int> columns(std::size_t(out.width) * kSamples);
     std::vector<std::uint8_t> pixels(columns.size() * 3);
+    std::vector<std::uint8_t> levels(columns.size());
+    const auto grey = [](const std::uint8_t* p) { return (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8; };
+    const std::uint8_t red[3] = {0, 0, 255};
     for (int x = 0; x < out.width; ++x) {
         const std::int64_t left = std::int64_t(x) * w / out.width;
         const std::int64_t cellWidth = std::max<std::int64_t>(1, std::int64_t(x + 1) * w / out.width - left);
@@ -56,11 +59,20 @@ WatchedFrame WatchedFrame::Reduce(const CLiveFrame& frame, int targetWidth) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int sy = 0; sy < kSamples; ++sy) {
             const int rowFromTop = int(top + (2 * sy + 1) * cellHeight / (2 * kSamples));
+            // A decoder's frame has its grey levels already: its luma.
+            if (frame.SampleGreyRow(rowFromTop, columns.data(), int(columns.size()), levels.data(),
+                                    std::uint8_t(grey(red)))) {
+                const std::uint8_t* level = levels.data();
+                for (int x = 0; x < out.width; ++x)
+                    for (int sx = 0; sx < kSamples; ++sx, ++level)
+                        sums[std::size_t(x)] += *level;
+                continue;
+            }
             frame.SampleRow(rowFromTop, columns.data(), int(columns.size()), pixels.data());
             const std::uint8_t* p = pixels.data();
             for (int x = 0; x < out.width; ++x)
                 for (int sx = 0; sx < kSamples; ++sx, p += 3)
-                    sums[std::size_t(x)] += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
+                    sums[std::size_t(x)] += grey(p);
         }
         for (int x = 0; x < out.width; ++x)
             out.grey[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =

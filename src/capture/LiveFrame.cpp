@@ -19,16 +19,13 @@ namespace {
     bgr[2] = Level(luma + m.rFromV * v);
 }
 
-// Paints the part of [from, to) of the row that the columns fall in.
-void Red(int from, int to, const int* columns, int count, std::uint8_t* bgr) {
+// Sets the samples of the columns in [from, to) to `value` (`size` bytes each).
+void Mark(int from, int to, const int* columns, int count, std::uint8_t* samples, int size, const std::uint8_t* value) {
     if (from >= to)
         return;
     for (int i = 0; i < count; ++i) {
-        if (columns[i] >= from && columns[i] < to) {
-            bgr[3 * i] = 0;
-            bgr[3 * i + 1] = 0;
-            bgr[3 * i + 2] = 255;
-        }
+        if (columns[i] >= from && columns[i] < to)
+            std::copy_n(value, size, samples + std::ptrdiff_t(i) * size);
     }
 }
 
@@ -73,20 +70,52 @@ void CLiveFrame::SampleRow(int fromTop, const int* columns, int count, std::uint
         break;
     }
     }
+    constexpr std::uint8_t kRed[3] = {0, 0, 255};
+    PaintMarker(fromTop, columns, count, bgr, 3, kRed);
+}
+
+void CLiveFrame::PaintMarker(int fromTop, const int* columns, int count, std::uint8_t* samples, int size,
+                             const std::uint8_t* value) const {
     if (marker.IsEmpty())
         return;
     // The marker's four bars, as the bitmap has them painted: rows counted from the bottom.
-    const int row = height - 1 - fromTop;
+    const int row = frame.height - 1 - fromTop;
     const int width = frame.width;
     const int left = std::max(marker.left, 0);
     const int right = std::min(marker.right, width);
     if ((row >= marker.top && row < marker.top + kMarkerBar) ||
         (row >= marker.bottom - kMarkerBar && row < marker.bottom))
-        Red(left, right, columns, count, bgr);
+        Mark(left, right, columns, count, samples, size, value);
     if (row >= marker.top && row < marker.bottom) {
-        Red(left, std::min(marker.left + kMarkerBar, width), columns, count, bgr);
-        Red(std::max(marker.right - kMarkerBar, 0), right, columns, count, bgr);
+        Mark(left, std::min(marker.left + kMarkerBar, width), columns, count, samples, size, value);
+        Mark(std::max(marker.right - kMarkerBar, 0), right, columns, count, samples, size, value);
     }
+}
+
+bool CLiveFrame::SampleGreyRow(int fromTop, const int* columns, int count, std::uint8_t* grey,
+                               std::uint8_t markerLevel) const {
+    if (frame.layout == CaptureLayout::Bgr)
+        return false;
+    if (count <= 0 || fromTop < 0 || fromTop >= frame.height)
+        return true;
+    const YuvToRgb m = frame.matrix;
+    const bool full = m.yOffset == 0 && m.yScale == 65536;
+    const std::uint8_t* y = frame.planes[0] + std::ptrdiff_t(fromTop) * frame.planeStrides[0];
+    if (frame.layout == CaptureLayout::I420) {
+        for (int i = 0; i < count; ++i)
+            grey[i] = y[columns[i]];
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int x = columns[i];
+            grey[i] = y[std::ptrdiff_t(x >> 1) * 4 + (x & 1) * 2];
+        }
+    }
+    if (!full) {
+        for (int i = 0; i < count; ++i)
+            grey[i] = Level((grey[i] - m.yOffset) * m.yScale + 32768);
+    }
+    PaintMarker(fromTop, columns, count, grey, 1, &markerLevel);
+    return true;
 }
 
 CLiveFrame CLiveFrame::OfBitmap(const CPictureBuffer& picture) {

@@ -30,10 +30,21 @@ public:
     // as B, G, R triples one after the other at `bgr`.
     void SampleRow(int fromTop, const int* columns, int count, std::uint8_t* bgr) const;
 
+    // The grey levels at `columns` of the row `fromTop` rows below the top, for a frame in a
+    // decoder's layout: its own luma, Y, stretched to 0 .. 255 for a studio-range stream
+    // (the luma of the converted pixel but for rounding and for colours too strong for
+    // R, G, B), the marker's pixels at `markerLevel`. False, and nothing written, for a frame
+    // of B, G, R pixels: the caller weighs those itself.
+    bool SampleGreyRow(int fromTop, const int* columns, int count, std::uint8_t* grey, std::uint8_t markerLevel) const;
+
     // One pixel, as SampleRow gives it.
     void Pixel(int x, int fromTop, std::uint8_t* bgr) const { SampleRow(fromTop, &x, 1, bgr); }
 
 private:
+    // The marker's bars over samples of `size` bytes each, set to `value`.
+    void PaintMarker(int fromTop, const int* columns, int count, std::uint8_t* samples, int size,
+                     const std::uint8_t* value) const;
+
     CaptureFrame frame;
     PageRect marker; // rows counted from the bottom, as the bitmap's
 };

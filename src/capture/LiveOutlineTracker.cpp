@@ -171,8 +171,11 @@ ReducedFrame CLiveOutlineTracker::Reduce(const CLiveFrame& frame, int maxWidth)
         columns[std::size_t(x)] = int((std::int64_t(2 * x + 1) * w) / (2 * rw));
     for (int y = 0; y < rh; ++y) {
         const int seenRow = int((std::int64_t(2 * y + 1) * h) / (2 * rh));
-        frame.SampleRow(seenRow, columns.data(), rw, row.data());
         std::uint8_t* out = reduced.levels.data() + std::size_t(y) * std::size_t(rw);
+        // A decoder's frame has its grey levels already: its luma.
+        if (frame.SampleGreyRow(seenRow, columns.data(), rw, out, PageGeom::Luma(255, 0, 0)))
+            continue;
+        frame.SampleRow(seenRow, columns.data(), rw, row.data());
         const std::uint8_t* p = row.data();
         for (int x = 0; x < rw; ++x, p += 3)
             out[x] = PageGeom::Luma(p[2], p[1], p[0]);

@@ -173,10 +173,60 @@ TEST_P(LiveFrameTest, PixelsAsThePlainConversionGivesThem) {
         const QImage b = fromBitmap.Scale(own, drawn, QPoint(2, 1), QSize(40, 30));
         EXPECT_EQ(a, b) << c.name << " drawn " << drawn.width();
     }
-    const ReducedFrame searched = CLiveOutlineTracker::Reduce(live, 20);
-    EXPECT_EQ(searched.levels, CLiveOutlineTracker::Reduce(own, 20).levels);
+    // The reduced grey copies take the decoder's own luma, stretched for studio range, the
+    // marker at the level its red has; that is the luma of the converted pixels but for
+    // rounding, and but for colours too strong for R, G, B.
+    const auto luma = [&](int x, int y) {
+        int level = 0, u = 0, v = 0;
+        decoded.Yuv(x, y, level, u, v);
+        return c.studio ? int(std::clamp(std::floor((level - 16) * 255.0 / 219.0 + 0.5), 0.0, 255.0)) : level;
+    };
+    const auto isRed = [&](int x, int y) {
+        const std::uint8_t* p = own.Row(decoded.height - 1 - y) + 3 * x;
+        return p[0] == 0 && p[1] == 0 && p[2] == 255;
+    };
+    const ReducedFrame searched = CLiveOutlineTracker::Reduce(live, 31);
+    const ReducedFrame fromBitmapCopy = CLiveOutlineTracker::Reduce(own, 31);
     EXPECT_EQ(searched.frameSize, QSize(decoded.width, decoded.height));
-    EXPECT_EQ(WatchedFrame::Reduce(live, 16).grey, WatchedFrame::Reduce(own, 16).grey);
+    ASSERT_EQ(searched.width, fromBitmapCopy.width);
+    ASSERT_EQ(searched.levels.size(), fromBitmapCopy.levels.size());
+    int markerSamples = 0, mild = 0;
+    for (int y = 0; y < searched.height; ++y)
+        for (int x = 0; x < searched.width; ++x) {
+            const int fx = (2 * x + 1) * decoded.width / (2 * searched.width);
+            const int fy = (2 * y + 1) * decoded.height / (2 * searched.height);
+            const std::size_t at = std::size_t(y * searched.width + x);
+            const int expected = isRed(fx, fy) ? 76 : luma(fx, fy);
+            markerSamples += isRed(fx, fy) ? 1 : 0;
+            EXPECT_EQ(searched.levels[at], expected) << c.name << " at " << fx << ", " << fy;
+            const std::uint8_t* p = own.Row(decoded.height - 1 - fy) + 3 * fx;
+            if (std::max({p[0], p[1], p[2]}) < 255 && std::min({p[0], p[1], p[2]}) > 0) {
+                ++mild;
+                EXPECT_LE(std::abs(int(searched.levels[at]) - int(fromBitmapCopy.levels[at])), 1) << c.name;
+            }
+        }
+    EXPECT_GT(markerSamples, 0);
+    EXPECT_GT(mild, 20) << c.name;
+    // Automatic capture's cells: the mean of nine such levels each.
+    const WatchedFrame watched = WatchedFrame::Reduce(live, 16);
+    ASSERT_FALSE(watched.IsEmpty());
+    for (int y = 0; y < watched.height; ++y)
+        for (int x = 0; x < watched.width; ++x) {
+            const int top = y * decoded.height / watched.height;
+            const int cellHeight = std::max(1, (y + 1) * decoded.height / watched.height - top);
+            const int left = x * decoded.width / watched.width;
+            const int cellWidth = std::max(1, (x + 1) * decoded.width / watched.width - left);
+            int sum = 0;
+            for (int sy = 0; sy < 3; ++sy)
+                for (int sx = 0; sx < 3; ++sx) {
+                    const int fx = left + (2 * sx + 1) * cellWidth / 6;
+                    const int fy = top + (2 * sy + 1) * cellHeight / 6;
+                    sum += isRed(fx, fy) ? 76 : luma(fx, fy);
+                }
+            EXPECT_EQ(watched.At(x, y), sum / 9) << c.name << " cell " << x << ", " << y;
+        }
+    // A frame of B, G, R pixels is weighed as before.
+    EXPECT_EQ(CLiveOutlineTracker::Reduce(CLiveFrame::OfBitmap(own), 20).levels, CLiveOutlineTracker::Reduce(own, 20).levels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LiveFrameTest,
