@@ -38,6 +38,7 @@ struct CMediaPipeline::Private {
     std::atomic<std::uint64_t> pushed{0};
     QString description;
     HeldSample held[4];
+    bool keepFrames = false; // the frames are the decoder's, not the device's
 
     ~Private();
     static GstFlowReturn NewSample(GstAppSink* sink, gpointer self);
@@ -302,10 +303,12 @@ GstFlowReturn CMediaPipeline::Private::NewSample(GstAppSink* sink, gpointer self
     slot->mapped = MapVideo(sample, slot->video);
     CaptureFrame frame;
     if (slot->mapped && Describe(slot->video, frame)) {
-        frame.token = slot;
-        frame.keep = &KeepHeld;
-        frame.release = &ReleaseHeld;
-        frame.toBgr = &HeldToBgr;
+        if (d->keepFrames) {
+            frame.token = slot;
+            frame.keep = &KeepHeld;
+            frame.release = &ReleaseHeld;
+            frame.toBgr = &HeldToBgr;
+        }
         if (d->onFrame)
             d->onFrame(frame);
     }
@@ -409,8 +412,14 @@ bool CMediaPipeline::Build(const Settings& settings, FrameHandler onFrame, Error
         decode = QStringLiteral(" ! jpegdec");
     else if (settings.format.subtype == QLatin1String("YUY2"))
         decode.clear();
+    // A decoder's frames are its own to lend: they are handed on as they are and kept. A raw
+    // camera's frames are the device's few buffers, which the driver wants back at once: they
+    // are converted, and the callback copies them.
+    d->keepFrames = !decode.isEmpty();
     d->description = source + decode +
-                     QStringLiteral(" ! videoconvert ! video/x-raw,format={I420,YUY2,BGR} ! appsink name=sink");
+                     (d->keepFrames ? QStringLiteral(" ! videoconvert ! video/x-raw,format={I420,YUY2,BGR}")
+                                    : QStringLiteral(" ! videoconvert ! video/x-raw,format=BGR")) +
+                     QStringLiteral(" ! appsink name=sink");
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(d->description.toUtf8().constData(), &error);
     if (error) {
