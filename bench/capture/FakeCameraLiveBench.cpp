@@ -2,7 +2,8 @@
 // The live path a real camera takes, through the fake V4L2 camera at 2592 x 1944 MJPG and 15
 // frames a second, side by side in one run, each figure the median of `rounds` (default 3)
 // runs of `seconds` (default 10) taken in turn:
-// - "gst-launch-1.0 v4l2src ! jpegdec ! fakesink" on the same fake, as a child process;
+// - "gst-launch-1.0 v4l2src ! jpegdec ! fakesink" on the same fake, as a child process, and
+//   the same with "videoconvert ! video/x-raw,format=BGR" before the sink;
 // - Tessel's capture graph alone (sysfs catalog, CV4l2Source, v4l2src, jpegdec, frame
 //   callback) in this process;
 // - Tessel's live view: the graph plus the view's refresh (every 100 ms once the last picture
@@ -222,15 +223,22 @@ void PrintLoad(const char* when) {
 }
 
 // The reference: gst-launch-1.0 for `seconds`, its CPU time per wall second.
-double ReferenceRun(const QString& folder, double seconds) {
+// `convert`: with "videoconvert ! video/x-raw,format=BGR" before the sink, the conversion of
+// every whole frame the live path once made.
+double ReferenceRun(const QString& folder, double seconds, bool convert = false) {
     const QByteArray device = "device=" + (folder + QStringLiteral("/dev/video0")).toLocal8Bit();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = fork();
     if (child == 0) {
-        execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "v4l2src", device.constData(), "!",
-               "image/jpeg,width=2592,height=1944,framerate=15/1", "!", "jpegdec", "!", "fakesink",
-               static_cast<char*>(nullptr));
+        if (convert)
+            execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "v4l2src", device.constData(), "!",
+                   "image/jpeg,width=2592,height=1944,framerate=15/1", "!", "jpegdec", "!", "videoconvert", "!",
+                   "video/x-raw,format=BGR", "!", "fakesink", static_cast<char*>(nullptr));
+        else
+            execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "v4l2src", device.constData(), "!",
+                   "image/jpeg,width=2592,height=1944,framerate=15/1", "!", "jpegdec", "!", "fakesink",
+                   static_cast<char*>(nullptr));
         _exit(127);
     }
     if (child < 0)
@@ -294,10 +302,11 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
 
     PrintLoad("before");
-    std::vector<double> reference;
+    std::vector<double> reference, converted;
     std::vector<Figures> runs[4];
     for (int round = 0; round < rounds; ++round) {
         reference.push_back(ReferenceRun(folder, seconds));
+        converted.push_back(ReferenceRun(folder, seconds, true));
         for (Mode mode : {Mode::Graph, Mode::Live, Mode::Outline, Mode::AutoCapture})
             runs[int(mode)].push_back(TesselRun(folder, profile, seconds, mode));
     }
@@ -319,6 +328,8 @@ int main(int argc, char** argv) {
     std::printf("run length                         %.1f s each, %d rounds, medians; fake camera, 2592 x 1944 MJPG at 15 fps\n",
                 seconds, rounds);
     std::printf("gst-launch v4l2src ! jpegdec       %.3f CPU s per s\n", gst);
+    std::printf("gst-launch ... ! videoconvert ! BGR %.3f CPU s per s (each whole frame converted, as the live path once did)\n",
+                Median(converted));
     std::printf("Tessel's capture graph alone       %.3f CPU s per s (%.1f frames a second), %.2f x gst-launch\n", graphCpu,
                 median(Mode::Graph, &Figures::framesPerSecond), ratio(graphCpu, gst));
     std::printf("Tessel's live view                 %.3f CPU s per s (%.1f frames, %.1f refreshes a second), %.2f x gst-launch (goal: 1.3 or less)\n",
