@@ -23,10 +23,9 @@ namespace {
 void Mark(int from, int to, const int* columns, int count, std::uint8_t* samples, int size, const std::uint8_t* value) {
     if (from >= to)
         return;
-    for (int i = 0; i < count; ++i) {
-        if (columns[i] >= from && columns[i] < to)
-            std::copy_n(value, size, samples + std::ptrdiff_t(i) * size);
-    }
+    // The columns ascend: only those from the first inside the span on are looked at.
+    for (const int* at = std::lower_bound(columns, columns + count, from); at != columns + count && *at < to; ++at)
+        std::copy_n(value, size, samples + (at - columns) * size);
 }
 
 constexpr int kMarkerBar = 4; // as the painted marker's

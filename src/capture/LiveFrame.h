@@ -26,11 +26,11 @@ public:
     const CaptureFrame& Frame() const { return frame; }
     const PageRect& Marker() const { return marker; }
 
-    // The pixels at `columns` (each 0 .. width - 1) of the row `fromTop` rows below the top,
-    // as B, G, R triples one after the other at `bgr`.
+    // The pixels at `columns` (each 0 .. width - 1, never descending) of the row `fromTop`
+    // rows below the top, as B, G, R triples one after the other at `bgr`.
     void SampleRow(int fromTop, const int* columns, int count, std::uint8_t* bgr) const;
 
-    // The grey levels at `columns` of the row `fromTop` rows below the top, for a frame in a
+    // The grey levels at `columns` (as for SampleRow) of the row `fromTop` rows below the top, for a frame in a
     // decoder's layout: its own luma, Y, stretched to 0 .. 255 for a studio-range stream
     // (the luma of the converted pixel but for rounding and for colours too strong for
     // R, G, B), the marker's pixels at `markerLevel`. False, and nothing written, for a frame
