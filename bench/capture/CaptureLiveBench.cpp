@@ -12,6 +12,7 @@
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
 #include "capture/FrameGrabberCallback.h"
+#include "capture/LiveFrame.h"
 #include "capture/LiveFrameScaler.h"
 #include "capture/LiveOutlineTracker.h"
 #include "capture/LiveZoom.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -46,13 +48,15 @@ double ProcessCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Lets the event loop run for `seconds`, returns the CPU seconds spent per wall second.
+// Lets the event loop run for `seconds`, sleeping while there is nothing to do (a loop that
+// polls would measure itself), returns the CPU seconds spent per wall second.
 double CpuPerSecond(double seconds) {
     const double cpuStart = ProcessCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    while (wall.elapsed() < qint64(seconds * 1000))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     return (ProcessCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0);
 }
 
@@ -190,7 +194,7 @@ LiveFigures LiveRun(double seconds, const QString& profile, Outline mode) {
         const QSize drawn = LiveZoom::DrawnSize(frameSize, client, 1.0f);
         const qint64 now = clock.elapsed();
         const bool offer = tracker.WantsFrame(now);
-        graph.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        graph.Callback().ReadLatestFrame([&](const CLiveFrame& frame) {
             scaler.Scale(frame, drawn, QPoint(0, 0), client);
             if (offer && tracker.OfferFrame(frame, now))
                 ++figures.searches;
@@ -249,7 +253,7 @@ Latency FrameToOutline(const QString& profile, int runs) {
         const qint64 at = (i + 1) * qint64(20000); // never held back by the spacing
         const auto start = std::chrono::steady_clock::now();
         bool started = false;
-        graph.Callback().ReadLatestFrame([&](const CPictureBuffer& frame) {
+        graph.Callback().ReadLatestFrame([&](const CLiveFrame& frame) {
             started = tracker.OfferFrame(frame, at);
             const auto copyStart = std::chrono::steady_clock::now();
             const ReducedFrame copy = CLiveOutlineTracker::Reduce(frame, CLiveOutlineTracker::kReducedWidth);

@@ -1,11 +1,13 @@
 #include "capture/AutoCaptureWatcher.h"
 
+#include "capture/LiveFrame.h"
 #include "document/picture/PictureBuffer.h"
 #include "pagegeometry/PaperBounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -23,34 +25,58 @@ constexpr double kMinPrintSpread = 10.0;
 } // namespace
 
 WatchedFrame WatchedFrame::Reduce(const CPictureBuffer& frame, int targetWidth) {
+    if (frame.Bits() == nullptr)
+        return {};
+    return Reduce(CLiveFrame::OfBitmap(frame), targetWidth);
+}
+
+WatchedFrame WatchedFrame::Reduce(const CLiveFrame& frame, int targetWidth) {
     WatchedFrame out;
     const int w = frame.Width();
     const int h = frame.Height();
-    if (frame.Bpp() != 24 || w <= 0 || h <= 0 || targetWidth <= 0 || frame.Bits() == nullptr)
+    if (w <= 0 || h <= 0 || targetWidth <= 0)
         return out;
     out.width = std::min(targetWidth, w);
     out.height = std::max(1, int(std::int64_t(h) * out.width / w));
     out.grey.resize(std::size_t(out.width) * std::size_t(out.height));
-    const std::uint8_t* bits = frame.Bits();
-    const std::size_t rowBytes = std::size_t(frame.EffWidth());
+    // The samples of one row of cells, kSamples per cell, and their pixels.
+    std::vector<int> columns(std::size_t(out.width) * kSamples);
+    std::vector<std::uint8_t> pixels(columns.size() * 3);
+    std::vector<std::uint8_t> levels(columns.size());
+    const auto grey = [](const std::uint8_t* p) { return (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8; };
+    const std::uint8_t red[3] = {0, 0, 255};
+    for (int x = 0; x < out.width; ++x) {
+        const std::int64_t left = std::int64_t(x) * w / out.width;
+        const std::int64_t cellWidth = std::max<std::int64_t>(1, std::int64_t(x + 1) * w / out.width - left);
+        for (int sx = 0; sx < kSamples; ++sx)
+            columns[std::size_t(x) * kSamples + std::size_t(sx)] =
+                int(left + (2 * sx + 1) * cellWidth / (2 * kSamples));
+    }
+    std::vector<int> sums(std::size_t(out.width));
     for (int y = 0; y < out.height; ++y) {
         const std::int64_t top = std::int64_t(y) * h / out.height;
         const std::int64_t cellHeight = std::max<std::int64_t>(1, std::int64_t(y + 1) * h / out.height - top);
-        for (int x = 0; x < out.width; ++x) {
-            const std::int64_t left = std::int64_t(x) * w / out.width;
-            const std::int64_t cellWidth = std::max<std::int64_t>(1, std::int64_t(x + 1) * w / out.width - left);
-            int sum = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                const std::int64_t rowFromTop = top + (2 * sy + 1) * cellHeight / (2 * kSamples);
-                const std::uint8_t* row = bits + std::size_t(h - 1 - rowFromTop) * rowBytes;
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const std::uint8_t* p = row + std::size_t(left + (2 * sx + 1) * cellWidth / (2 * kSamples)) * 3;
-                    sum += (p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8;
-                }
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int sy = 0; sy < kSamples; ++sy) {
+            const int rowFromTop = int(top + (2 * sy + 1) * cellHeight / (2 * kSamples));
+            // A decoder's frame has its grey levels already: its luma.
+            if (frame.SampleGreyRow(rowFromTop, columns.data(), int(columns.size()), levels.data(),
+                                    std::uint8_t(grey(red)))) {
+                const std::uint8_t* level = levels.data();
+                for (int x = 0; x < out.width; ++x)
+                    for (int sx = 0; sx < kSamples; ++sx, ++level)
+                        sums[std::size_t(x)] += *level;
+                continue;
             }
-            out.grey[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
-                std::uint8_t(sum / (kSamples * kSamples));
+            frame.SampleRow(rowFromTop, columns.data(), int(columns.size()), pixels.data());
+            const std::uint8_t* p = pixels.data();
+            for (int x = 0; x < out.width; ++x)
+                for (int sx = 0; sx < kSamples; ++sx, p += 3)
+                    sums[std::size_t(x)] += grey(p);
         }
+        for (int x = 0; x < out.width; ++x)
+            out.grey[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
+                std::uint8_t(sums[std::size_t(x)] / (kSamples * kSamples));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+class CLiveFrame;
 class CPictureBuffer;
 
 // A live frame made small and grey for watching: width x height levels, top row first.
@@ -19,6 +20,8 @@ struct WatchedFrame {
     // mean of a few samples of its cell, so sensor noise counts little. Empty for any other
     // picture.
     static WatchedFrame Reduce(const CPictureBuffer& frame, int targetWidth);
+    // The same from the frame as the decoder left it: only the samples are converted.
+    static WatchedFrame Reduce(const CLiveFrame& frame, int targetWidth);
 };
 
 // Decides, frame by frame, when a page on the desk is to be photographed: a page is in view,

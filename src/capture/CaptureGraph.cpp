@@ -56,6 +56,7 @@ bool CCaptureGraph::ChooseDevice(std::size_t slot) {
         return true;
     if (pipeline)
         pipeline->TearDown();
+    callback.Reset(); // the frames it holds belong to the pipeline
     pipeline.reset();
     source.reset();
     graphBuilt = false;
@@ -149,6 +150,7 @@ void CCaptureGraph::CloseCamera() {
     running = false;
     if (pipeline)
         pipeline->TearDown();
+    callback.Reset(); // the frames it holds belong to the pipeline
     pipeline.reset();
     source.reset();
     currentDevice.reset();

@@ -20,9 +20,9 @@ class CMediaPipeline;
 class QWidget;
 
 // The capture graph of one live view: opens the first video capture device, builds a
-// pipeline that delivers its frames as bottom-up 24-bit BGR to the frame callback (page
-// marker, copy into the latest frame), runs and stops it, and writes the current frame as a
-// BMP file. Everything but the callback runs on the user-interface thread.
+// pipeline that delivers its frames in the decoder's layout to the frame callback (which
+// keeps the latest with its page marker), runs and stops it, and writes the current frame as
+// a BMP file. Everything but the callback runs on the user-interface thread.
 class CCaptureGraph : public QObject {
     Q_OBJECT
 public:
@@ -115,5 +115,6 @@ private:
     CCaptureView* view = nullptr;
     int pageModel = 0;
     PageSize pageSize;
+    // Declared last: it lets go of the frames it holds before the pipeline they belong to goes.
     CFrameGrabberCallback callback;
 };

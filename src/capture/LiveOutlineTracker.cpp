@@ -1,5 +1,6 @@
 #include "capture/LiveOutlineTracker.h"
 
+#include "capture/LiveFrame.h"
 #include "document/picture/PictureBuffer.h"
 #include "pagegeometry/Luma.h"
 #include "pagegeometry/PageQuad.h"
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,11 @@ bool CLiveOutlineTracker::WantsFrame(std::int64_t nowMs) const
 }
 
 bool CLiveOutlineTracker::OfferFrame(const CPictureBuffer& frame, std::int64_t nowMs)
+{
+    return OfferFrame(CLiveFrame::OfBitmap(frame), nowMs);
+}
+
+bool CLiveOutlineTracker::OfferFrame(const CLiveFrame& frame, std::int64_t nowMs)
 {
     const std::uint64_t number = ++offered;
     if (!enabled)
@@ -135,35 +142,43 @@ int CLiveOutlineTracker::IntervalAfter(double searchCpuMs)
 
 ReducedFrame CLiveOutlineTracker::Reduce(const CPictureBuffer& frame, int maxWidth)
 {
+    return Reduce(CLiveFrame::OfBitmap(frame), maxWidth);
+}
+
+ReducedFrame CLiveOutlineTracker::Reduce(const CLiveFrame& frame, int maxWidth)
+{
     ReducedFrame reduced;
     const int w = frame.Width();
     const int h = frame.Height();
-    if (frame.Bpp() != 24 || w <= 0 || h <= 0 || maxWidth <= 0)
+    if (w <= 0 || h <= 0 || maxWidth <= 0)
         return reduced;
     const int rw = std::min(w, maxWidth);
     const int rh = std::max(1, int((std::int64_t(h) * rw + w / 2) / w));
+    std::vector<int> columns;
+    std::vector<std::uint8_t> row;
     try {
         reduced.levels.resize(std::size_t(rw) * std::size_t(rh));
+        columns.resize(std::size_t(rw));
+        row.resize(std::size_t(rw) * 3);
     } catch (const std::bad_alloc&) {
-        return reduced;
+        return ReducedFrame {};
     }
     reduced.width = rw;
     reduced.height = rh;
     reduced.frameSize = QSize(w, h);
-    // Byte offset of each reduced column's source pixel: the frame pixel under its centre.
-    std::vector<int> columns(std::size_t(rw), 0);
+    // Each reduced column's source pixel: the frame pixel under its centre.
     for (int x = 0; x < rw; ++x)
-        columns[std::size_t(x)] = int((std::int64_t(2 * x + 1) * w) / (2 * rw)) * 3;
-    const std::uint8_t* bits = frame.Bits();
-    const std::ptrdiff_t rowBytes = frame.EffWidth();
+        columns[std::size_t(x)] = int((std::int64_t(2 * x + 1) * w) / (2 * rw));
     for (int y = 0; y < rh; ++y) {
         const int seenRow = int((std::int64_t(2 * y + 1) * h) / (2 * rh));
-        const std::uint8_t* row = bits + std::ptrdiff_t(h - 1 - seenRow) * rowBytes; // rows run bottom-up
         std::uint8_t* out = reduced.levels.data() + std::size_t(y) * std::size_t(rw);
-        for (int x = 0; x < rw; ++x) {
-            const std::uint8_t* p = row + columns[std::size_t(x)];
+        // A decoder's frame has its grey levels already: its luma.
+        if (frame.SampleGreyRow(seenRow, columns.data(), rw, out, PageGeom::Luma(255, 0, 0)))
+            continue;
+        frame.SampleRow(seenRow, columns.data(), rw, row.data());
+        const std::uint8_t* p = row.data();
+        for (int x = 0; x < rw; ++x, p += 3)
             out[x] = PageGeom::Luma(p[2], p[1], p[0]);
-        }
     }
     return reduced;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CLiveFrame;
 class CPictureBuffer;
 
 // A small grey copy of a live frame, rows top-down, for the page search.
@@ -79,6 +80,8 @@ public:
     bool WantsFrame(std::int64_t nowMs) const;
     // Offers the latest frame (24-bit, rows bottom-up); true when a search started on it.
     bool OfferFrame(const CPictureBuffer& frame, std::int64_t nowMs);
+    // The same, from the frame as the decoder left it: only the pixels of the copy are converted.
+    bool OfferFrame(const CLiveFrame& frame, std::int64_t nowMs);
     // A search is under way.
     bool Busy() const { return job.IsRunning(); }
     // Frames offered while a search was under way.
@@ -102,6 +105,7 @@ public:
     // The frame scaled to at most `maxWidth` columns, each pixel the grey level of the frame
     // pixel under its centre; empty for a frame that is not 24-bit or without memory.
     static ReducedFrame Reduce(const CPictureBuffer& frame, int maxWidth);
+    static ReducedFrame Reduce(const CLiveFrame& frame, int maxWidth);
 
     // Whether `next` differs from `last` enough to be searched again (different sizes do).
     static bool Changed(const ReducedFrame& last, const ReducedFrame& next);

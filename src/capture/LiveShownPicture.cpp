@@ -90,7 +90,7 @@ void CLiveShownPicture::PaintPresented(QPainter& painter, const QRect& area) {
     QRect picture;
     std::uint64_t frameNumber = 0;
     const bool live = !freeze.IsFrozen();
-    ReadShownFrame([&](const CPictureBuffer& frame) {
+    ReadShownFrame([&](const CLiveFrame& frame) {
         const QSize frameSize(frame.Width(), frame.Height());
         const QSize drawn = LiveZoom::DrawnSize(orientation.Shown(frameSize), area.size(), LiveZoom::kMin);
         const QPoint origin = area.topLeft() + LiveZoom::DrawnOrigin(drawn, area.size());

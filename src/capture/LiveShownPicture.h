@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureGraph.h"
+#include "capture/LiveFrame.h"
 #include "capture/LiveFreeze.h"
 #include "capture/LiveOrientation.h"
 #include "capture/OrientedFrameScaler.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 class CCommandTarget;
 
@@ -60,7 +62,10 @@ public:
     template <class Reader>
     bool ReadShownFrame(Reader&& reader) const {
         if (freeze.IsFrozen()) {
-            reader(freeze.Shown());
+            if constexpr (std::is_invocable_v<Reader&, const CLiveFrame&>)
+                reader(CLiveFrame::OfBitmap(freeze.Shown()));
+            else
+                reader(freeze.Shown());
             return true;
         }
         if (stopped)

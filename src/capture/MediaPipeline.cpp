@@ -9,7 +9,23 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+// A sample the frame callback may keep past the call that handed it on: mapped once, unmapped
+// and given back when the last hold goes. A few slots are enough: the callback keeps the
+// latest frame only, and lets the one before go once the next is kept.
+struct HeldSample {
+    std::atomic<bool> busy{false}; // taken by a frame until its last hold goes
+    std::atomic<int> holds{0};
+    GstSample* sample = nullptr;
+    GstVideoFrame video{};
+    bool mapped = false;
+};
 
 struct CMediaPipeline::Private {
     GstElement* pipeline = nullptr;
@@ -21,7 +37,10 @@ struct CMediaPipeline::Private {
     ErrorHandler onError;
     std::atomic<std::uint64_t> pushed{0};
     QString description;
+    HeldSample held[4];
+    bool keepFrames = false; // the frames are the decoder's, not the device's
 
+    ~Private();
     static GstFlowReturn NewSample(GstAppSink* sink, gpointer self);
     static void NeedData(GstAppSrc* source, guint length, gpointer self);
     static GstBusSyncReply BusMessage(GstBus* bus, GstMessage* message, gpointer self);
@@ -29,27 +48,168 @@ struct CMediaPipeline::Private {
 
 namespace {
 
-// A frame in the sink's BGR layout seen from its last row: the bottom-up view callers expect.
-bool BottomUpView(GstSample* sample, GstMapInfo& map, CaptureFrame& frame) {
+// The options videoconvert runs with by default, so that a frame converted here is byte for
+// byte the frame a "videoconvert ! video/x-raw,format=BGR" pipeline would have handed on.
+GstStructure* VideoconvertOptions() {
+    return gst_structure_new(
+        "GstVideoConverter", GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
+        GST_VIDEO_DITHER_BAYER, GST_VIDEO_CONVERTER_OPT_DITHER_QUANTIZATION, G_TYPE_UINT, 1u,
+        GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+        GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_ALPHA_MODE, GST_TYPE_VIDEO_ALPHA_MODE,
+        GST_VIDEO_ALPHA_MODE_COPY, GST_VIDEO_CONVERTER_OPT_ALPHA_VALUE, G_TYPE_DOUBLE, 1.0,
+        GST_VIDEO_CONVERTER_OPT_CHROMA_MODE, GST_TYPE_VIDEO_CHROMA_MODE, GST_VIDEO_CHROMA_MODE_FULL,
+        GST_VIDEO_CONVERTER_OPT_MATRIX_MODE, GST_TYPE_VIDEO_MATRIX_MODE, GST_VIDEO_MATRIX_MODE_FULL,
+        GST_VIDEO_CONVERTER_OPT_GAMMA_MODE, GST_TYPE_VIDEO_GAMMA_MODE, GST_VIDEO_GAMMA_MODE_NONE,
+        GST_VIDEO_CONVERTER_OPT_PRIMARIES_MODE, GST_TYPE_VIDEO_PRIMARIES_MODE, GST_VIDEO_PRIMARIES_MODE_NONE,
+        GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 1u, nullptr);
+}
+
+// The decoder's matrix and range as integer steps for the converter that looks at a few
+// pixels only. Streams that name none (or RGB) are taken as a JPEG decoder's: full-range
+// BT.601.
+YuvToRgb MatrixOf(const GstVideoInfo& info) {
+    gdouble kr = 0.299, kb = 0.114;
+    const GstVideoColorimetry& colour = GST_VIDEO_INFO_COLORIMETRY(&info);
+    if (colour.matrix != GST_VIDEO_COLOR_MATRIX_RGB && colour.matrix != GST_VIDEO_COLOR_MATRIX_UNKNOWN &&
+        !gst_video_color_matrix_get_Kr_Kb(colour.matrix, &kr, &kb)) {
+        kr = 0.299;
+        kb = 0.114;
+    }
+    gint offset[GST_VIDEO_MAX_COMPONENTS] = {};
+    gint scale[GST_VIDEO_MAX_COMPONENTS] = {};
+    gst_video_color_range_offsets(colour.range, info.finfo, offset, scale);
+    const double luma = scale[0] > 0 ? 255.0 / scale[0] : 1.0;
+    const double chroma = scale[1] > 0 ? 255.0 / scale[1] : 1.0;
+    const double kg = 1.0 - kr - kb;
+    const auto unit = [](double value) { return std::int32_t(std::lround(value * 65536.0)); };
+    YuvToRgb matrix;
+    matrix.yScale = unit(luma);
+    matrix.yOffset = offset[0];
+    matrix.rFromV = unit(2.0 * (1.0 - kr) * chroma);
+    matrix.gFromU = unit(-2.0 * (1.0 - kb) * kb / kg * chroma);
+    matrix.gFromV = unit(-2.0 * (1.0 - kr) * kr / kg * chroma);
+    matrix.bFromU = unit(2.0 * (1.0 - kb) * chroma);
+    return matrix;
+}
+
+// A mapped frame as the callback sees it; false for a layout the sink does not ask for.
+bool Describe(const GstVideoFrame& video, CaptureFrame& frame) {
+    const int width = GST_VIDEO_FRAME_WIDTH(&video);
+    const int height = GST_VIDEO_FRAME_HEIGHT(&video);
+    if (width <= 0 || height <= 0)
+        return false;
+    frame.width = width;
+    frame.height = height;
+    switch (GST_VIDEO_FRAME_FORMAT(&video)) {
+    case GST_VIDEO_FORMAT_BGR: {
+        // Seen from its last row: the bottom-up view callers expect.
+        const std::ptrdiff_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
+        frame.layout = CaptureLayout::Bgr;
+        frame.firstRow = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0)) +
+                         std::ptrdiff_t(height - 1) * stride;
+        frame.stride = -stride;
+        return true;
+    }
+    case GST_VIDEO_FORMAT_I420:
+        frame.layout = CaptureLayout::I420;
+        break;
+    case GST_VIDEO_FORMAT_YUY2:
+        frame.layout = CaptureLayout::Yuy2;
+        break;
+    default:
+        return false;
+    }
+    for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&video) && plane < 3; ++plane) {
+        frame.planes[plane] = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, plane));
+        frame.planeStrides[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&video, plane);
+    }
+    frame.matrix = MatrixOf(video.info);
+    return true;
+}
+
+// Writes a mapped frame as 24-bit rows: the bottom row at `target`, the next one up
+// `targetStride` further (a bitmap's order when positive).
+bool WriteBgr(const GstVideoFrame& video, std::uint8_t* target, std::ptrdiff_t targetStride) {
+    const int width = GST_VIDEO_FRAME_WIDTH(&video);
+    const int height = GST_VIDEO_FRAME_HEIGHT(&video);
+    const std::size_t step = std::size_t(targetStride < 0 ? -targetStride : targetStride);
+    if (!target || width <= 0 || height <= 0 || step < std::size_t(width) * 3)
+        return false;
+    // The rows are written top-down from the lowest address and turned over when the target
+    // wants them bottom-up.
+    std::uint8_t* lowest = targetStride < 0 ? target + std::ptrdiff_t(height - 1) * targetStride : target;
+    const std::size_t bytes = step * std::size_t(height);
+    if (GST_VIDEO_FRAME_FORMAT(&video) == GST_VIDEO_FORMAT_BGR) {
+        const std::ptrdiff_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
+        const auto* rows = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
+        for (int row = 0; row < height; ++row)
+            std::memcpy(lowest + std::size_t(row) * step, rows + row * stride, std::size_t(width) * 3);
+    } else {
+        // The converter wants the frames' timing and shape alike on both sides.
+        GstVideoInfo out;
+        gst_video_info_set_interlaced_format(&out, GST_VIDEO_FORMAT_BGR, GST_VIDEO_INFO_INTERLACE_MODE(&video.info),
+                                             guint(width), guint(height));
+        out.fps_n = video.info.fps_n;
+        out.fps_d = video.info.fps_d;
+        out.par_n = video.info.par_n;
+        out.par_d = video.info.par_d;
+        out.stride[0] = gint(step);
+        out.size = bytes;
+        GstBuffer* buffer = gst_buffer_new_wrapped_full(GstMemoryFlags(0), lowest, bytes, 0, bytes, nullptr, nullptr);
+        GstVideoFrame outFrame;
+        if (!gst_video_frame_map(&outFrame, &out, buffer, GST_MAP_WRITE)) {
+            gst_buffer_unref(buffer);
+            return false;
+        }
+        GstVideoInfo in = video.info;
+        GstVideoConverter* converter = gst_video_converter_new(&in, &out, VideoconvertOptions());
+        if (converter) {
+            gst_video_converter_frame(converter, &video, &outFrame);
+            gst_video_converter_free(converter);
+        }
+        gst_video_frame_unmap(&outFrame);
+        gst_buffer_unref(buffer);
+        if (!converter)
+            return false;
+    }
+    if (targetStride > 0) {
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            std::uint8_t* upper = lowest + std::size_t(top) * step;
+            std::swap_ranges(upper, upper + std::size_t(width) * 3, lowest + std::size_t(bottom) * step);
+        }
+    }
+    return true;
+}
+
+void KeepHeld(const void* token) {
+    static_cast<HeldSample*>(const_cast<void*>(token))->holds.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseHeld(const void* token) {
+    auto* held = static_cast<HeldSample*>(const_cast<void*>(token));
+    if (held->holds.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (held->mapped)
+        gst_video_frame_unmap(&held->video);
+    held->mapped = false;
+    if (held->sample)
+        gst_sample_unref(held->sample);
+    held->sample = nullptr;
+    held->busy.store(false, std::memory_order_release); // only now may the next frame take it
+}
+
+bool HeldToBgr(const void* token, std::uint8_t* target, std::ptrdiff_t targetStride) {
+    const auto* held = static_cast<const HeldSample*>(token);
+    return held->mapped && WriteBgr(held->video, target, targetStride);
+}
+
+// Maps `sample` as a video frame; false when its caps or buffer cannot be read.
+bool MapVideo(GstSample* sample, GstVideoFrame& video) {
     GstVideoInfo info;
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
-        return false;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return false;
-    const int width = GST_VIDEO_INFO_WIDTH(&info);
-    const int height = GST_VIDEO_INFO_HEIGHT(&info);
-    const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-    if (width <= 0 || height <= 0 || std::size_t(stride) * std::size_t(height) > map.size) {
-        gst_buffer_unmap(buffer, &map);
-        return false;
-    }
-    frame.firstRow = map.data + std::ptrdiff_t(height - 1) * stride;
-    frame.stride = -stride;
-    frame.width = width;
-    frame.height = height;
-    return true;
+    return caps && buffer && gst_video_info_from_caps(&info, caps) &&
+           gst_video_frame_map(&video, &info, buffer, GST_MAP_READ);
 }
 
 // A JPEG frame that arrived whole: it starts with its start-of-image marker and ends with its
@@ -109,19 +269,50 @@ QString CapsText(const CMediaPipeline::Settings& settings) {
 
 } // namespace
 
+CMediaPipeline::Private::~Private() {
+    // The graph lets every frame go before the pipeline goes; whatever is left is given back.
+    for (HeldSample& slot : held) {
+        if (slot.busy.load()) {
+            slot.holds = 1;
+            ReleaseHeld(&slot);
+        }
+    }
+}
+
 GstFlowReturn CMediaPipeline::Private::NewSample(GstAppSink* sink, gpointer self) {
     auto* d = static_cast<Private*>(self);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_EOS;
-    GstMapInfo map;
+    // A free slot: one nobody holds. The frame is passed on in the decoder's layout, not
+    // copied; the callback keeps it if it wants it.
+    HeldSample* slot = nullptr;
+    for (HeldSample& candidate : d->held) {
+        bool taken = false;
+        if (candidate.busy.compare_exchange_strong(taken, true, std::memory_order_acq_rel)) {
+            candidate.holds.store(1, std::memory_order_relaxed);
+            slot = &candidate;
+            break;
+        }
+    }
+    if (!slot) {
+        gst_sample_unref(sample); // every frame before is still looked at: this one is let go
+        return GST_FLOW_OK;
+    }
+    slot->sample = sample;
+    slot->mapped = MapVideo(sample, slot->video);
     CaptureFrame frame;
-    if (BottomUpView(sample, map, frame)) {
+    if (slot->mapped && Describe(slot->video, frame)) {
+        if (d->keepFrames) {
+            frame.token = slot;
+            frame.keep = &KeepHeld;
+            frame.release = &ReleaseHeld;
+            frame.toBgr = &HeldToBgr;
+        }
         if (d->onFrame)
             d->onFrame(frame);
-        gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
     }
-    gst_sample_unref(sample);
+    ReleaseHeld(slot);
     return GST_FLOW_OK;
 }
 
@@ -221,8 +412,14 @@ bool CMediaPipeline::Build(const Settings& settings, FrameHandler onFrame, Error
         decode = QStringLiteral(" ! jpegdec");
     else if (settings.format.subtype == QLatin1String("YUY2"))
         decode.clear();
+    // A decoder's frames are its own to lend: they are handed on as they are and kept. A raw
+    // camera's frames are the device's few buffers, which the driver wants back at once: they
+    // are converted, and the callback copies them.
+    d->keepFrames = !decode.isEmpty();
     d->description = source + decode +
-                     QStringLiteral(" ! videoconvert ! video/x-raw,format=BGR ! appsink name=sink");
+                     (d->keepFrames ? QStringLiteral(" ! videoconvert ! video/x-raw,format={I420,YUY2,BGR}")
+                                    : QStringLiteral(" ! videoconvert ! video/x-raw,format=BGR")) +
+                     QStringLiteral(" ! appsink name=sink");
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(d->description.toUtf8().constData(), &error);
     if (error) {
@@ -314,12 +511,29 @@ bool CMediaPipeline::SaveLastFrameAsBmp(const QString& path) const {
     GstSample* sample = gst_base_sink_get_last_sample(GST_BASE_SINK(d->sink));
     if (!sample)
         return false;
-    GstMapInfo map;
-    CaptureFrame frame;
+    GstVideoFrame video;
     bool saved = false;
-    if (BottomUpView(sample, map, frame)) {
-        saved = SaveFrameAsBmp(path, frame);
-        gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+    if (MapVideo(sample, video)) {
+        CaptureFrame frame;
+        if (Describe(video, frame)) {
+            if (frame.layout == CaptureLayout::Bgr) {
+                saved = SaveFrameAsBmp(path, frame);
+            } else {
+                // The decoder's frame in the bitmap's colours, converted as the pipeline once did.
+                const std::size_t rowBytes = frame.PackedRowBytes();
+                std::vector<std::uint8_t> rows;
+                try {
+                    rows.resize(rowBytes * std::size_t(frame.height));
+                } catch (const std::bad_alloc&) {
+                    rows.clear();
+                }
+                if (!rows.empty() && WriteBgr(video, rows.data(), std::ptrdiff_t(rowBytes))) {
+                    const CaptureFrame bottomUp{rows.data(), std::ptrdiff_t(rowBytes), frame.width, frame.height};
+                    saved = SaveFrameAsBmp(path, bottomUp);
+                }
+            }
+        }
+        gst_video_frame_unmap(&video);
     }
     gst_sample_unref(sample);
     return saved;

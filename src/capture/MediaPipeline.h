@@ -10,8 +10,11 @@
 #include <memory>
 
 // Our wrapper of the media framework (GStreamer): one capture pipeline from a V4L2 device or
-// the simulated camera through the decoder to a sink that hands every frame on as bottom-up
-// 24-bit BGR. No framework header is visible above this class.
+// the simulated camera through the decoder to a sink that hands every frame on in the
+// decoder's own layout (I420, YUY2) where it is one of those, else as 24-bit BGR; a frame can
+// be kept past the call and converted whole exactly as the framework's conversion element
+// would. Frames kept must be let go before the pipeline goes. No framework header is visible
+// above this class.
 class CMediaPipeline {
 public:
     struct Settings {

@@ -8,8 +8,10 @@
 #include <QSize>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+class CLiveFrame;
 class CPictureBuffer;
 
 // CLiveFrameScaler for a turned or mirrored live picture: `drawn` is the size the turned
@@ -20,6 +22,10 @@ class CPictureBuffer;
 class COrientedFrameScaler {
 public:
     const QImage& Scale(const CPictureBuffer& frame, const LiveOrientation& orientation, QSize drawn, QPoint scroll,
+                        QSize client);
+    // The same from the frame as the camera's decoder left it: only the pixels shown are
+    // converted, a screen row (or, turned a quarter, a screen column) at a time.
+    const QImage& Scale(const CLiveFrame& frame, const LiveOrientation& orientation, QSize drawn, QPoint scroll,
                         QSize client);
 
 private:
@@ -38,4 +44,7 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
     Key tablesFor;
+    // For the decoder's layout: the frame columns sampled, ascending, and one line of pixels.
+    std::vector<int> sampled;
+    std::vector<std::uint8_t> line;
 };

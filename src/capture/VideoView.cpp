@@ -84,7 +84,7 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
       autoCapture(CAutoCaptureRunner::Hooks{
           [this] {
               WatchedFrame frame;
-              shown.ReadShownFrame([&](const CPictureBuffer& latest) {
+              shown.ReadShownFrame([&](const CLiveFrame& latest) {
                   frame = WatchedFrame::Reduce(latest, CAutoCaptureRunner::kWatchWidth);
               });
               return frame;
@@ -401,8 +401,9 @@ void CVideoView::paintEvent(QPaintEvent* event) {
     const QSize drawnSize = DrawnSize();
     const QPoint origin = LiveZoom::DrawnOrigin(drawnSize, client);
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    // Only the visible part is stretched, into a buffer the scaler keeps: no copy or
-    // conversion of the whole frame, and nothing allocated per frame.
+    // Only the visible part is stretched, into a buffer the scaler keeps, converted from the
+    // decoder's layout pixel by pixel: no copy or conversion of the whole frame, and nothing
+    // allocated per frame.
     // A refresh that the page search wants hands it the same frame: only a small grey copy
     // is made here, the search runs elsewhere.
     const qint64 now = clock.elapsed();
@@ -417,7 +418,7 @@ void CVideoView::paintEvent(QPaintEvent* event) {
         painter.drawImage(origin, *lastScaled);
     else
         // A frozen picture stays when the camera stops; it is said over it.
-        drawn = (failure.isEmpty() || shown.Frozen()) && shown.ReadShownFrame([&](const CPictureBuffer& frame) {
+        drawn = (failure.isEmpty() || shown.Frozen()) && shown.ReadShownFrame([&](const CLiveFrame& frame) {
             lastScaled = &scaler.Scale(frame, shown.Orientation(), drawnSize, scroll, client);
             lastScaledFor = scaledFor;
             painter.drawImage(origin, *lastScaled);

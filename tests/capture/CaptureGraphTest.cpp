@@ -9,8 +9,12 @@
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/SourcePropertiesDlg.h"
 #include "capture/SysfsDeviceCatalog.h"
+#include "capture/FrameMarker.h"
+#include "capture/LiveFrame.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -25,6 +29,10 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
 
 namespace {
 
@@ -405,6 +413,103 @@ TEST_F(CaptureGraphTest, FramesKeepComingWithTheMarkerAtTheExpectedRows) {
     EXPECT_FALSE(graph.IsGraphBuilt());
 }
 
+// The reference for a whole frame: the decoder's I420 planes through
+// "videoconvert ! video/x-raw,format=BGR", as the pipeline converted every frame before.
+std::vector<std::uint8_t> ConvertedByVideoconvert(const CaptureFrame& frame) {
+    std::vector<std::uint8_t> bgr;
+    const int w = frame.width, h = frame.height;
+    const QByteArray description =
+        QStringLiteral("appsrc name=source caps=\"video/x-raw,format=I420,width=%1,height=%2,framerate=15/1,"
+                       "chroma-site=jpeg,colorimetry=1:4:0:0\" ! videoconvert ! video/x-raw,format=BGR ! "
+                       "appsink name=sink")
+            .arg(w)
+            .arg(h)
+            .toUtf8();
+    GstElement* pipeline = gst_parse_launch(description.constData(), nullptr);
+    if (!pipeline)
+        return bgr;
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    // The planes packed as I420 lies in a buffer of its own: rows of w, w / 2 and w / 2.
+    std::vector<std::uint8_t> packed;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int pw = plane ? w / 2 : w, ph = plane ? h / 2 : h;
+        for (int y = 0; y < ph; ++y) {
+            const std::uint8_t* row = frame.planes[plane] + y * frame.planeStrides[plane];
+            packed.insert(packed.end(), row, row + pw);
+        }
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_new_memdup(packed.data(), packed.size()));
+    if (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 30 * GST_SECOND)) {
+        GstMapInfo map;
+        if (gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ)) {
+            const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
+            for (int y = 0; y < h; ++y)
+                bgr.insert(bgr.end(), map.data + std::size_t(y) * stride, map.data + std::size_t(y) * stride + std::size_t(w) * 3);
+            gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+        }
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(source);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return bgr; // top row first
+}
+
+// Frames now stay as the decoder made them; whoever asks for the whole frame (a spread's
+// photograph, a print) gets exactly the pixels the conversion element gave, marker painted
+// on, and the live view's own pixels stay close to them.
+TEST_F(CaptureGraphTest, TheWholeFrameIsTheConversionElementsPixels) {
+    CSimulatedDeviceCatalog small(640, 480);
+    CCaptureGraph graph(small, profile);
+    ASSERT_TRUE(graph.OpenCamera(&view));
+    graph.SetPageSize(1, PageSize{210, 297});
+    ASSERT_TRUE(graph.StartPreview());
+    ASSERT_TRUE(WaitFor([&] { return graph.Callback().FrameCount() >= 2; }, 60000));
+    ASSERT_TRUE(graph.StopPreview()); // the last frame stays: both looks below see the same one
+    CaptureFrame decoded;
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(graph.Callback().ReadLatestFrame([&](const CLiveFrame& live) {
+        decoded = live.Frame();
+        ASSERT_EQ(decoded.layout, CaptureLayout::I420);
+        expected = ConvertedByVideoconvert(decoded);
+    }));
+    const int w = decoded.width, h = decoded.height;
+    ASSERT_EQ(expected.size(), std::size_t(w) * std::size_t(h) * 3);
+
+    // The whole frame: the same with the marker painted on.
+    std::vector<std::uint8_t> marked(std::size_t(w) * 3 * std::size_t(h));
+    for (int y = 0; y < h; ++y) // bottom-up, as the bitmap
+        std::copy_n(expected.data() + std::size_t(h - 1 - y) * 3 * w, 3 * w, marked.data() + std::size_t(y) * 3 * w);
+    const PageRect marker = graph.PageMarker();
+    ASSERT_FALSE(marker.IsEmpty());
+    PaintPageMarker(marked.data(), 3 * w, w, h, marker);
+    int near = 0;
+    ASSERT_TRUE(graph.Callback().ReadLatestFrame([&](const CPictureBuffer& whole) {
+        for (int y = 0; y < h; ++y)
+            ASSERT_TRUE(std::equal(whole.Row(y), whole.Row(y) + 3 * w, marked.data() + std::size_t(y) * 3 * w))
+                << "buffer row " << y;
+    }));
+    ASSERT_TRUE(graph.Callback().ReadLatestFrame([&](const CLiveFrame& live) {
+        std::uint8_t pixel[3] = {};
+        for (int y = 0; y < h; y += 7)
+            for (int x = 0; x < w; x += 5) {
+                live.Pixel(x, y, pixel);
+                const std::uint8_t* whole = marked.data() + (std::size_t(h - 1 - y) * w + std::size_t(x)) * 3;
+                bool close = true;
+                for (int i = 0; i < 3; ++i)
+                    close = close && std::abs(int(pixel[i]) - int(whole[i])) <= 12;
+                near += close ? 1 : 0;
+            }
+    }));
+    const int looked = ((h + 6) / 7) * ((w + 4) / 5);
+    EXPECT_GE(near * 100, looked * 99) << "the live view's pixels are those of the whole frame but at colour edges";
+    graph.CloseCamera();
+    EXPECT_FALSE(graph.Callback().HasFrame()); // let go before the pipeline went
+}
+
 TEST_F(CaptureGraphTest, SizeRequestsSetTheDisplayScale) {
     CCaptureGraph graph(catalog, profile);
     graph.ActualSizeVideoWindow(); // no view yet: nothing happens
@@ -556,6 +661,7 @@ TEST(CaptureGraphDevicesTest, NoDeviceFailsAndMoreThanTenKeepTheFirstTen) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    gst_init(&argc, &argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

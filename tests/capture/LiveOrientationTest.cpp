@@ -3,6 +3,7 @@
 #include "capture/LiveFrameScaler.h"
 #include "capture/LiveFreeze.h"
 #include "capture/LiveOrientation.h"
+#include "capture/LiveFrame.h"
 #include "capture/OrientedFrameScaler.h"
 #include "document/PictureTypes.h"
 #include "document/picture/PictureBuffer.h"
@@ -105,7 +106,8 @@ TEST(OrientedFrameScaler, StretchesTheTurnedFrameAsThePlainScalerStretchesATurne
     const Case cases[] = {{{30, 40}, {0, 0}, {30, 40}},   // shrunk into the pane
                           {{96, 128}, {10, 20}, {50, 60}}, // enlarged and scrolled
                           {{200, 150}, {0, 0}, {80, 70}}}; // wider than it is turned
-    COrientedFrameScaler oriented;
+    COrientedFrameScaler oriented, fromDecoder;
+    const CLiveFrame live = CLiveFrame::OfBitmap(frame);
     for (const LiveOrientation& o : EveryOrientation()) {
         CPictureBuffer turned = frame;
         o.Apply(turned);
@@ -115,6 +117,10 @@ TEST(OrientedFrameScaler, StretchesTheTurnedFrameAsThePlainScalerStretchesATurne
             const QImage& got = oriented.Scale(frame, o, c.drawn, c.scroll, c.client);
             ASSERT_EQ(got.size(), expected.size()) << Name(o);
             EXPECT_EQ(got, expected) << Name(o) << " drawn " << c.drawn.width() << "x" << c.drawn.height();
+            // The frame as the decoder keeps it is sampled line by line, back to front where
+            // the turn runs against it: the same pixels.
+            EXPECT_EQ(fromDecoder.Scale(live, o, c.drawn, c.scroll, c.client), expected)
+                << Name(o) << " from the decoder's frame, drawn " << c.drawn.width() << "x" << c.drawn.height();
         }
     }
 }

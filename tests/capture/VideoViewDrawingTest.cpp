@@ -156,6 +156,41 @@ TEST_F(VideoViewDrawingTest, PhotographsCarryTheDrawingOnlyWithTheOptionOn) {
     EXPECT_LT(GreenPixels(Photo(3)), 50);
 }
 
+// Green pixels in the middle half of a picture, where a cross over the middle of the pane lands.
+int CentralGreenPixels(const QImage& image) {
+    return GreenPixels(image.copy(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2));
+}
+
+TEST_F(VideoViewDrawingTest, ATurnedOrFrozenPictureCarriesTheDrawingWhereItLayOnTheScreen) {
+    view->TakePhoto();
+    const QImage upright = Photo(1);
+    ASSERT_FALSE(upright.isNull());
+    session.SetInPhotographs(true);
+    view->Shown().SetOrientation({1, false});
+    DrawCross();
+    // And a mark towards the upper left of the picture as shown (a portrait picture in the
+    // middle of the landscape pane).
+    Stroke({{300, 120}, {340, 160}, {300, 160}});
+    view->TakePhoto();
+    const QImage turned = Photo(2);
+    ASSERT_FALSE(turned.isNull());
+    // Photographed as it is shown, a quarter turned, with the cross still over the page's middle
+    // and the mark in the upper left, where it lay on the screen.
+    EXPECT_NEAR(turned.width(), upright.height(), 8);
+    EXPECT_NEAR(turned.height(), upright.width(), 8);
+    EXPECT_GT(CentralGreenPixels(turned), 5000);
+    const int w = turned.width() / 4, h = turned.height() / 8;
+    EXPECT_GT(GreenPixels(turned.copy(0, 0, w, h)), 500);
+    EXPECT_LT(GreenPixels(turned.copy(turned.width() - w, 0, w, h)), 50);
+    // Frozen, the photograph is of the frozen frame, with the drawing on it.
+    ASSERT_TRUE(view->Shown().ToggleFreeze());
+    view->TakePhoto();
+    const QImage frozen = Photo(3);
+    ASSERT_FALSE(frozen.isNull());
+    EXPECT_GT(CentralGreenPixels(frozen), 5000);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
