@@ -85,6 +85,13 @@ std::optional<double> LineSlope(const QImage& grey, const Box& line, const std::
                 sum += 255 - row[x];
             p[size_t(y - top)] = sum;
         }
+        // Less its mean, so a box of even shade (the shadow at a page's edge read as a word)
+        // matches nothing.
+        double mean = 0;
+        for (double v : p)
+            mean += v / double(rows);
+        for (double& v : p)
+            v -= mean;
         return p;
     };
     const std::vector<double> whole = profile(line);
@@ -159,8 +166,12 @@ std::vector<double> LineAngles(const QString& path, const QImage& grey)
         }
         if (words.size() < 3)
             continue;
-        if (const std::optional<double> slope = LineSlope(grey, line, words))
+        if (const std::optional<double> slope = LineSlope(grey, line, words)) {
             angles.push_back(std::atan(*slope) * 180.0 / 3.14159265358979323846);
+            if (qEnvironmentVariableIsSet("DESK_SET_LINES"))
+                std::fprintf(stderr, "  line at %d..%d, x %d..%d: %.3f degrees\n", line.top, line.bottom, line.left, line.right,
+                             angles.back());
+        }
     }
     return angles;
 }
