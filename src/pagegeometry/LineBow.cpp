@@ -202,7 +202,7 @@ float LineBow::ShiftAt(int x, int y) const
 
 namespace {
 
-LineBow MeasureOnce(const GreyPlane& grey)
+LineBow MeasureOnce(const GreyPlane& grey, double leastBow)
 {
     LineBow bow;
     if (grey.IsEmpty() || grey.width < kMinSide || grey.height < kMinSide)
@@ -296,8 +296,7 @@ LineBow MeasureOnce(const GreyPlane& grey)
         span[std::size_t(band)] = { t0, t1 };
     }
     bow.largest = largest;
-    // Bows of a pixel or two are the measurement's own noise and matter to nobody.
-    if (largest < std::max(2.0, h * 0.0012))
+    if (largest < leastBow)
         return bow;
 
     bow.width = w;
@@ -341,7 +340,49 @@ LineBow MeasureOnce(const GreyPlane& grey)
 
 } // namespace
 
-LineBow MeasureLineBow(const GreyPlane& grey) { return MeasureOnce(grey); }
+LineBow MeasureLineBow(const GreyPlane& grey)
+{
+    // Bows of a pixel or two are the measurement's own noise and matter to nobody.
+    LineBow bow = MeasureOnce(grey, std::max(2.0, grey.height * 0.0012));
+    if (!bow.found)
+        return bow;
+    // The strips' heights are measured on lines that slant within each strip, which takes a
+    // little off a strong bow: what is left is measured again on the page flattened by the
+    // first measure (its grey levels only) and added.
+    const int w = grey.width, h = grey.height;
+    std::vector<std::uint8_t> flat;
+    try {
+        flat.resize(std::size_t(w) * std::size_t(h));
+    } catch (const std::bad_alloc&) {
+        return bow;
+    }
+    ForRowBands(h, std::size_t(w), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            std::uint8_t* out = flat.data() + std::size_t(y) * std::size_t(w);
+            for (int x = 0; x < w; ++x) {
+                const float from = std::clamp(float(y) + bow.ShiftAt(x, y), 0.0f, float(h - 1));
+                const int y0 = int(from);
+                const int y1 = std::min(y0 + 1, h - 1);
+                const float f = from - float(y0);
+                out[x] = std::uint8_t(float(grey.At(x, y0)) * (1.0f - f) + float(grey.At(x, y1)) * f + 0.5f);
+            }
+        }
+    });
+    const LineBow rest = MeasureOnce(GreyPlane::FromBottomUp(flat.data(), w, h, w), 1.0);
+    // What is left of a sound first measure is a small share of it (about a tenth); more is
+    // no residual but another reading of the lines, and the first is kept.
+    constexpr double kMostResidual = 0.25;
+    if (!rest.found || rest.bandCentre != bow.bandCentre || rest.largest > kMostResidual * bow.largest)
+        return bow;
+    const double limit = h / 10.0;
+    for (std::size_t band = 0; band < bow.shift.size(); ++band)
+        for (int x = 0; x < w; ++x) {
+            float& f = bow.shift[band][std::size_t(x)];
+            f = float(std::clamp(double(f) + double(rest.shift[band][std::size_t(x)]), -limit, limit));
+        }
+    bow.largest += rest.largest;
+    return bow;
+}
 
 bool FlattenLineBow(const RgbPlane& source, const LineBow& bow, const RgbPlane& target)
 {
