@@ -13,7 +13,7 @@
 //                 the output, the words' rows of ink are laid over the line's and a straight
 //                 line is fitted through their shifts; a line counts when it spans a quarter
 //                 of the picture's width and holds three words read with confidence 60 or
-//                 more
+//                 more (DESK_SET_LINES=1 in the environment prints every line measured)
 // then the mean and the worst of each column. Words are compared lower-cased, without the
 // punctuation around them; "in order" is the longest common subsequence of the words read
 // and the true words, over the number of true words.
