@@ -75,13 +75,14 @@ inline QString Engine(const QImage& grey, const char* ui, int mode)
     return text;
 }
 
-// The picture file read by `tesseract` with the program's language data.
-inline QString Tesseract(const QString& path, const char* languages, int psm)
+// The picture file read by `tesseract` with the program's language data; `options` go after
+// the others (-c tessedit_create_hocr=1 for the lines with their boxes instead of the text).
+inline QString Tesseract(const QString& path, const char* languages, int psm, const QStringList& options = {})
 {
     QProcess process;
-    process.start(QStringLiteral("tesseract"), {path, QStringLiteral("-"), QStringLiteral("-l"), QString::fromLatin1(languages),
+    process.start(QStringLiteral("tesseract"), QStringList {path, QStringLiteral("-"), QStringLiteral("-l"), QString::fromLatin1(languages),
                                                 QStringLiteral("--psm"), QString::number(psm),
-                                                QStringLiteral("--tessdata-dir"), ProgramDir() + QStringLiteral("/ocr/tessdata")});
+                                                QStringLiteral("--tessdata-dir"), ProgramDir() + QStringLiteral("/ocr/tessdata")} + options);
     process.waitForFinished(-1);
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -34,6 +34,37 @@ std::vector<float> Darkness(const GreyPlane& grey, int x0, int x1)
     return d;
 }
 
+// Where the print of the columns [x0, x1) lies across them, in each of `bands` bands of rows:
+// the mean column of their darkness above that of the strip's lightest column. That is the
+// strip's middle where print fills it, and lies towards the print where only part of the
+// strip holds any, as at the ends of the lines: the height the strip's lines are measured at
+// is theirs there, not at the strip's middle.
+std::vector<double> InkCentres(const GreyPlane& grey, int x0, int x1, int bands)
+{
+    const int step = x1 - x0 > 64 ? 2 : 1;
+    const int h = grey.height;
+    std::vector<double> centres(std::size_t(bands), (x0 + x1) / 2.0);
+    std::vector<unsigned> sum(std::size_t((x1 - x0 + step - 1) / step));
+    for (int band = 0; band < bands; ++band) {
+        std::fill(sum.begin(), sum.end(), 0u);
+        for (int y = band * h / bands; y < (band + 1) * h / bands; ++y) {
+            const std::uint8_t* row = grey.Row(y);
+            for (int x = x0, i = 0; x < x1; x += step, ++i)
+                sum[std::size_t(i)] += 255u - row[x];
+        }
+        const unsigned lightest = *std::min_element(sum.begin(), sum.end());
+        double weight = 0, moment = 0;
+        for (int x = x0, i = 0; x < x1; x += step, ++i) {
+            const double ink = double(sum[std::size_t(i)] - lightest);
+            weight += ink;
+            moment += ink * (x + 0.5);
+        }
+        if (weight > 0)
+            centres[std::size_t(band)] = moment / weight;
+    }
+    return centres;
+}
+
 // The profile less its moving mean over `radius` rows either side: what remains are the
 // lines and the gaps between them, without the page's shading.
 void HighPass(std::vector<float>& p, int radius)
@@ -171,7 +202,7 @@ float LineBow::ShiftAt(int x, int y) const
 
 namespace {
 
-LineBow MeasureOnce(const GreyPlane& grey)
+LineBow MeasureOnce(const GreyPlane& grey, double leastBow)
 {
     LineBow bow;
     if (grey.IsEmpty() || grey.width < kMinSide || grey.height < kMinSide)
@@ -185,10 +216,13 @@ LineBow MeasureOnce(const GreyPlane& grey)
         return bow;
     }
     const int radius = std::max(8, h / 25);
-    ForRowBands(strips, std::size_t(w / strips) * std::size_t(h), [&](int begin, int end) {
+    const int bands = h >= 900 ? 3 : (h >= 450 ? 2 : 1);
+    std::vector<std::vector<double>> inkCentre(static_cast<std::size_t>(strips));
+    ForRowBands(strips, std::size_t(w / strips) * std::size_t(h) * 2, [&](int begin, int end) {
         for (int s = begin; s < end; ++s) {
             profile[std::size_t(s)] = Darkness(grey, s * w / strips, (s + 1) * w / strips);
             HighPass(profile[std::size_t(s)], radius);
+            inkCentre[std::size_t(s)] = InkCentres(grey, s * w / strips, (s + 1) * w / strips, bands);
         }
     });
 
@@ -202,7 +236,6 @@ LineBow MeasureOnce(const GreyPlane& grey)
         return bow;
     const int most = std::max(2, int(bow.pitch * 0.4));
 
-    const int bands = h >= 900 ? 3 : (h >= 450 ? 2 : 1);
     std::vector<std::optional<std::array<double, 4>>> curve(static_cast<std::size_t>(bands));
     std::vector<std::pair<double, double>> span(static_cast<std::size_t>(bands));
     double largest = 0;
@@ -239,7 +272,7 @@ LineBow MeasureOnce(const GreyPlane& grey)
         std::vector<double> t, v;
         for (int s = 0; s < strips; ++s)
             if (at[std::size_t(s)]) {
-                t.push_back(((s + 0.5) * w / strips - w / 2.0) / (w / 2.0));
+                t.push_back((inkCentre[std::size_t(s)][std::size_t(band)] - w / 2.0) / (w / 2.0));
                 v.push_back(*at[std::size_t(s)]);
             }
         if (t.size() < 5 || t.back() - t.front() < 1.0)
@@ -263,8 +296,7 @@ LineBow MeasureOnce(const GreyPlane& grey)
         span[std::size_t(band)] = { t0, t1 };
     }
     bow.largest = largest;
-    // Bows of a pixel or two are the measurement's own noise and matter to nobody.
-    if (largest < std::max(2.0, h * 0.0012))
+    if (largest < leastBow)
         return bow;
 
     bow.width = w;
@@ -289,17 +321,16 @@ LineBow MeasureOnce(const GreyPlane& grey)
                 return Eval(c, t1) + (t - t1) * (Eval(c, t1) - Eval(c, t1 - e)) / e;
             return Eval(c, t);
         };
+        // The shift is nought at the page's left and right edges, where the page (found by its
+        // corners) already lies as it would flat: the lines' ends stay put and their middles
+        // come to them. Measured from the columns' mean instead, the page's top and bottom
+        // edges would move inwards by the mean bow and uncover that much desk.
         std::vector<float> column(static_cast<std::size_t>(w));
-        double mean = 0;
-        for (int x = 0; x < w; ++x) {
-            const double t = ((x + 0.5) - w / 2.0) / (w / 2.0);
-            const double f = value(t);
-            column[std::size_t(x)] = float(f);
-            mean += f;
-        }
-        mean /= w;
+        for (int x = 0; x < w; ++x)
+            column[std::size_t(x)] = float(value(((x + 0.5) - w / 2.0) / (w / 2.0)));
+        const double ends = (double(column.front()) + double(column.back())) / 2.0;
         for (float& f : column)
-            f = float(std::clamp(double(f) - mean, -limit, limit));
+            f = float(std::clamp(double(f) - ends, -limit, limit));
         bow.bandCentre.push_back((band + 0.5) * h / bands);
         bow.shift.push_back(std::move(column));
     }
@@ -309,7 +340,49 @@ LineBow MeasureOnce(const GreyPlane& grey)
 
 } // namespace
 
-LineBow MeasureLineBow(const GreyPlane& grey) { return MeasureOnce(grey); }
+LineBow MeasureLineBow(const GreyPlane& grey)
+{
+    // Bows of a pixel or two are the measurement's own noise and matter to nobody.
+    LineBow bow = MeasureOnce(grey, std::max(2.0, grey.height * 0.0012));
+    if (!bow.found)
+        return bow;
+    // The strips' heights are measured on lines that slant within each strip, which takes a
+    // little off a strong bow: what is left is measured again on the page flattened by the
+    // first measure (its grey levels only) and added.
+    const int w = grey.width, h = grey.height;
+    std::vector<std::uint8_t> flat;
+    try {
+        flat.resize(std::size_t(w) * std::size_t(h));
+    } catch (const std::bad_alloc&) {
+        return bow;
+    }
+    ForRowBands(h, std::size_t(w), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            std::uint8_t* out = flat.data() + std::size_t(y) * std::size_t(w);
+            for (int x = 0; x < w; ++x) {
+                const float from = std::clamp(float(y) + bow.ShiftAt(x, y), 0.0f, float(h - 1));
+                const int y0 = int(from);
+                const int y1 = std::min(y0 + 1, h - 1);
+                const float f = from - float(y0);
+                out[x] = std::uint8_t(float(grey.At(x, y0)) * (1.0f - f) + float(grey.At(x, y1)) * f + 0.5f);
+            }
+        }
+    });
+    const LineBow rest = MeasureOnce(GreyPlane::FromBottomUp(flat.data(), w, h, w), 1.0);
+    // What is left of a sound first measure is a small share of it (about a tenth); more is
+    // no residual but another reading of the lines, and the first is kept.
+    constexpr double kMostResidual = 0.25;
+    if (!rest.found || rest.bandCentre != bow.bandCentre || rest.largest > kMostResidual * bow.largest)
+        return bow;
+    const double limit = h / 10.0;
+    for (std::size_t band = 0; band < bow.shift.size(); ++band)
+        for (int x = 0; x < w; ++x) {
+            float& f = bow.shift[band][std::size_t(x)];
+            f = float(std::clamp(double(f) + double(rest.shift[band][std::size_t(x)]), -limit, limit));
+        }
+    bow.largest += rest.largest;
+    return bow;
+}
 
 bool FlattenLineBow(const RgbPlane& source, const LineBow& bow, const RgbPlane& target)
 {

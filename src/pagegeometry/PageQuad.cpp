@@ -217,8 +217,9 @@ void OrderCorners(std::vector<Vec>& q)
 
 // A line through the points: the line through two of them that most of the others lie close
 // to, then fitted by total least squares to those, so a bump, a notch or a second edge along
-// the side (a border printed near the paper's edge) does not tilt it. False with too few.
-bool RobustLine(const std::vector<Vec>& points, std::size_t minKept, Line& line)
+// the side (a border printed near the paper's edge) does not tilt it. False with too few;
+// `keptOut` receives how many points lie close to the line.
+bool RobustLine(const std::vector<Vec>& points, std::size_t minKept, Line& line, std::size_t* keptOut = nullptr)
 {
     const std::size_t n = points.size();
     if (n < std::max<std::size_t>(minKept, 2))
@@ -265,23 +266,189 @@ bool RobustLine(const std::vector<Vec>& points, std::size_t minKept, Line& line)
                 syy += d.y * d.y;
             }
         const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
-        line = { mean, { std::cos(angle), std::sin(angle) } };
+        Vec along { std::cos(angle), std::sin(angle) };
+        if (Dot(along, best.along) < 0)
+            along = along * -1.0; // keep the direction of the points' order
+        line = { mean, along };
+    }
+    if (keptOut) {
+        *keptOut = 0;
+        for (const Vec& p : points)
+            *keptOut += std::fabs(Cross(p - line.point, line.along)) <= kClose;
     }
     return true;
 }
 
-// The side from `from` to `to` (picture pixels, page clockwise) placed on the paper's edge in
-// the full picture: along the side, the outermost step from light (inside) to dark (outside)
-// within `reach` of the rough side, its places fitted robustly.
-bool PlaceSide(const TopDownGrey& grey, Vec from, Vec to, double reach, Line& line)
+// A side of the page: a straight line, or the gentle curve of a curled sheet's edge, given
+// as its offset across `line` (to the left of `along`), bend(t) = c0 + c1 t + c2 t^2 at
+// t pixels along it from line.point.
+struct Side {
+    Line line;
+    bool curved = false;
+    double c0 = 0.0, c1 = 0.0, c2 = 0.0;
+
+    Vec Across() const { return { -line.along.y, line.along.x }; }
+    double Bend(double t) const { return c0 + t * (c1 + t * c2); }
+    Vec At(double t) const { return line.point + line.along * t + Across() * Bend(t); }
+    // The straight line touching the side where it passes `near`.
+    Line TangentNear(Vec near) const
+    {
+        if (!curved)
+            return line;
+        const double t = Dot(near - line.point, line.along);
+        const Vec d = line.along + Across() * (c1 + 2.0 * c2 * t);
+        return { At(t), d * (1.0 / Length(d)) };
+    }
+};
+
+// Where two sides meet: for a curved side, the tangent near the meeting point, found again
+// from there a few times (the curves bend gently, so this settles at once).
+bool Intersect(const Side& a, const Side& b, Vec start, Vec& out)
+{
+    Vec at = start;
+    if (!Intersect(a.TangentNear(at), b.TangentNear(at), at))
+        return false;
+    for (int round = 0; round < 6 && (a.curved || b.curved); ++round)
+        if (!Intersect(a.TangentNear(at), b.TangentNear(at), at))
+            return false;
+    out = at;
+    return true;
+}
+
+// The points' offsets across `line` and positions along it.
+void InFrame(const std::vector<Vec>& points, const Line& line, std::vector<double>& t, std::vector<double>& e)
+{
+    const Vec across { -line.along.y, line.along.x };
+    t.resize(points.size());
+    e.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        t[i] = Dot(points[i] - line.point, line.along);
+        e[i] = Dot(points[i] - line.point, across);
+    }
+}
+
+// Least squares e = c0 + c1 t + c2 t^2 through the points close to `side`'s present curve
+// (t scaled by `scale` while solving, for a well-conditioned system).
+bool FitBend(const std::vector<double>& t, const std::vector<double>& e, double scale, double close, Side& side)
+{
+    double a[3][4] = {};
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (std::fabs(e[i] - side.Bend(t[i])) > close)
+            continue;
+        const double u = t[i] / scale;
+        const double p[3] = { 1.0, u, u * u };
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k)
+                a[r][k] += p[r] * p[k];
+            a[r][3] += p[r] * e[i];
+        }
+        ++used;
+    }
+    if (used < 3)
+        return false;
+    for (int col = 0; col < 3; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 3; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        if (std::fabs(a[pivot][col]) < 1e-12)
+            return false;
+        for (int k = 0; k < 4; ++k)
+            std::swap(a[col][k], a[pivot][k]);
+        for (int r = 0; r < 3; ++r)
+            if (r != col) {
+                const double f = a[r][col] / a[col][col];
+                for (int k = col; k < 4; ++k)
+                    a[r][k] -= f * a[col][k];
+            }
+    }
+    side.c0 = a[0][3] / a[0][0];
+    side.c1 = a[1][3] / a[1][1] / scale;
+    side.c2 = a[2][3] / a[2][2] / (scale * scale);
+    return true;
+}
+
+// The curve through three of the points that most of the others lie close to, then fitted
+// to those: the edge of a curled sheet bows, and no straight line lies along all of it. The
+// curve is taken only where it is plainly one (it bends by more than the edge's own
+// roughness, gently, and it holds clearly more points than the best straight line); else
+// false and the side stays straight.
+bool RobustCurve(const std::vector<Vec>& points, const Line& straight, std::size_t straightKept, Side& side)
+{
+    constexpr double kClose = 1.25;
+    constexpr double kMinBend = 2.5;      // pixels off the chord: less is the edge's own roughness
+    constexpr double kMaxBendShare = 0.05; // of the side's length: more is no page's edge
+    const std::size_t n = points.size();
+    if (n < 12)
+        return false;
+    std::vector<double> t, e;
+    InFrame(points, straight, t, e);
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return t[a] < t[b]; });
+    const double span = t[order.back()] - t[order.front()];
+    if (span < 16.0)
+        return false;
+    const double scale = span / 2.0;
+    Side best;
+    best.line = straight;
+    best.curved = true;
+    std::size_t bestCount = 0;
+    const std::size_t stride = std::max<std::size_t>(1, n / 48);
+    for (std::size_t i = 0; i < n; i += stride)
+        for (std::size_t j = i + std::max<std::size_t>(2, n / 3); j < n; j += stride) {
+            const std::size_t a = order[i], m = order[(i + j) / 2], b = order[j];
+            // The parabola through the three points, by divided differences.
+            const double ta = t[a], tm = t[m], tb = t[b];
+            if (tm - ta < 1.0 || tb - tm < 1.0)
+                continue;
+            const double d1 = (e[m] - e[a]) / (tm - ta), d2 = (e[b] - e[m]) / (tb - tm);
+            Side trial = best;
+            trial.c2 = (d2 - d1) / (tb - ta);
+            trial.c1 = d1 - trial.c2 * (ta + tm);
+            trial.c0 = e[a] - trial.c1 * ta - trial.c2 * ta * ta;
+            std::size_t count = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                count += std::fabs(e[k] - trial.Bend(t[k])) <= kClose;
+            if (count > bestCount) {
+                bestCount = count;
+                best = trial;
+            }
+        }
+    if (bestCount < 3)
+        return false;
+    for (int round = 0; round < 2; ++round)
+        if (!FitBend(t, e, scale, kClose, best))
+            return false;
+    std::size_t kept = 0;
+    double first = 1e300, last = -1e300;
+    for (std::size_t k = 0; k < n; ++k)
+        if (std::fabs(e[k] - best.Bend(t[k])) <= kClose) {
+            ++kept;
+            first = std::min(first, t[k]);
+            last = std::max(last, t[k]);
+        }
+    // The bend off the chord between the kept points at the two ends, at its middle.
+    const double middle = (first + last) / 2.0;
+    const double bend = std::fabs(best.Bend(middle) - (best.Bend(first) + best.Bend(last)) / 2.0);
+    if (kept < straightKept + std::max<std::size_t>(8, n / 10) || double(kept) < 0.75 * double(n)
+        || last - first < 0.7 * span || bend < kMinBend || bend > kMaxBendShare * span)
+        return false;
+    side = best;
+    return true;
+}
+
+// Along the side from `from` to `to` (picture pixels, page clockwise), at `samples` places,
+// the outermost step from light (inside) to dark (outside) within `reach` of the rough side:
+// where the paper's edge is seen.
+std::vector<Vec> EdgePoints(const TopDownGrey& grey, Vec from, Vec to, double reach, int samples)
 {
     const Vec d = to - from;
     const double length = Length(d);
-    if (length < 8.0)
-        return false;
     const Vec along = d * (1.0 / length);
     const Vec outward { along.y, -along.x };
-    const int samples = std::clamp(int(length / 6.0), 12, 160);
     const int steps = int(std::ceil(reach));
     std::vector<double> profile(std::size_t(2 * steps + 3));
     std::vector<Vec> found;
@@ -333,7 +500,40 @@ bool PlaceSide(const TopDownGrey& grey, Vec from, Vec to, double reach, Line& li
         }
         found.push_back(centre + outward * offset);
     }
-    return RobustLine(found, std::max<std::size_t>(8, std::size_t(samples) / 4), line);
+    return found;
+}
+
+// The side from `from` to `to` placed on the paper's edge in the full picture: the edge's
+// places within `reach` of the rough side fitted robustly by a line. Where no line lies along
+// most of them, the sheet may be curled: its edge is then looked for further off the rough
+// side, where it bows, and fitted by a gentle curve if that plainly is one.
+bool PlaceSide(const TopDownGrey& grey, Vec from, Vec to, double reach, Side& side)
+{
+    constexpr double kStraightShare = 0.9; // of the places on one line: a straight edge
+    constexpr double kBowReach = 0.04;     // of the side's length, beyond `reach`, for a bowing edge
+    const double length = Length(to - from);
+    if (length < 8.0)
+        return false;
+    const int samples = std::clamp(int(length / 6.0), 12, 160);
+    const std::size_t minKept = std::max<std::size_t>(8, std::size_t(samples) / 4);
+    Line line;
+    std::size_t kept = 0;
+    const bool straight = RobustLine(EdgePoints(grey, from, to, reach, samples), minKept, line, &kept);
+    if (straight && double(kept) >= kStraightShare * samples) {
+        side = { line };
+        return true;
+    }
+    const std::vector<Vec> wide = EdgePoints(grey, from, to, reach + kBowReach * length, samples);
+    Line wideLine;
+    std::size_t wideKept = 0;
+    if (!RobustLine(wide, std::min<std::size_t>(minKept, 3), wideLine, &wideKept))
+        wideKept = 0;
+    if (wideKept > 0 && RobustCurve(wide, wideLine, wideKept, side))
+        return true;
+    if (!straight)
+        return false;
+    side = { line };
+    return true;
 }
 
 bool Convex(const std::array<Vec, 4>& q, double minDegrees)
@@ -484,20 +684,20 @@ PageCorners Find(const GreyPlane& plane)
     std::array<Vec, 4> roughFull;
     for (std::size_t i = 0; i < 4; ++i)
         roughFull[i] = rough[i] * f;
-    std::array<Line, 4> sides;
+    std::array<Side, 4> sides;
     int onFrame = 0;
     const double nearFrame = 1.5 * f;
     for (std::size_t i = 0; i < 4; ++i) {
         const Vec a = roughFull[i], b = roughFull[(i + 1) % 4];
         auto both = [&](auto near) { return near(a) && near(b); };
         if (both([&](Vec p) { return p.y <= nearFrame; }))
-            sides[i] = { { 0, 0 }, { 1, 0 } };
+            sides[i] = { { { 0, 0 }, { 1, 0 } } };
         else if (both([&](Vec p) { return p.y >= H - nearFrame - f; }))
-            sides[i] = { { 0, H }, { 1, 0 } };
+            sides[i] = { { { 0, H }, { 1, 0 } } };
         else if (both([&](Vec p) { return p.x <= nearFrame; }))
-            sides[i] = { { 0, 0 }, { 0, 1 } };
+            sides[i] = { { { 0, 0 }, { 0, 1 } } };
         else if (both([&](Vec p) { return p.x >= W - nearFrame - f; }))
-            sides[i] = { { W, 0 }, { 0, 1 } };
+            sides[i] = { { { W, 0 }, { 0, 1 } } };
         else {
             // A side with no sharp straight step along it is no paper edge (the soft edge of
             // a shadow band, say): then this is no page.
@@ -513,7 +713,7 @@ PageCorners Find(const GreyPlane& plane)
     std::array<Vec, 4> corners;
     for (std::size_t i = 0; i < 4; ++i) {
         Vec c;
-        if (!Intersect(sides[(i + 3) % 4], sides[i], c) || Length(c - roughFull[i]) > 4.0 * f + 6.0)
+        if (!Intersect(sides[(i + 3) % 4], sides[i], roughFull[i], c) || Length(c - roughFull[i]) > 4.0 * f + 6.0)
             c = roughFull[i];
         corners[i] = { std::clamp(c.x, 0.0, W), std::clamp(c.y, 0.0, H) };
     }

@@ -24,9 +24,10 @@ namespace {
 constexpr int kWidth = 1296;
 constexpr int kHeight = 972;
 
-SimulatedPageLook Look(double lean, int turn, double lamp, double shadow)
+SimulatedPageLook Look(double lean, int turn, double lamp, double shadow, double curl = 0.0)
 {
     SimulatedPageLook look;
+    look.curlPercent = curl;
     look.angleDegrees = turn;
     look.leanPercent = lean;
     look.lampPercent = lamp;
@@ -85,6 +86,21 @@ TEST(PhotographSteps, LeaningPageComesOutFlatWithoutDesk)
 {
     for (const auto& [name, look] : { std::pair { "lean 12, lamp, shadow", Look(12, 3, 20, 40) }, { "lean 15 turned -8", Look(15, -8, 0, 0) },
                                       { "lean 5 turned 10", Look(5, 10, -25, 30) } }) {
+        CPictureBuffer picture = Photograph(look);
+        ASSERT_TRUE(ApplyPhotographSteps(picture, PhotographStepSettings {})) << name;
+        const CSimulatedDeskGeometry geometry(kWidth, kHeight, look);
+        EXPECT_NEAR(double(picture.Width()) / picture.Height(), geometry.PageWidth() / geometry.PageHeight(), 0.01) << name;
+        ExpectPaperAllRound(picture, name);
+    }
+}
+
+// An open book's page, its lines and its top and bottom edges bowed: its corners are found
+// where the bowed edges end (a curl of 2 % hides them from a straight line along the edge),
+// and flattening its lines leaves no band of desk along the top or bottom.
+TEST(PhotographSteps, CurledPageComesOutFlatWithoutDesk)
+{
+    for (const auto& [name, look] : { std::pair { "lean 10, curl 1.5", Look(10, 5, 0, 0, 1.5) }, { "lean 2, curl 2", Look(2, -3, 15, 0, 2.0) },
+                                      { "lean 14, curl 0.5", Look(14, 2, 0, 30, 0.5) } }) {
         CPictureBuffer picture = Photograph(look);
         ASSERT_TRUE(ApplyPhotographSteps(picture, PhotographStepSettings {})) << name;
         const CSimulatedDeskGeometry geometry(kWidth, kHeight, look);

@@ -35,7 +35,12 @@ struct Look {
     double bow;     // rows the lines rise at the middle of the page above their ends
     bool text = true;
     bool patch = true;
+    // The sheet's bottom and top edges bow with its lines, the desk beyond them, as a curled
+    // page comes out of the warp that put its corners into the picture's corners.
+    bool edges = false;
 };
+
+constexpr int kDesk = 40; // the desk's level beyond a bowed edge
 
 // What is printed at (x, y), as the share of light it sends back per channel; ink where
 // `ink` is set. Lines are raised by the bow at their column.
@@ -93,10 +98,13 @@ Page Draw(const Look& look)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const double light = Light(look, x, y);
+            const double u = (x + 0.5) / kW;
+            const double raised = y - look.bow * 4.0 * u * (1.0 - u);
+            const bool desk = look.edges && (raised < 0 || raised >= kH);
             for (int ch = 0; ch < 3; ++ch) {
                 noise = noise * 1664525u + 1013904223u;
                 const double grain = double(noise >> 29) - 3.5; // -3.5 .. 3.5
-                const double v = kExposure * Reflect(look, x, y, ch) * light + grain;
+                const double v = (desk ? kDesk : kExposure * Reflect(look, x, y, ch) * light) + grain;
                 page.pixels[(std::size_t(y) * kW + std::size_t(x)) * 3 + std::size_t(ch)] = std::uint8_t(std::clamp(v + 0.5, 0.0, 255.0));
             }
         }
@@ -274,6 +282,37 @@ TEST(LineBow, BowedLinesComeOutStraight)
         ASSERT_TRUE(FlattenLineBow(page.Plane(), measured, flat.Plane()));
 
         EXPECT_LE(WorstLineSpread(flat), 2.0);
+    }
+}
+
+// The page's left and right edges are where the corners put them, and its bowed top and bottom
+// edges meet them there: flattened, the edges come out straight along the picture's own, with
+// no band of desk uncovered along either.
+TEST(LineBow, BowedEdgesComeOutAlongThePicturesEdges)
+{
+    for (double bow : { 20.0, -14.0 }) {
+        SCOPED_TRACE(bow);
+        const Look look { "curled page", 0.0, 0.0, bow, true, false, true };
+        Page page = Draw(look);
+        const std::vector<std::uint8_t> grey = page.Grey();
+        const LineBow measured = MeasureLineBow(GreyPlane::FromBottomUp(grey.data(), kW, kH, kW));
+        ASSERT_TRUE(measured.found);
+        // The lines' rise at the middle over their ends, as drawn: measured at the strips'
+        // middles, the end strips (print in only part of them) squeezed it by a sixth.
+        EXPECT_NEAR(measured.ShiftAt(kW / 2, 300) - measured.ShiftAt(0, 300), bow, 0.1 * std::fabs(bow));
+        Page flat { std::vector<std::uint8_t>(page.pixels.size()), kW, kH };
+        ASSERT_TRUE(FlattenLineBow(page.Plane(), measured, flat.Plane()));
+        EXPECT_LE(WorstLineSpread(flat), 2.0);
+        // Desk in the rows beyond the print: two rows' worth at most, where the blend meets the
+        // edge and the measured bow falls a pixel short of the drawn one. Measured from the
+        // columns' mean, the shift left a band as deep as the mean bow (13 rows here).
+        const std::vector<std::uint8_t> out = flat.Grey();
+        int desk = 0;
+        for (int y = 0; y < kH; ++y)
+            if (y < 50 || y > 600)
+                for (int x = 0; x < kW; ++x)
+                    desk += out[std::size_t(y) * kW + std::size_t(x)] < (kDesk + kExposure) / 2;
+        EXPECT_LE(desk, 2 * kW) << "desk pixels";
     }
 }
 

@@ -32,6 +32,9 @@ struct Sheet {
     int linesOfPrint = 24;
     double margin = 0.08;      // print starts this share of the sheet in from its sides
     bool blackBorder = false;  // a printed frame a little inside the sheet's edge
+    // A curled sheet: its lines and its top and bottom edges rise in the middle by this
+    // share of its height above the line through their ends (negative: they sink).
+    double bow = 0.0;
 };
 
 PageCorners Corners(std::initializer_list<PointF> points)
@@ -71,7 +74,7 @@ Picture Draw(int width, int height, const Sheet& sheet, int desk = 45)
             int sum = 0;
             for (int s = 0; s < 4; ++s) {
                 const PointF p = toSheet.Map({ x + 0.25 + 0.5 * (s & 1), y + 0.25 + 0.5 * (s >> 1) });
-                const double u = p.x / plan.width, v = p.y / plan.height;
+                const double u = p.x / plan.width, v = p.y / plan.height + sheet.bow * 4.0 * u * (1.0 - u);
                 sum += (u >= 0 && u <= 1 && v >= 0 && v <= 1) ? SheetLevel(sheet, u, v) : desk;
             }
             picture.At(x, y) = std::uint8_t(sum / 4);
@@ -163,6 +166,31 @@ TEST(FindPageCorners, FindsTheSheetDespiteTroubles)
         ASSERT_TRUE(found.found) << c.name;
         EXPECT_FALSE(found.fillsFrame) << c.name;
         EXPECT_LE(CornerError(found, c.sheet.corners), c.tolerance) << c.name << Describe(found);
+    }
+}
+
+// A curled sheet's top and bottom edges bow, so no straight line lies along them: its corners
+// are still where those edges end, neither on a line touching the bow nor lost altogether.
+TEST(FindPageCorners, CurledSheetsCornersAreWhereItsBowedEdgesEnd)
+{
+    struct Case {
+        const char* name;
+        PageCorners corners;
+        double bow;
+    };
+    const Case cases[] = {
+        { "leaning, rising 2 %", Leaning(), 0.02 },
+        { "leaning, rising 1 %", Leaning(), 0.01 },
+        { "leaning, sinking 1.5 %", Leaning(), -0.015 },
+        { "barely leaning, rising 2 %", Corners({ { 300, 90 }, { 902, 80 }, { 915, 812 }, { 290, 818 } }), 0.02 },
+        { "level, rising 2 %", Corners({ { 250, 100 }, { 950, 100 }, { 950, 820 }, { 250, 820 } }), 0.02 },
+    };
+    for (const Case& c : cases) {
+        Sheet sheet { c.corners };
+        sheet.bow = c.bow;
+        const PageCorners found = PageGeom::FindPageCorners(Draw(1200, 900, sheet).Plane());
+        ASSERT_TRUE(found.found) << c.name;
+        EXPECT_LE(CornerError(found, c.corners), 1.5) << c.name << Describe(found);
     }
 }
 
