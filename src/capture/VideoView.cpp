@@ -131,6 +131,11 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
     recordingBar = new CRecordingBar(this);
     connect(recordingBar, &CRecordingBar::StopClicked, &recording, &CLiveRecording::Stop);
     connect(&recording, &CLiveRecording::Changed, this, &CVideoView::UpdateRecordingBar);
+    // A recording shows what the room sees: the drawing over the picture goes into every frame.
+    recording.SetOverlayPainter([this](QPainter& painter, const QSize& frameSize) {
+        if (context.drawing && !context.drawing->LiveDrawing().IsEmpty())
+            context.drawing->LiveDrawing().PaintOnFrame(painter, frameSize);
+    });
     RegisterCommands();
     if (context.document)
         context.document->AttachLiveView(this);
