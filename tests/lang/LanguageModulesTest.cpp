@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <map>
 #include <set>
 
 namespace {
@@ -25,6 +28,15 @@ void CollectTexts(const std::vector<MenuItemTemplate>& items, QStringList& texts
         if (!item.separator)
             texts.append(item.text);
         CollectTexts(item.children, texts);
+    }
+}
+
+// Each shortcut of the menus with the commands it is given to.
+void CollectShortcuts(const std::vector<MenuItemTemplate>& items, std::map<QString, std::set<int>>& shortcuts) {
+    for (const auto& item : items) {
+        if (item.id > 0 && !item.shortcut.isEmpty())
+            shortcuts[QKeySequence(item.shortcut).toString(QKeySequence::PortableText)].insert(item.id);
+        CollectShortcuts(item.children, shortcuts);
     }
 }
 
@@ -168,6 +180,18 @@ TEST_F(LanguageModules, MainMenuCarriesRecentFilesAndLanguages) {
         for (int command : {57600, 57601, 57606, 32850, 57664, 32845, 32846, 32794, 1046, 1047,
                             32807, 32792, 1019, 1000})
             EXPECT_TRUE(all.count(command)) << command;
+    }
+}
+
+TEST_F(LanguageModules, NoShortcutIsGivenToTwoCommands) {
+    // A key given twice reaches only one of its commands, and which one depends on Qt.
+    for (size_t i = 0; i < modules.size(); ++i) {
+        std::map<QString, std::set<int>> shortcuts;
+        CollectShortcuts(modules[i]->Menu(128)->items, shortcuts);
+        EXPECT_GT(shortcuts.size(), 10u);
+        for (const auto& [keys, commands] : shortcuts)
+            EXPECT_EQ(commands.size(), 1u) << ModuleNames()[int(i)].toStdString() << ": " << keys.toStdString() << " is given to "
+                                           << commands.size() << " commands";
     }
 }
 
