@@ -80,6 +80,7 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
                 },
                 [this](QPainter& painter, QSize drawn, QPoint origin) {
                     DrawOutline(painter, drawn, origin, QPoint(0, 0));
+                    DrawDrawingOnScreenOfItsOwn(painter, drawn, origin);
                 }}),
       autoCapture(CAutoCaptureRunner::Hooks{
           [this] {
@@ -504,6 +505,17 @@ void CVideoView::wheelEvent(QWheelEvent* event) {
 
 bool CVideoView::DrawingOn() const { return context.drawing && context.drawing->IsOn() && failure.isEmpty(); }
 
+QTransform CVideoView::FrameToShown() const {
+    const QSize frame = FrameSize();
+    const LiveOrientation& turn = shown.Orientation();
+    if (turn.IsIdentity() || frame.isEmpty())
+        return {};
+    const QPointF o = turn.ToShown(QPointF(0, 0), frame), x = turn.ToShown(QPointF(frame.width(), 0), frame),
+                  y = turn.ToShown(QPointF(0, frame.height()), frame);
+    return QTransform((x.x() - o.x()) / frame.width(), (x.y() - o.y()) / frame.width(),
+                      (y.x() - o.x()) / frame.height(), (y.y() - o.y()) / frame.height(), o.x(), o.y());
+}
+
 QTransform CVideoView::ViewToFrame() const {
     const QSize frame = FrameSize();
     const QSize drawnSize = DrawnSize();
@@ -516,14 +528,26 @@ QTransform CVideoView::ViewToFrame() const {
         QTransform::fromTranslate(scroll.x() - origin.x(), scroll.y() - origin.y()) *
         QTransform::fromScale(qreal(shownSize.width()) / drawnSize.width(), qreal(shownSize.height()) / drawnSize.height());
     // The drawing lies on the camera's own frame, so a turned or mirrored picture is undone.
-    const LiveOrientation& turn = shown.Orientation();
-    if (turn.IsIdentity())
-        return viewToShown;
-    const QPointF o = turn.ToShown(QPointF(0, 0), frame), x = turn.ToShown(QPointF(frame.width(), 0), frame),
-                  y = turn.ToShown(QPointF(0, frame.height()), frame);
-    const QTransform frameToShown((x.x() - o.x()) / frame.width(), (x.y() - o.y()) / frame.width(),
-                                  (y.x() - o.x()) / frame.height(), (y.y() - o.y()) / frame.height(), o.x(), o.y());
-    return viewToShown * frameToShown.inverted();
+    return viewToShown * FrameToShown().inverted();
+}
+
+void CVideoView::DrawDrawingOnScreenOfItsOwn(QPainter& painter, QSize drawn, QPoint origin) {
+    // The room sees on the projector what the presenter draws on the pane, where it lies on the
+    // picture: the strokes go from the frame through the turn onto the picture as drawn there.
+    if (!context.drawing || context.drawing->LiveDrawing().IsEmpty())
+        return;
+    const QSize frame = FrameSize();
+    const QSize shownSize = shown.Shown(frame);
+    if (frame.isEmpty() || shownSize.isEmpty() || drawn.isEmpty())
+        return;
+    painter.save();
+    painter.setTransform(FrameToShown() *
+                             QTransform::fromScale(qreal(drawn.width()) / shownSize.width(),
+                                                   qreal(drawn.height()) / shownSize.height()) *
+                             QTransform::fromTranslate(origin.x(), origin.y()),
+                         true);
+    context.drawing->LiveDrawing().PaintOnFrame(painter, frame);
+    painter.restore();
 }
 
 void CVideoView::UpdateDrawnStroke(const QRectF& before) {

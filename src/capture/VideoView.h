@@ -176,6 +176,10 @@ private:
     void UpdatePageMarker();
     void UpdateOutlineSetting();
     void DrawOutline(QPainter& painter, QSize drawnSize, QPoint origin, QPoint scroll);
+    // The live drawing over the picture shown on a screen of its own at `drawn`, corner `origin`.
+    void DrawDrawingOnScreenOfItsOwn(QPainter& painter, QSize drawn, QPoint origin);
+    // The camera's top-down frame onto the picture as shown (turned, mirrored), in frame pixels.
+    QTransform FrameToShown() const;
     QSize DrawnSize() const;
     void OnDeviceFailed(const QString& detail);
     // Prints the live frame as the pane shows it (frozen, turned), marker included. No
