@@ -83,7 +83,9 @@ void CLiveShownPicture::RegisterCommands(CCommandTarget& commands) {
 
 std::uint64_t CLiveShownPicture::PresentedVersion() const {
     const std::uint64_t frame = freeze.IsFrozen() || stopped ? 0 : capture.Callback().FrameCount();
-    return (changes << 32) ^ frame;
+    // A stroke drawn over a frozen picture shows on the screen of its own at once.
+    const std::uint64_t overlay = hooks.overlayVersion ? hooks.overlayVersion() : 0;
+    return ((changes + (overlay << 16)) << 32) ^ frame;
 }
 
 void CLiveShownPicture::PaintPresented(QPainter& painter, const QRect& area) {

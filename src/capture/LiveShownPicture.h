@@ -33,6 +33,8 @@ public:
         // Paints what lies over the picture (the page outline) on a screen of its own: the
         // shown picture is drawn at `drawn` with its corner at `origin`.
         std::function<void(QPainter&, QSize drawn, QPoint origin)> overlay;
+        // Changes whenever what `overlay` paints changes (a stroke drawn on the pane); null: never.
+        std::function<std::uint64_t()> overlayVersion;
     };
 
     // `profilePath`: the user's profile, where the orientation of each kind of camera is kept.

@@ -81,6 +81,14 @@ CVideoView::CVideoView(VideoViewContext viewContext, QWidget* parent)
                 [this](QPainter& painter, QSize drawn, QPoint origin) {
                     DrawOutline(painter, drawn, origin, QPoint(0, 0));
                     DrawDrawingOnScreenOfItsOwn(painter, drawn, origin);
+                },
+                [this]() -> std::uint64_t {
+                    if (!context.drawing)
+                        return 0;
+                    const CDrawing& drawing = context.drawing->LiveDrawing();
+                    // The stroke under the pointer counts too: the room sees it being drawn.
+                    const DrawingStroke* active = drawing.Active();
+                    return drawing.Revision() * 65537 + (active ? active->points.size() + 1 : 0);
                 }}),
       autoCapture(CAutoCaptureRunner::Hooks{
           [this] {

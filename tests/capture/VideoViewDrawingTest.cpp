@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,25 @@ TEST_F(VideoViewDrawingTest, ATurnedOrFrozenPictureCarriesTheDrawingWhereItLayOn
     ASSERT_FALSE(frozen.isNull());
     EXPECT_GT(CentralGreenPixels(frozen), 5000);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(VideoViewDrawingTest, AScreenOfItsOwnShowsTheDrawingAsItIsDrawnOverAFrozenPicture) {
+    ASSERT_TRUE(view->Shown().ToggleFreeze());
+    const std::uint64_t before = view->Shown().PresentedVersion();
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter painter(&screen);
+        view->Shown().PaintPresented(painter, screen.rect());
+    }
+    EXPECT_LT(GreenPixels(screen), 50);
+    DrawCross();
+    // Frozen, no frame changes the picture: the drawing alone must call for a new paint.
+    EXPECT_NE(view->Shown().PresentedVersion(), before);
+    {
+        QPainter painter(&screen);
+        view->Shown().PaintPresented(painter, screen.rect());
+    }
+    EXPECT_GT(CentralGreenPixels(screen), 2000);
 }
 
 } // namespace
