@@ -20,6 +20,7 @@
 #include "capture/SimulatedSession.h"
 #include "capture/SimulatedSessionScript.h"
 #include "document/picture/PictureBuffer.h"
+#include "document/picture/PictureImage.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -44,19 +45,8 @@ struct Session {
 
 // The camera's JPEG frame as the live view holds it: 24 bits, rows bottom-up, BGR.
 CPictureBuffer Decoded(const QByteArray& jpeg) {
-    const QImage image = QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB888);
     CPictureBuffer picture;
-    if (image.isNull() || !picture.Create(image.width(), image.height(), 24))
-        return picture;
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t* from = image.constScanLine(y);
-        std::uint8_t* to = picture.Row(image.height() - 1 - y);
-        for (int x = 0; x < image.width(); ++x) {
-            to[3 * x] = from[3 * x + 2];
-            to[3 * x + 1] = from[3 * x + 1];
-            to[3 * x + 2] = from[3 * x];
-        }
-    }
+    PictureFromImage(QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB888), picture);
     return picture;
 }
 
