@@ -8,6 +8,7 @@
 // pane), once without and once with the page outline, CPU time from getrusage; and the time
 // from a frame to its outline (grey copy, search, result back on this thread), in turn.
 
+#include "BenchCpu.h"
 #include "capture/CaptureFrame.h"
 #include "capture/CaptureGraph.h"
 #include "capture/CaptureView.h"
@@ -41,24 +42,6 @@
 #include <vector>
 
 namespace {
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Lets the event loop run for `seconds`, sleeping while there is nothing to do (a loop that
-// polls would measure itself), returns the CPU seconds spent per wall second.
-double CpuPerSecond(double seconds) {
-    const double cpuStart = ProcessCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-    return (ProcessCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0);
-}
 
 double GraphRun(double seconds, const QString& profile) {
     CSimulatedDeviceCatalog catalog(2592, 1944);

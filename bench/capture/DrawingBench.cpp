@@ -9,6 +9,7 @@
 //    paint of one refresh of the whole pane without and with them.
 // Prints figures, asserts none. QT_QPA_PLATFORM=offscreen unless set.
 
+#include "BenchCpu.h"
 #include "capture/SimulatedDeviceCatalog.h"
 #include "capture/VideoView.h"
 #include "config/CaptureSettings.h"
@@ -32,21 +33,6 @@ namespace {
 constexpr QSize kPane(1280, 720);
 constexpr int kMoves = 400;
 constexpr int kStrokes = 200;
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double CpuPerSecond(double seconds) {
-    const double cpuStart = ProcessCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < qint64(seconds * 1000))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return (ProcessCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0);
-}
 
 struct Spread {
     double median = 0, p95 = 0, worst = 0;

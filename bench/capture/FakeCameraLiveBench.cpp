@@ -16,6 +16,7 @@
 // streaming thread once the first frame is in (the frame callback must make none).
 // Prints figures, asserts none. It restarts itself with the fake preloaded.
 
+#include "BenchCpu.h"
 #include "FakeCameraRoot.h"
 
 #include "capture/AutoCaptureRunner.h"
@@ -71,22 +72,6 @@ void* Allocate(std::size_t size) {
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();
-}
-
-// User and system CPU seconds of the whole process, all its threads.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Runs the event loop for `seconds`, sleeping while there is nothing to do (a loop that polls
-// would measure itself).
-void RunFor(double seconds) {
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 bool WaitForFrames(const CCaptureGraph& graph, std::uint64_t count) {
