@@ -22,31 +22,29 @@ constexpr double kMaxScaledPixels = 60.0e6;     // about a 300 dpi A3 page
 constexpr int kMinContrast = 48;
 constexpr int kMinRuleLength = 15;
 
-// Whitens the dark strokes of grey that a closing with a line of `along` pixels keeps and a
-// closing across them with `across` pixels removes: strokes longer than `along` and thinner
-// than `across`, in the direction of the first closing.
-void WhitenStrokes(Pix* grey, int alongX, int alongY, int acrossX, int acrossY)
+// The dark strokes of grey that a closing with a line of alongX x alongY pixels keeps and a
+// closing across them with acrossX x acrossY pixels removes: strokes longer than the first
+// line and thinner than the second. `strokes` holds the first closing, `background` the
+// second, which is the paper's grey where a stroke was.
+struct Strokes {
+    CPix strokes;
+    CPix background;
+};
+
+bool FindStrokes(Pix* grey, int alongX, int alongY, int acrossX, int acrossY, Strokes& out)
 {
-    CPix strokes(pixCloseGray(grey, alongX, alongY));
-    CPix background(strokes ? pixCloseGray(strokes.get(), acrossX, acrossY) : nullptr);
-    if (!background)
-        return;
-    const int width = pixGetWidth(grey);
-    const int height = pixGetHeight(grey);
-    l_uint32* dst = pixGetData(grey);
-    const l_uint32* strokeData = pixGetData(strokes.get());
-    const l_uint32* bgData = pixGetData(background.get());
-    const int wpl = pixGetWpl(grey), strokeWpl = pixGetWpl(strokes.get()), bgWpl = pixGetWpl(background.get());
-    for (int y = 0; y < height; ++y) {
-        l_uint32* line = dst + y * wpl;
-        const l_uint32* strokeLine = strokeData + y * strokeWpl;
-        const l_uint32* bgLine = bgData + y * bgWpl;
-        for (int x = 0; x < width; ++x) {
-            const int bg = int(GET_DATA_BYTE(bgLine, x));
-            if (bg - int(GET_DATA_BYTE(strokeLine, x)) > kMinContrast)
-                SET_DATA_BYTE(line, x, l_uint32(bg));
-        }
-    }
+    out.strokes.reset(pixCloseGray(grey, alongX, alongY));
+    out.background.reset(out.strokes ? pixCloseGray(out.strokes.get(), acrossX, acrossY) : nullptr);
+    return bool(out.background);
+}
+
+// Whether the pixel (x, y) lies on a stroke, and the paper's grey there.
+bool OnStroke(const Strokes& found, int x, int y, int& paper)
+{
+    const l_uint32* strokeLine = pixGetData(found.strokes.get()) + y * pixGetWpl(found.strokes.get());
+    const l_uint32* bgLine = pixGetData(found.background.get()) + y * pixGetWpl(found.background.get());
+    paper = int(GET_DATA_BYTE(bgLine, x));
+    return paper - int(GET_DATA_BYTE(strokeLine, x)) > kMinContrast;
 }
 
 int Odd(int n) { return n | 1; }
@@ -117,8 +115,23 @@ void RemoveRules(Pix* grey, int glyphHeight)
     const int vertical = Odd(std::max(kMinRuleLength, 3 * size));
     // Rules are thinner than a third of a glyph's height; a heading's strokes are thicker.
     const int thickness = Odd(std::max(5, size / 3));
-    WhitenStrokes(grey, horizontal, 1, 1, thickness);
-    WhitenStrokes(grey, 1, vertical, thickness, 1);
+    // Both directions are found on the picture as it is: where rules cross, whitening one
+    // first would cut the other into pieces too short to count.
+    Strokes across, down;
+    if (!FindStrokes(grey, horizontal, 1, 1, thickness, across) || !FindStrokes(grey, 1, vertical, thickness, 1, down))
+        return;
+    const int width = pixGetWidth(grey);
+    const int height = pixGetHeight(grey);
+    l_uint32* data = pixGetData(grey);
+    const int wpl = pixGetWpl(grey);
+    for (int y = 0; y < height; ++y) {
+        l_uint32* line = data + y * wpl;
+        for (int x = 0; x < width; ++x) {
+            int paper = 0;
+            if (OnStroke(across, x, y, paper) || OnStroke(down, x, y, paper))
+                SET_DATA_BYTE(line, x, l_uint32(paper));
+        }
+    }
 }
 
 } // namespace glyphrec
