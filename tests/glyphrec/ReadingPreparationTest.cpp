@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace glyphrec;
 
@@ -111,14 +112,24 @@ TEST(ReadingPreparation, TableRulesAreWhitenedAndPrintIsKept)
         const int top = 100, left = 60, right = 840, rows = 3;
         const int bottom = top + rows * rowHeight;
         DrawPrint(page.get(), 40, 10, 860, 90, glyph);
+        std::vector<char> rule(900 * 600, 0);
+        auto drawRule = [&](int x, int y, int w, int h) {
+            FillRect(page.get(), x, y, w, h, 60);
+            for (int row = y; row < y + h; ++row)
+                for (int col = x; col < x + w; ++col)
+                    rule[size_t(row * 900 + col)] = 1;
+        };
+        // Rules across step by a row every 15 pixels, as a photographed rule a little off level.
         for (int r = 0; r <= rows; ++r)
-            FillRect(page.get(), left, top + r * rowHeight, right - left, 2, 60);
+            for (int x = left; x < right; x += 15)
+                drawRule(x, top + r * rowHeight + ((x - left) / 15) % 2, std::min(15, right - x), 2);
         for (const int x : {left, 330, 590, right - 2})
-            FillRect(page.get(), x, top, 2, bottom - top + 2, 60);
+            drawRule(x, top, 2, bottom - top + 3);
         for (int r = 0; r < rows; ++r)
             for (const int x : {left + 8, 338, 598})
-                DrawPrint(page.get(), x, top + r * rowHeight + 2 - glyph / 2, x + 150,
-                          top + r * rowHeight + 2 + glyph * 2, glyph);
+                // A pixel of paper between the tallest letters and the rule above them.
+                DrawPrint(page.get(), x, top + r * rowHeight + 4 - glyph / 2, x + 150,
+                          top + r * rowHeight + 4 + glyph * 2, glyph);
         // A heading's thick upright stroke and a dash under the table.
         FillRect(page.get(), 200, 420, glyph / 2 + 6, glyph * 4, 30);
         FillRect(page.get(), 300, 440, glyph * 2, 2, 30);
@@ -129,10 +140,7 @@ TEST(ReadingPreparation, TableRulesAreWhitenedAndPrintIsKept)
         int ink = 0, kept = 0;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 900; ++x) {
-                const bool rule = (y >= top && y <= bottom + 1 && x >= left && x < right &&
-                                   ((y - top) % rowHeight < 2 || x < left + 2 || x >= right - 2 ||
-                                    (x >= 330 && x < 332) || (x >= 590 && x < 592)));
-                if (rule) {
+                if (rule[size_t(y * 900 + x)]) {
                     EXPECT_GT(Grey(page.get(), x, y), 200) << glyph << ": rule at " << x << "," << y;
                     continue;
                 }

@@ -33,7 +33,10 @@ struct Strokes {
 
 bool FindStrokes(Pix* grey, int alongX, int alongY, int acrossX, int acrossY, Strokes& out)
 {
-    out.strokes.reset(pixCloseGray(grey, alongX, alongY));
+    // A photographed rule is seldom one row of pixels: it steps from row to row as it runs a
+    // little off level. Widened across by a pixel each side it runs unbroken.
+    CPix widened(pixErodeGray(grey, alongX > 1 ? 1 : 3, alongY > 1 ? 1 : 3));
+    out.strokes.reset(widened ? pixCloseGray(widened.get(), alongX, alongY) : nullptr);
     out.background.reset(out.strokes ? pixCloseGray(out.strokes.get(), acrossX, acrossY) : nullptr);
     return bool(out.background);
 }
@@ -114,7 +117,8 @@ void RemoveRules(Pix* grey, int glyphHeight)
     const int horizontal = Odd(std::max(kMinRuleLength, 5 * size));
     const int vertical = Odd(std::max(kMinRuleLength, 3 * size));
     // Rules are thinner than a third of a glyph's height; a heading's strokes are thicker.
-    const int thickness = Odd(std::max(5, size / 3));
+    // (The strokes are found widened by two pixels.)
+    const int thickness = Odd(std::max(5, size / 3) + 2);
     // Both directions are found on the picture as it is: where rules cross, whitening one
     // first would cut the other into pieces too short to count.
     Strokes across, down;
