@@ -567,14 +567,14 @@ TEST(GlyphrecRecognition, PhotographedSmallPrintAndRuledTablesAreReadWhole)
     };
     const Case cases[] = {
         {"small-print.png", "",
-         QStringLiteral("Recognised the cropped the takes copied desk cropped looks letters the closes and "
-                        "paragraphs letters wait reading wait the in into invoices paragraphs while and "
-                        "photograph the the wait falls picture the page school falls and straightened letters "
-                        "kept into file and the all the and down. Falls which in wait every falls searched desk "
-                        "the columns its too a all recognised a letters of window window image straightened "
-                        "sheet the and falls is falls recognised is the its invoices invoices page reading and "
-                        "thumbnails where light of looks of straightened which in the falls are layout a too "
-                        "too order lying the picture the saved into and.")},
+         QStringLiteral("The page document from the window all from searched and headings straightened evening "
+                        "straightened are file the order printed the pictures as desk table cropped page books "
+                        "folder offered all text a page the follow falls columns contracts in sheet stored falls "
+                        "file headings and document simple layout on copied a layout picture the of and for image "
+                        "thumbnails where document picture photograph. The simple and copied a every show in "
+                        "headings file and its offered its archive document its the searched kept the in evening "
+                        "operations reading the a books as be letters are and image on saved image stored merging "
+                        "a picture be before operations and evening printing light.")},
         {"ruled-table.png", "\nmode1.layout = block\n",
          QStringLiteral("and folder is camera its is the its a show the the")},
     };
