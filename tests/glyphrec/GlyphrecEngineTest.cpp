@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTransform>
 #include <QStringList>
@@ -485,6 +486,116 @@ TEST(GlyphrecWords, BoxesOfAStraightenedPhotographAndOfARegionAreInTheCallersPic
         GR_freeBField(engine.handle, list, 0);
     }
     GR_freeImage(nullptr, &image);
+}
+
+TEST(GlyphrecWords, SmallPrintIsReadWholeAndItsBoxesLieOnItsInk)
+{
+    // Print as small as a page photographed from a camera arm's height: long words lose their
+    // ends and short ones run together when it is read at its own size. It is read enlarged,
+    // and the words' boxes still name the caller's pixels, each around its word's own ink.
+    QImage page(620, 200, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        // Lines spaced as printed, so that no letter reaches into the next line.
+        QPainter p(&page);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QStringList words = kEnglish.split(QLatin1Char(' '));
+        QString line;
+        int y = 30;
+        for (int i = 0; i <= words.size(); ++i) {
+            if (i == words.size() || (!line.isEmpty() && p.fontMetrics().horizontalAdvance(line + QLatin1Char(' ') + words[i]) > 560)) {
+                p.drawText(QPointF(30, y), line);
+                y += 20;
+                line.clear();
+            }
+            if (i < words.size())
+                line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + words[i];
+        }
+    }
+    Engine engine;
+    ASSERT_TRUE(engine.Start("en"));
+    GR_Image* image = CTextPageRenderer::ToEngineImage(page);
+    ASSERT_NE(image, nullptr);
+    GR_ResultNode* list = nullptr;
+    ASSERT_TRUE(GR_DoImageOCR(engine.handle, image, &list));
+    WordList words;
+    ASSERT_TRUE(GR_extGetWords(engine.handle, 0, &words.words, &words.count));
+    EXPECT_GE(WordAccuracy(kEnglish, words.Joined(), false), 0.98) << words.Joined().toStdString();
+    auto darkIn = [&](int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = std::max(0, top); y <= std::min(page.height() - 1, bottom); ++y)
+            for (int x = std::max(0, left); x <= std::min(page.width() - 1, right); ++x)
+                dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    for (int i = 0; i < words.count; ++i) {
+        const GR_Word& word = words.words[i];
+        SCOPED_TRACE(word.text);
+        EXPECT_GE(word.left, 0);
+        EXPECT_GE(word.top, 0);
+        EXPECT_LT(word.right, page.width());
+        EXPECT_LT(word.bottom, page.height());
+        EXPECT_LT(word.bottom - word.top, 20); // a line of 12-pixel print, not an enlarged one
+        EXPECT_LT(word.height, 20.f);
+        // The word's ink is inside its box: at most a tenth of it in the pixel around it (the
+        // recogniser's own threshold keeps a little less of the soft edges than this one).
+        const int inside = darkIn(word.left, word.top, word.right, word.bottom);
+        EXPECT_GT(inside, 0);
+        EXPECT_LE(darkIn(word.left - 1, word.top - 1, word.right + 1, word.bottom + 1) - inside, inside / 10 + 3);
+    }
+    for (const GR_ResultNode* node = list; node; node = node->next)
+        if (node->kind == GR_NODE_LINE) {
+            EXPECT_LT(node->right, page.width()) << node->text;
+            EXPECT_LT(node->bottom, page.height()) << node->text;
+        }
+    GR_freeBField(engine.handle, list, 0);
+    GR_freeImage(nullptr, &image);
+}
+
+TEST(GlyphrecRecognition, PhotographedSmallPrintAndRuledTablesAreReadWhole)
+{
+    // Parts of flattened desk photographs: 9 point print read in the automatic layout, whose
+    // long words lost their ends at the picture's own size, and a ruled table read as one
+    // block, whose rules came back as rows of letters.
+    struct Case {
+        const char* file;
+        const char* config;
+        QString text;
+    };
+    const Case cases[] = {
+        {"small-print.png", "",
+         QStringLiteral("The page document from the window all from searched and headings straightened evening "
+                        "straightened are file the order printed the pictures as desk table cropped page books "
+                        "folder offered all text a page the follow falls columns contracts in sheet stored falls "
+                        "file headings and document simple layout on copied a layout picture the of and for image "
+                        "thumbnails where document picture photograph. The simple and copied a every show in "
+                        "headings file and its offered its archive document its the searched kept the in evening "
+                        "operations reading the a books as be letters are and image on saved image stored merging "
+                        "a picture be before operations and evening printing light.")},
+        {"ruled-table.png", "\nmode1.layout = block\n",
+         QStringLiteral("and folder is camera its is the its a show the the")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QImage page = QImage(QString::fromUtf8(qgetenv("TESSEL_SOURCE_DIR")) +
+                                   QStringLiteral("/tests/glyphrec/data/") + QString::fromLatin1(c.file))
+                                .convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(page.isNull());
+        QTemporaryDir dir;
+        Engine engine;
+        ASSERT_TRUE(engine.Start("en", 1, DataPath(), ConfigWith(dir, c.config)));
+        QString text;
+        int code = 0;
+        std::string message;
+        ASSERT_TRUE(engine.Recognize(page, text, code, message)) << message;
+        EXPECT_GE(WordAccuracy(c.text, text, false), 0.99) << text.toStdString();
+        // Nothing read that is not there: no letters made of rules.
+        const QStringList read = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        EXPECT_EQ(read.size(), c.text.split(QLatin1Char(' ')).size()) << text.toStdString();
+    }
 }
 
 TEST(GlyphrecWords, EachPictureOfABatchHasItsOwnWords)

@@ -26,7 +26,9 @@ enum RequestFlag : uint32_t {
     kFlagDetectOrientation = 1,
     kFlagRemoveUnderlines = 2,
     kFlagStraightenPage = 4, // find a turned page on a dark desk and straighten it first
-    kFlagRetryAsBlock = 8    // read an automatic layout's poor result again as one block
+    kFlagRetryAsBlock = 8,   // read an automatic layout's poor result again as one block
+    kFlagRemoveRules = 16,   // whiten the rules of tables and frames before reading
+    kFlagEnlargeSmallPrint = 32 // read small print from an enlarged copy
 };
 
 struct RecognizeRequest {

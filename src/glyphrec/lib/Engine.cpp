@@ -330,6 +330,7 @@ bool CEngine::RecognizeLines(const GR_Image* image, GR_ResultNode** list, char* 
     if (buffer && bufferSize > 0)
         buffer[0] = '\0';
     uint32_t flags = removeUnderline ? uint32_t{kFlagRemoveUnderlines} : 0u;
+    flags |= kFlagEnlargeSmallPrint;
     if (rotate)
         flags |= kFlagDetectOrientation;
     const int pageSegMode = multiLine ? 6 : 7; // a block of lines, or a single line
@@ -365,7 +366,11 @@ uint32_t CEngine::WholePictureFlags() const
     // then reads them whole.
     if (WholePicturePageSegMode() == 3)
         flags |= kFlagRetryAsBlock;
-    return flags;
+    // The automatic layout finds the rules of tables and frames itself and keeps them out of
+    // the text; other layouts read them as rows of letters.
+    else
+        flags |= kFlagRemoveRules;
+    return flags | kFlagEnlargeSmallPrint;
 }
 
 int CEngine::Parallelism() const

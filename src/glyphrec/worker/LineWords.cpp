@@ -1,5 +1,7 @@
 #include "LineWords.h"
 
+#include "ReadingPreparation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -63,7 +65,7 @@ void SetOutline(const tesseract::ResultIterator& word, double slant, int wordLef
 
 } // namespace
 
-void AppendLineWords(const tesseract::ResultIterator& line, int lineIndex, bool straightened,
+void AppendLineWords(const tesseract::ResultIterator& line, int lineIndex, double scale, bool straightened,
                      const PageGeometry& geometry, int imageWidth, int imageHeight,
                      std::vector<RecognizedWord>& words)
 {
@@ -83,6 +85,13 @@ void AppendLineWords(const tesseract::ResultIterator& line, int lineIndex, bool 
             continue;
         if (std::fabs(slant) <= kMaxSlant) {
             SetOutline(it, slant, left, top, right, bottom, word);
+            if (scale != 1.0) {
+                word.baseX0 = float(word.baseX0 / scale);
+                word.baseY0 = float(word.baseY0 / scale);
+                word.baseX1 = float(word.baseX1 / scale);
+                word.baseY1 = float(word.baseY1 / scale);
+                word.height = float(word.height / scale);
+            }
             if (straightened) {
                 double x0 = word.baseX0, y0 = word.baseY0, x1 = word.baseX1, y1 = word.baseY1;
                 MapPointToOriginal(geometry, x0, y0);
@@ -93,6 +102,7 @@ void AppendLineWords(const tesseract::ResultIterator& line, int lineIndex, bool 
                 word.baseY1 = float(y1);
             }
         }
+        UnscaleBox(scale, left, top, right, bottom);
         word.left = left;
         word.top = top;
         word.right = right - 1;

@@ -4,9 +4,11 @@
 #include "LeptHandle.h"
 #include "LineWords.h"
 #include "PageStraightening.h"
+#include "ReadingPreparation.h"
 #include "TextCleanup.h"
 #include "UnderlineRemoval.h"
 
+#include <cmath>
 #include <cstring>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -158,14 +160,32 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
             straightened = true;
         }
     }
+    double scale = 1.0;
+    if (request.flags & (kFlagRemoveRules | kFlagEnlargeSmallPrint)) {
+        const int glyphHeight = MedianGlyphHeight(pix);
+        if (request.flags & kFlagRemoveRules)
+            RemoveRules(pix, glyphHeight);
+        if (request.flags & kFlagEnlargeSmallPrint)
+            scale = ReadingScale(glyphHeight, int(pixGetWidth(pix)), int(pixGetHeight(pix)));
+        if (scale != 1.0) {
+            // Without the memory for the enlarged copy the picture is read at its own size.
+            if (Pix* enlarged = pixScaleGrayLI(pix, float(scale), float(scale))) {
+                pixDestroy(&pix);
+                pix = enlarged;
+            } else {
+                scale = 1.0;
+            }
+        }
+    }
+    const uint32_t resolution = uint32_t(std::lround(request.resolution * scale));
 
     tesseract::PageSegMode mode = static_cast<tesseract::PageSegMode>(request.pageSegMode);
     if (request.flags & kFlagDetectOrientation)
         mode = tesseract::PSM_AUTO_OSD;
-    const Placement placement{straightened, geometry, static_cast<int>(request.width),
+    const Placement placement{scale, straightened, geometry, static_cast<int>(request.width),
                               static_cast<int>(request.height)};
     int confidence = 0;
-    if (!RecognizeAs(pix, mode, request.resolution, placement, lines, confidence)) {
+    if (!RecognizeAs(pix, mode, resolution, placement, lines, confidence)) {
         pixDestroy(&pix);
         error = {GR_ERR_RECOGNITION, "The recognition of the picture failed."};
         return false;
@@ -174,7 +194,7 @@ bool CTessRecognizer::Recognize(const RecognizeRequest& request,
         std::vector<RecognizedLine> block;
         std::vector<RecognizedWord> firstWords = std::move(words);
         int blockConfidence = 0;
-        if (RecognizeAs(pix, tesseract::PSM_SINGLE_BLOCK, request.resolution, placement, block,
+        if (RecognizeAs(pix, tesseract::PSM_SINGLE_BLOCK, resolution, placement, block,
                         blockConfidence) &&
             ReadingScore(block) > ReadingScore(lines))
             lines = std::move(block);
@@ -218,6 +238,7 @@ bool CTessRecognizer::RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution
                 lines.push_back(RecognizedLine{1, {}, 0, 0, 0, 0, 0, 0});
             int left = 0, top = 0, right = 0, bottom = 0;
             it->BoundingBox(level, &left, &top, &right, &bottom);
+            UnscaleBox(placement.scale, left, top, right, bottom);
             line.left = left;
             line.top = top;
             line.right = right - 1;
@@ -228,7 +249,7 @@ bool CTessRecognizer::RecognizeAs(Pix* pix, int pageSegMode, uint32_t resolution
             line.confidence = it->Confidence(level);
             line.wordCount = CountWords(line.text);
             lines.push_back(std::move(line));
-            AppendLineWords(*it, textLines++, placement.straightened, placement.geometry,
+            AppendLineWords(*it, textLines++, placement.scale, placement.straightened, placement.geometry,
                             placement.width, placement.height, words);
         } while (it->Next(level));
     }

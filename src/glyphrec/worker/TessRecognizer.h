@@ -32,8 +32,10 @@ public:
     const std::vector<RecognizedWord>& Words() const { return words; }
 
 private:
-    // Where the recognised picture lies in the caller's.
+    // Where the recognised picture lies in the caller's: enlarged by scale after it was
+    // straightened, if it was.
     struct Placement {
+        double scale;
         bool straightened;
         PageGeometry geometry;
         int width;
