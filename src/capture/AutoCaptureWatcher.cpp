@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -15,6 +16,7 @@ constexpr int kBlock = 8;        // movement is judged per block of this many le
 constexpr int kSamples = 3;      // samples per cell side when a frame is reduced
 constexpr int kGridColumns = 16; // the page's signature
 constexpr int kGridRows = 20;
+constexpr std::size_t kMostChangedShare = 10; // the tenth of the signature's cells that changed most
 // A page is light paper on a clearly darker desk, or, filling the frame, light and printed.
 constexpr double kMinPageShare = 0.06;
 constexpr double kMinPageLevel = 90.0;
@@ -124,10 +126,20 @@ double CAutoCaptureWatcher::Movement(const WatchedFrame& earlier, const WatchedF
 double CAutoCaptureWatcher::SignatureDistance(const std::vector<float>& a, const std::vector<float>& b) {
     if (a.empty() || a.size() != b.size())
         return 255.0;
-    double sum = 0.0;
+    // Two pages of one book share their layout: the same margins, lines at the same heights,
+    // paragraphs of like length. They differ only where a paragraph ends or a line breaks, a
+    // tenth of the cells or so, and a mean over the whole page would water that down to the
+    // level of a page nudged by the hand. The cells that changed most decide; on the same page
+    // again they are as close as the rest.
+    std::vector<double> changes(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        sum += std::fabs(double(a[i]) - double(b[i]));
-    return sum / double(a.size());
+        changes[i] = std::fabs(double(a[i]) - double(b[i]));
+    const std::size_t most = std::max<std::size_t>(1, changes.size() / kMostChangedShare);
+    std::nth_element(changes.begin(), changes.begin() + std::ptrdiff_t(most - 1), changes.end(), std::greater<>());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < most; ++i)
+        sum += changes[i];
+    return sum / double(most);
 }
 
 CAutoCaptureWatcher::PageLook CAutoCaptureWatcher::LookAtPage(const WatchedFrame& frame) {

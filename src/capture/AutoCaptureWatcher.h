@@ -63,6 +63,8 @@ public:
     // The largest mean change of a block of the frame, in grey levels; 255 for frames that
     // cannot be compared.
     static double Movement(const WatchedFrame& earlier, const WatchedFrame& later);
+    // How far two pages' signatures lie apart: the mean change, in grey levels, of the tenth of
+    // their cells that changed most; 255 for signatures that cannot be compared.
     static double SignatureDistance(const std::vector<float>& a, const std::vector<float>& b);
 
 private:
