@@ -120,7 +120,7 @@ bool Play(const Session& session) {
                         "  from the last taken %6.2f  waits for %s%s\n",
                         static_cast<long long>(ms), moment.page, moment.hand, moment.turn,
                         CAutoCaptureWatcher::Movement(looked, watched), look.present ? "page" : "none", look.x0,
-                        look.y0, look.x1, look.y1, CAutoCaptureWatcher::SignatureDistance(look.signature, lastTaken),
+                        look.y0, look.x1, look.y1, CAutoCaptureWatcher::ChangeFrom(watched, look, lastTaken),
                         kWaitsFor[int(watcher.State())], take ? "  PHOTOGRAPHED" : "");
             looked = watched;
             if (take)
