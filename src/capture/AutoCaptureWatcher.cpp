@@ -170,9 +170,9 @@ double CAutoCaptureWatcher::SignatureDistance(const std::vector<float>& a, const
         return 255.0;
     // Two pages of one book share their layout: the same margins, lines at the same heights,
     // paragraphs of like length. They differ only where a paragraph ends or a line breaks, a
-    // tenth of the cells or so, and a mean over the whole page would water that down to the
-    // level of a page nudged by the hand. The cells that changed most decide; on the same page
-    // again they are as close as the rest.
+    // tenth of the cells or so, and a mean over the whole page waters that down below the
+    // threshold, which must stay clear of noise and the sensor's drift. The cells that changed
+    // most decide; on the same page again they are as close as the rest.
     std::vector<double> changes(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
         changes[i] = std::fabs(double(a[i]) - double(b[i]));
