@@ -1,4 +1,4 @@
-// auto_capture_quality [session ...]
+// auto_capture_quality [--trace] [session ...]
 // How automatic capture does on scripted sessions, played by the simulated camera on a clock of
 // its own (no time passes for real): every frame the live view would see every 150 ms is
 // encoded by the camera as its JPEG, decoded, reduced and fed to the watcher, as the live view
@@ -14,6 +14,9 @@
 // book of spreads the pages in the order the gutter cut saves them. Prints figures; the exit
 // code is 1 when a session has a page photographed other than once, a photograph with a hand,
 // in motion or of an empty desk, or a delay of a second or more beyond the still time.
+// With --trace before the sessions, every look is printed too: the moment of the session, the
+// movement from the frame before, whether a page is seen and its box, and its distance from
+// the page photographed last: the measures the watcher decides on.
 #include "capture/AutoCaptureWatcher.h"
 #include "capture/BookSpread.h"
 #include "capture/SimulatedCamera.h"
@@ -41,6 +44,7 @@ struct Session {
     QString name;    // what is printed
     QString session; // a built-in session's name or a script file
     int stillMilliseconds = 800;
+    bool trace = false;
 };
 
 // The camera's JPEG frame as the live view holds it: 24 bits, rows bottom-up, BGR.
@@ -82,6 +86,8 @@ bool Play(const Session& session) {
     std::int64_t stillFrom = 0;
     bool wasStill = false;
     SessionMoment last;
+    WatchedFrame looked;            // the frame looked at before, for the trace
+    std::vector<float> lastTaken;   // the signature of the page photographed last, for the trace
     const std::int64_t end = timeline.Length() + 3000;
     for (std::int64_t ms = 0; ms < end; ms += kLookMilliseconds) {
         now = std::chrono::steady_clock::time_point() + std::chrono::milliseconds(ms);
@@ -95,7 +101,22 @@ bool Play(const Session& session) {
         if (!jpeg)
             continue;
         const CPictureBuffer frame = Decoded(*jpeg);
-        if (!watcher.Feed(WatchedFrame::Reduce(frame, 240), ms))
+        const WatchedFrame watched = WatchedFrame::Reduce(frame, 240);
+        const bool take = watcher.Feed(watched, ms);
+        if (session.trace) {
+            const CAutoCaptureWatcher::PageLook look = CAutoCaptureWatcher::LookAtPage(watched);
+            static const char* const kWaitsFor[] = {"page", "stillness", "next page"};
+            std::printf("  %6lld ms page %2d hand %.2f turn %5.2f  movement %6.1f  %s %3d,%3d-%3d,%3d"
+                        "  from the last taken %6.2f  waits for %s%s\n",
+                        static_cast<long long>(ms), moment.page, moment.hand, moment.turn,
+                        CAutoCaptureWatcher::Movement(looked, watched), look.present ? "page" : "none", look.x0,
+                        look.y0, look.x1, look.y1, CAutoCaptureWatcher::ChangeFrom(watched, look, lastTaken),
+                        kWaitsFor[int(watcher.State())], take ? "  PHOTOGRAPHED" : "");
+            looked = watched;
+            if (take)
+                lastTaken = look.signature;
+        }
+        if (!take)
             continue;
         if (moment.page == 0)
             ++ofEmptyDesk;
@@ -156,8 +177,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::vector<Session> sessions;
-    for (int i = 1; i < argc; ++i)
-        sessions.push_back({QString::fromLocal8Bit(argv[i]), QString::fromLocal8Bit(argv[i]), 800});
+    const bool trace = argc > 1 && QByteArray(argv[1]) == "--trace";
+    for (int i = trace ? 2 : 1; i < argc; ++i)
+        sessions.push_back({QString::fromLocal8Bit(argv[i]), QString::fromLocal8Bit(argv[i]), 800, trace});
     if (sessions.empty()) {
         const QString letters = QStringLiteral(TESSEL_BENCH_SESSIONS "/letters20.txt");
         sessions = {
@@ -168,6 +190,8 @@ int main(int argc, char** argv) {
             {QStringLiteral("book of 12 pages"), QStringLiteral("book12"), 800},
             {QStringLiteral("book of 12 spreads"), QStringLiteral("spreads12"), 800},
         };
+        for (Session& session : sessions)
+            session.trace = trace;
     }
     bool allGood = true;
     for (const Session& session : sessions)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -15,12 +16,55 @@ constexpr int kBlock = 8;        // movement is judged per block of this many le
 constexpr int kSamples = 3;      // samples per cell side when a frame is reduced
 constexpr int kGridColumns = 16; // the page's signature
 constexpr int kGridRows = 20;
+constexpr std::size_t kMostChangedShare = 10; // the tenth of the signature's cells that changed most
+constexpr int kEdgeSlack = 1; // levels an edge of the page's box may wander between frames
 // A page is light paper on a clearly darker desk, or, filling the frame, light and printed.
 constexpr double kMinPageShare = 0.06;
 constexpr double kMinPageLevel = 90.0;
 constexpr double kMinDeskContrast = 30.0;
 constexpr double kMinDeskShare = 0.03;
 constexpr double kMinPrintSpread = 10.0;
+
+// Sums of the frame's levels above and left of each point, a row and a column more than the
+// frame: any box's sum in four look-ups.
+std::vector<std::int64_t> Summed(const WatchedFrame& frame) {
+    const std::size_t stride = std::size_t(frame.width) + 1;
+    std::vector<std::int64_t> sums(stride * (std::size_t(frame.height) + 1), 0);
+    for (int y = 0; y < frame.height; ++y) {
+        std::int64_t row = 0;
+        for (int x = 0; x < frame.width; ++x) {
+            row += frame.At(x, y);
+            sums[(std::size_t(y) + 1) * stride + std::size_t(x) + 1] = sums[std::size_t(y) * stride + std::size_t(x) + 1] + row;
+        }
+    }
+    return sums;
+}
+
+// The mean level of the box x0..x1-1, y0..y1-1.
+double BoxMean(const std::vector<std::int64_t>& sums, int width, int x0, int y0, int x1, int y1) {
+    const std::size_t stride = std::size_t(width) + 1;
+    const auto at = [&](int x, int y) { return sums[std::size_t(y) * stride + std::size_t(x)]; };
+    return double(at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0)) / double((x1 - x0) * (y1 - y0));
+}
+
+// The page's box x0..x1, y0..y1 (inclusive) resampled to the grid, the box's mean taken out.
+std::vector<float> Signature(const std::vector<std::int64_t>& sums, int width, int x0, int y0, int x1, int y1) {
+    std::vector<float> signature(std::size_t(kGridColumns) * kGridRows, 0.0f);
+    const int boxWidth = x1 - x0 + 1;
+    const int boxHeight = y1 - y0 + 1;
+    const double mean = BoxMean(sums, width, x0, y0, x1 + 1, y1 + 1);
+    for (int gy = 0; gy < kGridRows; ++gy) {
+        const int cy0 = y0 + gy * boxHeight / kGridRows;
+        const int cy1 = std::max(cy0 + 1, y0 + (gy + 1) * boxHeight / kGridRows);
+        for (int gx = 0; gx < kGridColumns; ++gx) {
+            const int cx0 = x0 + gx * boxWidth / kGridColumns;
+            const int cx1 = std::max(cx0 + 1, x0 + (gx + 1) * boxWidth / kGridColumns);
+            signature[std::size_t(gy) * kGridColumns + std::size_t(gx)] =
+                float(BoxMean(sums, width, cx0, cy0, cx1, cy1) - mean);
+        }
+    }
+    return signature;
+}
 
 } // namespace
 
@@ -124,10 +168,44 @@ double CAutoCaptureWatcher::Movement(const WatchedFrame& earlier, const WatchedF
 double CAutoCaptureWatcher::SignatureDistance(const std::vector<float>& a, const std::vector<float>& b) {
     if (a.empty() || a.size() != b.size())
         return 255.0;
-    double sum = 0.0;
+    // Two pages of one book share their layout: the same margins, lines at the same heights,
+    // paragraphs of like length. They differ only where a paragraph ends or a line breaks, a
+    // tenth of the cells or so, and a mean over the whole page waters that down below the
+    // threshold, which must stay clear of noise and the sensor's drift. The cells that changed
+    // most decide; on the same page again they are as close as the rest.
+    std::vector<double> changes(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        sum += std::fabs(double(a[i]) - double(b[i]));
-    return sum / double(a.size());
+        changes[i] = std::fabs(double(a[i]) - double(b[i]));
+    const std::size_t most = std::max<std::size_t>(1, changes.size() / kMostChangedShare);
+    std::nth_element(changes.begin(), changes.begin() + std::ptrdiff_t(most - 1), changes.end(), std::greater<>());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < most; ++i)
+        sum += changes[i];
+    return sum / double(most);
+}
+
+double CAutoCaptureWatcher::ChangeFrom(const WatchedFrame& frame, const PageLook& look,
+                                       const std::vector<float>& taken) {
+    if (!look.present || taken.empty())
+        return 255.0;
+    // The paper's edges are found to a level of the small frame, and from frame to frame an
+    // edge may land on the level beside it; the print then slides across the cells by up to a
+    // level, which the cells that changed most would take for a new page. So the page is
+    // compared with each edge where it was found and a level either side, and the closest
+    // counts.
+    const std::vector<std::int64_t> sums = Summed(frame);
+    double closest = 255.0;
+    for (int dy0 = -kEdgeSlack; dy0 <= kEdgeSlack; ++dy0)
+        for (int dy1 = -kEdgeSlack; dy1 <= kEdgeSlack; ++dy1)
+            for (int dx0 = -kEdgeSlack; dx0 <= kEdgeSlack; ++dx0)
+                for (int dx1 = -kEdgeSlack; dx1 <= kEdgeSlack; ++dx1) {
+                    const int x0 = std::max(0, look.x0 + dx0), x1 = std::min(frame.width - 1, look.x1 + dx1);
+                    const int y0 = std::max(0, look.y0 + dy0), y1 = std::min(frame.height - 1, look.y1 + dy1);
+                    if (x1 - x0 < kGridColumns || y1 - y0 < kGridRows)
+                        continue;
+                    closest = std::min(closest, SignatureDistance(Signature(sums, frame.width, x0, y0, x1, y1), taken));
+                }
+    return closest;
 }
 
 CAutoCaptureWatcher::PageLook CAutoCaptureWatcher::LookAtPage(const WatchedFrame& frame) {
@@ -175,23 +253,7 @@ CAutoCaptureWatcher::PageLook CAutoCaptureWatcher::LookAtPage(const WatchedFrame
     look.y0 = y0;
     look.x1 = x1;
     look.y1 = y1;
-    look.signature.assign(std::size_t(kGridColumns) * kGridRows, 0.0f);
-    const int boxWidth = x1 - x0 + 1;
-    const int boxHeight = y1 - y0 + 1;
-    for (int gy = 0; gy < kGridRows; ++gy) {
-        const int cy0 = y0 + gy * boxHeight / kGridRows;
-        const int cy1 = std::max(cy0 + 1, y0 + (gy + 1) * boxHeight / kGridRows);
-        for (int gx = 0; gx < kGridColumns; ++gx) {
-            const int cx0 = x0 + gx * boxWidth / kGridColumns;
-            const int cx1 = std::max(cx0 + 1, x0 + (gx + 1) * boxWidth / kGridColumns);
-            double sum = 0.0;
-            for (int y = cy0; y < cy1; ++y)
-                for (int x = cx0; x < cx1; ++x)
-                    sum += frame.At(x, y);
-            look.signature[std::size_t(gy) * kGridColumns + std::size_t(gx)] =
-                float(sum / double((cy1 - cy0) * (cx1 - cx0)) - insideMean);
-        }
-    }
+    look.signature = Signature(Summed(frame), frame.width, x0, y0, x1, y1);
     return look;
 }
 
@@ -214,7 +276,7 @@ bool CAutoCaptureWatcher::Feed(const WatchedFrame& frame, std::int64_t atMillise
     }
     // Compared with the page photographed last, not with the frame before: a hand that
     // passed over the page, or a page left lying, brings no second photograph.
-    if (!lastTaken.empty() && SignatureDistance(look.signature, lastTaken) < ChangeThreshold()) {
+    if (!lastTaken.empty() && ChangeFrom(frame, look, lastTaken) < ChangeThreshold()) {
         state = Waiting::ForNextPage;
         return false;
     }

@@ -63,7 +63,13 @@ public:
     // The largest mean change of a block of the frame, in grey levels; 255 for frames that
     // cannot be compared.
     static double Movement(const WatchedFrame& earlier, const WatchedFrame& later);
+    // How far two pages' signatures lie apart: the mean change, in grey levels, of the tenth of
+    // their cells that changed most; 255 for signatures that cannot be compared.
     static double SignatureDistance(const std::vector<float>& a, const std::vector<float>& b);
+    // How far the page seen in `frame` (`look`) lies from the page with the signature `taken`:
+    // the least signature distance over the page's box with each edge as found or a level
+    // either side; 255 when there is no page or nothing to compare with.
+    static double ChangeFrom(const WatchedFrame& frame, const PageLook& look, const std::vector<float>& taken);
 
 private:
     double MovementThreshold() const;

@@ -195,6 +195,41 @@ TEST(SimulatedSession, TheCameraPlaysItOnItsClock) {
     EXPECT_NE(handIn, start);
 }
 
+// Two pages of one book share their layout: the same margins, lines at the same heights,
+// paragraphs of like length; they differ where paragraphs end and lines break. Seen as the
+// live view sees them, the camera's full-size JPEG frames, the second is a new page all the
+// same, and each stays one photograph however long it lies.
+TEST(SimulatedSession, ABookPageLaidOutLikeTheOneBeforeIsANewPage) {
+    auto now = std::chrono::steady_clock::time_point();
+    SimulatedCameraSetup setup;
+    setup.preferredWidth = 1280;
+    setup.preferredHeight = 960;
+    setup.session = QStringLiteral("book12");
+    setup.clock = [&now] { return now; };
+    CSimulatedCamera camera(setup);
+    ASSERT_NE(camera.Session(), nullptr);
+    ASSERT_TRUE(camera.TrySetFormat(VideoFormat{QStringLiteral("MJPG"), 1280, 960}));
+    const CSimulatedSessionScript& script = camera.Session()->Script();
+    CAutoCaptureWatcher watcher;
+    std::vector<int> photographed;
+    // Page 1 lies open, then, once the hand that turned it is gone, page 2; the turn itself is
+    // left out, so only the likeness of the two pages can stand between page 2 and its photograph.
+    const struct {
+        std::int64_t from, to;
+    } stills[] = {{0, 1950}, {4050, 6000}};
+    for (const auto& still : stills)
+        for (std::int64_t ms = still.from; ms <= still.to; ms += kLookMilliseconds) {
+            ASSERT_FALSE(script.At(ms).HandInView());
+            ASSERT_LT(script.At(ms).turn, 0.0);
+            now = std::chrono::steady_clock::time_point() + std::chrono::milliseconds(ms);
+            const auto jpeg = camera.NextJpegFrame();
+            ASSERT_TRUE(jpeg && !jpeg->isEmpty());
+            if (watcher.Feed(Watched(QImage::fromData(*jpeg).convertToFormat(QImage::Format_RGB888)), ms))
+                photographed.push_back(script.At(ms).page);
+        }
+    EXPECT_EQ(photographed, (std::vector<int>{1, 2}));
+}
+
 TEST(SimulatedSession, AnOpenBookOfTwelveSpreadsGivesTwentyFourPagesInOrder) {
     auto script = CSimulatedSessionScript::BuiltIn("spreads12");
     ASSERT_TRUE(script);
