@@ -58,35 +58,38 @@ CPictureBuffer MakePhoto()
     return ToPicture(DrawPagePhoto(photo));
 }
 
-void BM_DeskewThenTrim(benchmark::State& state)
+// Times `step` on a fresh copy of `source` each round (the copy is not timed) and gives the
+// size of the last result as the benchmark's counters.
+template <class Step>
+void TimeOnCopies(benchmark::State& state, const CPictureBuffer& source, Step step)
 {
     CPictureBuffer picture;
     for (auto _ : state) {
         state.PauseTiming();
-        picture = BenchPhoto();
+        picture = source;
         state.ResumeTiming();
-        Deskew(picture);
-        TrimToPaper(picture);
+        step(picture);
         benchmark::DoNotOptimize(picture.Bits());
     }
     state.counters["width"] = picture.Width();
     state.counters["height"] = picture.Height();
+}
+
+void BM_DeskewThenTrim(benchmark::State& state)
+{
+    TimeOnCopies(state, BenchPhoto(), [&](CPictureBuffer& picture) {
+        Deskew(picture);
+        TrimToPaper(picture);
+    });
 }
 BENCHMARK(BM_DeskewThenTrim)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same result as BM_DeskewThenTrim, turning only the part the trim keeps.
 void BM_DeskewAndTrim(benchmark::State& state)
 {
-    CPictureBuffer picture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        picture = BenchPhoto();
-        state.ResumeTiming();
+    TimeOnCopies(state, BenchPhoto(), [&](CPictureBuffer& picture) {
         DeskewAndTrim(picture);
-        benchmark::DoNotOptimize(picture.Bits());
-    }
-    state.counters["width"] = picture.Width();
-    state.counters["height"] = picture.Height();
+    });
     state.counters["degrees"] = SkewCorrection(EstimatePictureSkew(BenchPhoto()));
 }
 BENCHMARK(BM_DeskewAndTrim)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -97,31 +100,19 @@ void BM_FinishPage(benchmark::State& state)
 {
     CPictureBuffer trimmed = BenchPhoto();
     DeskewAndTrim(trimmed);
-    CPictureBuffer picture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        picture = trimmed;
-        state.ResumeTiming();
+    TimeOnCopies(state, trimmed, [&](CPictureBuffer& picture) {
         FinishPage(picture, static_cast<PageGeom::PageLook>(state.range(0)));
-        benchmark::DoNotOptimize(picture.Bits());
-    }
-    state.counters["width"] = picture.Width();
-    state.counters["height"] = picture.Height();
+    });
 }
 BENCHMARK(BM_FinishPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole photograph step as the capture runs it by default: straighten, trim, document look.
 void BM_DeskewTrimAndFinish(benchmark::State& state)
 {
-    CPictureBuffer picture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        picture = BenchPhoto();
-        state.ResumeTiming();
+    TimeOnCopies(state, BenchPhoto(), [&](CPictureBuffer& picture) {
         DeskewAndTrim(picture);
         FinishPage(picture, PageGeom::PageLook::Document);
-        benchmark::DoNotOptimize(picture.Bits());
-    }
+    });
 }
 BENCHMARK(BM_DeskewTrimAndFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -158,16 +149,9 @@ BENCHMARK(BM_FlattenLineBow)->Unit(benchmark::kMillisecond)->UseRealTime();
 // flattened (or turned and trimmed), then finished in the document look.
 void BM_PhotographSteps(benchmark::State& state)
 {
-    CPictureBuffer picture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        picture = BenchPhoto();
-        state.ResumeTiming();
+    TimeOnCopies(state, BenchPhoto(), [&](CPictureBuffer& picture) {
         ApplyPhotographSteps(picture, PhotographStepSettings {});
-        benchmark::DoNotOptimize(picture.Bits());
-    }
-    state.counters["width"] = picture.Width();
-    state.counters["height"] = picture.Height();
+    });
 }
 BENCHMARK(BM_PhotographSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
