@@ -44,28 +44,26 @@ constexpr int kEngineParallelMax = 16;
 
 QString ErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
-// The cores this process may run on (taskset narrows them); empty when they cannot be read.
-std::vector<int> ProcessCores() {
+// The cores this process may run on (taskset narrows them), at least 1.
+int UsableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    std::vector<int> cores;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &set))
-                cores.push_back(cpu);
-    return cores;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// How many of them, at least 1.
-int UsableCores() {
-    const std::size_t cores = ProcessCores().size();
-    return cores > 0 ? int(cores) : std::max(1, int(std::thread::hardware_concurrency()));
-}
-
-// The process's cores dealt out in turn to `workers` threads: each thread's share, or nothing
-// when there is only one thread or the cores cannot be read.
+// The cores this process may run on, dealt out in turn to `workers` threads: each thread's
+// share, or nothing when there is only one thread or the cores cannot be read.
 std::vector<cpu_set_t> CoreShares(int workers) {
-    const std::vector<int> cores = workers < 2 ? std::vector<int>() : ProcessCores();
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (workers < 2 || sched_getaffinity(0, sizeof all, &all) != 0)
+        return {};
+    std::vector<int> cores;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            cores.push_back(cpu);
     if (cores.empty())
         return {};
     std::vector<cpu_set_t> shares(static_cast<std::size_t>(workers));
