@@ -53,29 +53,6 @@ int UsableCores() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// The cores this process may run on, dealt out in turn to `workers` threads: each thread's
-// share, or nothing when there is only one thread or the cores cannot be read.
-std::vector<cpu_set_t> CoreShares(int workers) {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    if (workers < 2 || sched_getaffinity(0, sizeof all, &all) != 0)
-        return {};
-    std::vector<int> cores;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &all))
-            cores.push_back(cpu);
-    if (cores.empty())
-        return {};
-    std::vector<cpu_set_t> shares(static_cast<std::size_t>(workers));
-    for (cpu_set_t& share : shares)
-        CPU_ZERO(&share);
-    // More workers than cores: the workers share cores in turn; fewer: each gets several.
-    const std::size_t rounds = std::max(cores.size(), std::size_t(workers));
-    for (std::size_t k = 0; k < rounds; ++k)
-        CPU_SET(cores[k % cores.size()], &shares[k % shares.size()]);
-    return shares;
-}
-
 // 0, or the system's error number: the one writer every output goes through.
 int WriteWhole(const QString& path, const void* data, qint64 size) {
     CReplacingFile file(path);
@@ -315,16 +292,8 @@ bool RunInOrder(int count, int jobs, const std::function<Result(int)>& produce,
     };
     std::vector<std::thread> threads;
     const int threadCount = std::max(1, std::min(jobs, count));
-    const std::vector<cpu_set_t> shares = CoreShares(threadCount);
     for (int i = 0; i < threadCount; ++i)
-        threads.emplace_back([&work, &shares, i] {
-            // Each picture's steps spread their bands over this thread's share of the cores
-            // (threads it starts inherit the share), so pictures side by side do not fight over
-            // every core at once.
-            if (!shares.empty())
-                sched_setaffinity(0, sizeof(cpu_set_t), &shares[std::size_t(i)]);
-            work();
-        });
+        threads.emplace_back(work);
     bool whole = true;
     for (int i = 0; i < count; ++i) {
         Result result;
